@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/core/bounded.h"
+#include "platform/core/crc32.h"
+#include "platform/core/dostime.h"
+#include "platform/core/le.h"
+#include "platform/core/packed.h"
+#include "platform/root/root.h"
+
+using namespace plat::core;
+
+namespace {
+PLAT_PACK_BEGIN
+struct Sample {
+  uint8_t kind;
+  uint32_t value;
+  const char* name;
+  uint16_t tail;
+};
+PLAT_PACK_END
+PLAT_RECORD_SIZE(Sample, 11);
+PLAT_RECORD_OFFSET(Sample, tail, 9);
+PLAT_FIXED_OFFSET(Sample, value, 1);
+}  // namespace
+
+TEST(Bounded, CopyAndAppendCutAtTheBufferAndSaySo) {
+  char buf[6];
+  EXPECT_TRUE(CopyBounded(buf, "abcde"));
+  EXPECT_STREQ(buf, "abcde");
+  EXPECT_FALSE(CopyBounded(buf, "abcdef"));
+  EXPECT_STREQ(buf, "abcde");
+  CopyBounded(buf, "ab");
+  EXPECT_TRUE(AppendBounded(buf, "cd"));
+  EXPECT_FALSE(AppendBounded(buf, "efg"));
+  EXPECT_STREQ(buf, "abcde");
+  char field[4] = {'w', 'x', 'y', 'z'};  // no terminator
+  EXPECT_EQ(FieldText(field), "wxyz");
+  EXPECT_FALSE(AppendBounded(field, "q"));
+  EXPECT_EQ(field[3], '\0');
+  char small[4];
+  EXPECT_FALSE(FormatBounded(small, sizeof small, "%d%%", 1234));
+  EXPECT_STREQ(small, "123");
+}
+
+TEST(LittleEndian, ReadersWritersAndTheBoundedReader) {
+  uint8_t b[8];
+  PutLe32(b, 0x11223344);
+  PutLe16(b + 4, 0xA1B2);
+  PutBe16(b + 6, 0x0102);
+  EXPECT_EQ(b[0], 0x44);
+  EXPECT_EQ(Le32(b), 0x11223344u);
+  EXPECT_EQ(Le16(b + 4), 0xA1B2);
+  EXPECT_EQ(Be16(b + 6), 0x0102);
+  ByteReader r(b, sizeof b);
+  uint32_t v32;
+  uint16_t v16;
+  EXPECT_TRUE(r.U32(v32));
+  EXPECT_TRUE(r.U16(v16));
+  EXPECT_FALSE(r.U32(v32));  // only two bytes left
+  EXPECT_FALSE(r.Ok());
+  EXPECT_FALSE(r.U8(b[0]));  // stays failed
+}
+
+TEST(Crc32, KnownVectors) {
+  EXPECT_EQ(Crc32("123456789", 9), 0xCBF43926u);
+  EXPECT_EQ(Crc32("", 0), 0u);
+  uint32_t part = Crc32Update(0, "1234", 4);
+  EXPECT_EQ(Crc32Update(part, "56789", 5), 0xCBF43926u);
+  uint32_t table[256];
+  BuildCrc32Table(table);
+  EXPECT_EQ(table[1], 0x77073096u);
+  EXPECT_EQ(memcmp(table, Crc32Table(), sizeof table), 0);
+}
+
+TEST(DosTime, TwoSecondStepsBothWays) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  CalendarTime t{2026, 12, 18, 13, 45, 31, 0};
+  DosDateTime d = ToDosDateTime(t);
+  EXPECT_EQ(d.date, ((2026 - 1980) << 9) | (12 << 5) | 18);
+  EXPECT_EQ(d.time, (13 << 11) | (45 << 5) | 15);
+  CalendarTime back = FromDosDateTime(d);
+  EXPECT_EQ(back.second, 30);  // rounded down to the 2-second step
+  EXPECT_EQ(back.year, 2026);
+  int64_t unix = UnixFromLocal(t);
+  EXPECT_EQ(UnixFromDos(DosFromUnix(unix)), unix - 1);
+  EXPECT_EQ(FromDosDateTime(ToDosDateTime({1970, 1, 1, 0, 0, 0, 0})).year, 1980);  // clamped
+}
+
+TEST(SystemRoot, FreshRootHasItsDefaults) {
+  std::string root = plat::root::MakeTestRoot();
+  EXPECT_EQ(plat::root::Path(), root);
+  struct stat st {};
+  ASSERT_EQ(stat(root.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  for (const char* f : {"drives.ini", "system.ini", "registry/HKLM.reg", "registry/HKCU.reg", "c/WINDOWS/SYSTEM",
+                        "c/WINDOWS/TEMP", "run", "disks"}) {
+    EXPECT_EQ(stat(plat::root::HostPath(f).c_str(), &st), 0) << f;
+  }
+}

@@ -1,0 +1,111 @@
+#include "platform/root/root.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace plat::root {
+namespace {
+
+std::mutex g_mutex;
+std::string g_path;
+
+void MakeDir(const std::string& path, mode_t mode) {
+  if (mkdir(path.c_str(), mode) != 0 && errno != EEXIST) {
+    fprintf(stderr, "ulbrek: cannot create %s: %s\n", path.c_str(), strerror(errno));
+  }
+}
+
+void MakeDirs(const std::string& path, mode_t mode) {
+  for (size_t i = 1; i < path.size(); ++i) {
+    if (path[i] == '/') MakeDir(path.substr(0, i), mode);
+  }
+  MakeDir(path, mode);
+}
+
+void WriteIfMissing(const std::string& path, const char* text) {
+  if (access(path.c_str(), F_OK) == 0) return;
+  std::string tmp = path + ".new";
+  FILE* f = fopen(tmp.c_str(), "wb");
+  if (!f) return;
+  fputs(text, f);
+  fclose(f);
+  if (rename(tmp.c_str(), path.c_str()) != 0) unlink(tmp.c_str());
+}
+
+const char kDefaultDrives[] =
+    "; Drive letters of this system root. Path is relative to the root or absolute.\n"
+    "; Type: removable, fixed, remote, cdrom. Optional: Bios, Image, Cylinders, Heads, Sectors.\n"
+    "[C]\nPath=c\nType=fixed\n\n"
+    "[D]\nPath=/\nType=fixed\n";
+
+const char kDefaultSystem[] =
+    "; Settings of the host-system stand-ins.\n"
+    "[Version]\nPlatform=1\nMajor=4\nMinor=0\nBuild=950\n";
+
+const char kEmptyHive[] = "REGEDIT4\n\n";
+
+void Populate(const std::string& root) {
+  MakeDirs(root, 0700);
+  chmod(root.c_str(), 0700);
+  for (const char* sub : {"registry", "disks", "run", "c", "c/WINDOWS", "c/WINDOWS/SYSTEM", "c/WINDOWS/TEMP"}) {
+    MakeDir(root + "/" + sub, 0700);
+  }
+  WriteIfMissing(root + "/drives.ini", kDefaultDrives);
+  WriteIfMissing(root + "/system.ini", kDefaultSystem);
+  WriteIfMissing(root + "/registry/HKLM.reg", kEmptyHive);
+  WriteIfMissing(root + "/registry/HKCU.reg", kEmptyHive);
+}
+
+std::string FromEnvironment() {
+  if (const char* r = getenv("ULBREK_ROOT"); r && *r) return r;
+  if (const char* x = getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/ulbrek";
+  const char* home = getenv("HOME");
+  return std::string(home && *home ? home : "/tmp") + "/.local/share/ulbrek";
+}
+
+}  // namespace
+
+const std::string& Path() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (g_path.empty()) {
+    std::string p = FromEnvironment();
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    Populate(p);
+    g_path = p;
+  }
+  return g_path;
+}
+
+std::string HostPath(std::string_view relative) {
+  std::string p = Path();
+  p += '/';
+  p += relative;
+  return p;
+}
+
+std::string MakeTestRoot() {
+  const char* tmp = getenv("TMPDIR");
+  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/ulbrek-root-XXXXXX";
+  std::string path = templ;
+  if (!mkdtemp(path.data())) {
+    perror("mkdtemp");
+    abort();
+  }
+  setenv("ULBREK_ROOT", path.c_str(), 1);
+  Forget();
+  Path();
+  return path;
+}
+
+void Forget() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_path.clear();
+}
+
+}  // namespace plat::root
