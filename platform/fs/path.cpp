@@ -49,11 +49,6 @@ void InitFromHostLocked() {
   g_cwd.dirs[g_cwd.drive - 'A'] = dos->size() > 3 ? dos->substr(2) : std::string();
 }
 
-bool Fail(uint32_t code) {
-  SetLastError(code);
-  return false;
-}
-
 std::nullopt_t None(uint32_t code) {
   SetLastError(code);
   return std::nullopt;
@@ -166,9 +161,12 @@ std::optional<ParsedPath> ParseDosPath(std::string_view path, bool wildLast) {
       if (!p.parts.empty()) p.parts.pop_back();
       continue;
     }
-    while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.pop_back();
-    if (part.empty()) continue;
     bool last = k + 1 == raw.size();
+    // Trailing dots and blanks are dropped, except from a pattern ("*." means "no extension").
+    if (!(wildLast && last && HasWildcards(part))) {
+      while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.pop_back();
+    }
+    if (part.empty()) continue;
     std::string check = part;
     if (wildLast && last) {
       for (char& c : check) if (c == '*' || c == '?') c = '_';
@@ -311,7 +309,7 @@ bool SetCurrentDirectory(std::string_view dosPath) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
   auto r = ResolveExisting(dosPath);
   if (!r) return false;
-  if (!r->isDirectory) return Fail(kErrorPathNotFound);
+  if (!r->isDirectory) return Failed(kErrorPathNotFound);
   CurrentDirs& cwd = Cwd();
   cwd.drive = r->drive;
   cwd.dirs[r->drive - 'A'] = r->dosPath.size() > 3 ? r->dosPath.substr(2) : std::string();
@@ -323,7 +321,7 @@ bool SetCurrentDirectory(std::string_view dosPath) {
 
 bool SetCurrentDrive(char drive) {
   drive = UpperLetter(drive);
-  if (drive < 'A' || drive > 'Z' || !FindDrive(drive)) return Fail(kErrorInvalidDrive);
+  if (drive < 'A' || drive > 'Z' || !FindDrive(drive)) return Failed(kErrorInvalidDrive);
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
   return SetCurrentDirectory(CurrentDirectoryOf(drive));
 }
