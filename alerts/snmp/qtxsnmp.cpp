@@ -8,6 +8,8 @@
 
 #include "alerts/snmp/trap_sender.h"
 #include "alerts/snmp/trap_target_list.h"
+#include "platform/proc/dos_paths.h"
+#include "platform/proc/module.h"
 
 using namespace alerts::snmp;
 
@@ -15,30 +17,25 @@ namespace {
 
 int g_targetFile = -1;  // TCP_IP.CFG, open from attach to detach
 
-// The program's own path (not the library's).
-std::string ProgramFilePath() {
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  return std::string(buf, static_cast<size_t>(n));
+int OpenHost(const std::string& dosPath) {
+  std::string host = plat::proc::dos::ToHost(dosPath);
+  return host.empty() ? -1 : open(host.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
-bool OpenTargetFile() {
-  std::string program = ProgramFilePath();
-  size_t slash = program.rfind('/');
-  if (slash == std::string::npos) return false;
-  std::string folder = program.substr(0, slash);
-  g_targetFile = open((folder + "/TCP_IP.CFG").c_str(), O_RDONLY | O_CLOEXEC);
-  if (g_targetFile < 0) {
-    size_t up = folder.rfind('/');
-    if (up != std::string::npos) g_targetFile = open((folder.substr(0, up) + "/TCP_IP.CFG").c_str(), O_RDONLY | O_CLOEXEC);
-  }
+// TCP_IP.CFG beside the program, else in the program folder's parent. A program path without a
+// folder fails the attach; a missing file only means no alerts.
+bool AttachQtxsnmp(plat::proc::ModuleHandle) {
+  std::string program = plat::proc::ModuleFileName(nullptr);
+  size_t cut = program.rfind('\\');
+  if (cut == std::string::npos) return false;
+  std::string folder = program.substr(0, cut);
+  g_targetFile = OpenHost(folder + "\\TCP_IP.CFG");
+  size_t up = folder.rfind('\\');
+  if (g_targetFile < 0 && up != std::string::npos) g_targetFile = OpenHost(folder.substr(0, up) + "\\TCP_IP.CFG");
   return true;
 }
 
-__attribute__((constructor)) void AttachQtxsnmp() { OpenTargetFile(); }
-
-__attribute__((destructor)) void DetachQtxsnmp() {
+void DetachQtxsnmp(plat::proc::ModuleHandle) {
   if (g_targetFile >= 0) close(g_targetFile);
   g_targetFile = -1;
 }
@@ -68,3 +65,7 @@ extern "C" int32_t VTR_IpSend(const char* text1, const char* text2, int32_t ente
   if (count <= 0) return kIpSent;
   return SendToTargets(list.get(), kind, static_cast<size_t>(count), trap, {kIpSendFailed, kIpSendFailed});
 }
+
+PLAT_MODULE_ATTACH(AttachQtxsnmp)
+PLAT_MODULE_DETACH(DetachQtxsnmp)
+PLAT_EXPORTS({"VTR_IpGetVer", 0, PLAT_FN(VTR_IpGetVer)}, {"VTR_IpSend", 0, PLAT_FN(VTR_IpSend)})
