@@ -1,25 +1,21 @@
 #include "alerts/snmp/qtxsnmp.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <memory>
 #include <string>
 
 #include "alerts/snmp/trap_sender.h"
 #include "alerts/snmp/trap_target_list.h"
-#include "platform/proc/dos_paths.h"
+#include "platform/fs/file.h"
 #include "platform/proc/module.h"
 
 using namespace alerts::snmp;
 
 namespace {
 
-int g_targetFile = -1;  // TCP_IP.CFG, open from attach to detach
+plat::fs::FileHandle g_targetFile = plat::fs::kInvalidFile;  // TCP_IP.CFG, open from attach to detach
 
-int OpenHost(const std::string& dosPath) {
-  std::string host = plat::proc::dos::ToHost(dosPath);
-  return host.empty() ? -1 : open(host.c_str(), O_RDONLY | O_CLOEXEC);
+plat::fs::FileHandle OpenShared(const std::string& dosPath) {
+  return plat::fs::OpenFile(dosPath, plat::fs::kAccessRead, plat::fs::kShareRead, plat::fs::Disposition::kOpenExisting);
 }
 
 // TCP_IP.CFG beside the program, else in the program folder's parent. A program path without a
@@ -29,15 +25,16 @@ bool AttachQtxsnmp(plat::proc::ModuleHandle) {
   size_t cut = program.rfind('\\');
   if (cut == std::string::npos) return false;
   std::string folder = program.substr(0, cut);
-  g_targetFile = OpenHost(folder + "\\TCP_IP.CFG");
+  g_targetFile = OpenShared(folder + "\\TCP_IP.CFG");
   size_t up = folder.rfind('\\');
-  if (g_targetFile < 0 && up != std::string::npos) g_targetFile = OpenHost(folder.substr(0, up) + "\\TCP_IP.CFG");
+  if (g_targetFile == plat::fs::kInvalidFile && up != std::string::npos)
+    g_targetFile = OpenShared(folder.substr(0, up) + "\\TCP_IP.CFG");
   return true;
 }
 
 void DetachQtxsnmp(plat::proc::ModuleHandle) {
-  if (g_targetFile >= 0) close(g_targetFile);
-  g_targetFile = -1;
+  if (g_targetFile != plat::fs::kInvalidFile) plat::fs::CloseFile(g_targetFile);
+  g_targetFile = plat::fs::kInvalidFile;
 }
 
 }  // namespace
@@ -46,13 +43,13 @@ extern "C" uint32_t VTR_IpGetVer() { return 0x00100001; }
 
 extern "C" int32_t VTR_IpSend(const char* text1, const char* text2, int32_t enterprise1, int32_t enterprise2,
                               int32_t specificTrap) {
-  if (g_targetFile < 0) return kIpSent;
+  if (g_targetFile == plat::fs::kInvalidFile) return kIpSent;
   std::string hostName;
   uint32_t agent = 0;
   if (!LocalIdentity(&hostName, &agent)) return kIpNoSockets;
   std::unique_ptr<uint8_t[]> list(new (std::nothrow) uint8_t[kTrapTargetBlockSize]());
   if (!list) return kIpNoMemory;
-  if (lseek(g_targetFile, 0, SEEK_SET) != 0 || !ReadFully(g_targetFile, list.get(), kTrapTargetListSize))
+  if (plat::fs::SeekFile(g_targetFile, 0, plat::fs::kSeekBegin) != 0 || !ReadFully(g_targetFile, list.get(), kTrapTargetListSize))
     return kIpBadList;
   UnscrambleTargetList(list.get());
   uint8_t kind = list[kListKindOffset];

@@ -108,17 +108,17 @@ uint32_t GetAttributes(std::string_view dosPath) {
     SetLastError(ErrorFromErrno(errno));
     return kInvalidAttributes;
   }
-  return detail::HostAttributes(r->hostPath, st);
+  uint32_t attrs = detail::HostAttributes(r->hostPath, st);
+  if (r->readOnlyMedium) attrs = (attrs & ~kAttrNormal) | kAttrReadOnly;
+  return attrs;
 }
 
 bool SetAttributes(std::string_view dosPath, uint32_t attributes) {
   auto r = ResolveExisting(dosPath);
   if (!r) return false;
+  if (r->readOnlyMedium) return Failed(kErrorAccessDenied);
   struct stat st;
-  if (stat(r->hostPath.c_str(), &st) != 0) {
-    SetLastError(ErrorFromErrno(errno));
-    return false;
-  }
+  if (stat(r->hostPath.c_str(), &st) != 0) return Failed(ErrorFromErrno(errno));
   // A host file nobody may write would stay read-only; clearing the flag makes it writable.
   if (!(attributes & kAttrReadOnly) && (st.st_mode & 0222) == 0) chmod(r->hostPath.c_str(), st.st_mode | 0200);
   return detail::StoreAttributes(r->hostPath, attributes);

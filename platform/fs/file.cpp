@@ -94,6 +94,7 @@ FileHandle OpenFile(std::string_view dosPath, uint32_t access, uint32_t share, D
       break;
   }
   if (disposition == Disposition::kTruncateExisting && !write) return Failed(kErrorAccessDenied), kInvalidFile;
+  if (r->readOnlyMedium && (write || truncate || !r->exists)) return Failed(kErrorAccessDenied), kInvalidFile;
   if (r->exists) {
     struct stat st;
     if (stat(r->hostPath.c_str(), &st) != 0) return Failed(ErrorFromErrno(errno)), kInvalidFile;

@@ -29,10 +29,12 @@ int64_t Nanos(const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) 
 
 // Fills the entry from the host file; false for what a DOS program cannot use (gone, a device,
 // a pipe or a socket).
-bool Describe(const std::string& host, const std::string& name, const std::string& shortName, FindData* d) {
+bool Describe(const std::string& host, const std::string& name, const std::string& shortName, bool readOnlyMedium,
+              FindData* d) {
   struct stat st;
   if (stat(host.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) return false;
   d->attributes = detail::HostAttributes(host, st);
+  if (readOnlyMedium) d->attributes = (d->attributes & ~kAttrNormal) | kAttrReadOnly;
   d->writeNs = Nanos(st.st_mtim);
   d->accessNs = Nanos(st.st_atim);
   d->creationNs = d->writeNs;
@@ -75,13 +77,13 @@ FindHandle FindFirst(std::string_view pattern, uint32_t include, FindData* out) 
     size_t slash = dir->hostPath.rfind('/');
     std::string parentHost = slash == 0 || slash == std::string::npos ? std::string("/") : dir->hostPath.substr(0, slash);
     FindData d;
-    if (MatchPattern(name, ".") && Describe(dir->hostPath, ".", ".", &d)) search->entries.push_back(d);
-    if (MatchPattern(name, "..") && Describe(parentHost, "..", "..", &d)) search->entries.push_back(d);
+    if (MatchPattern(name, ".") && Describe(dir->hostPath, ".", ".", dir->readOnlyMedium, &d)) search->entries.push_back(d);
+    if (MatchPattern(name, "..") && Describe(parentHost, "..", "..", dir->readOnlyMedium, &d)) search->entries.push_back(d);
   }
   for (const auto& e : listing->entries) {
     if (!MatchPattern(name, e.longName) && !MatchPattern(name, e.shortName)) continue;
     FindData d;
-    if (!Describe(detail::JoinHost(dir->hostPath, e.hostName), e.longName, e.shortName, &d)) continue;
+    if (!Describe(detail::JoinHost(dir->hostPath, e.hostName), e.longName, e.shortName, dir->readOnlyMedium, &d)) continue;
     if (Wanted(d.attributes, include)) search->entries.push_back(std::move(d));
   }
   if (search->entries.empty()) {

@@ -44,7 +44,7 @@ bool DeleteFile(std::string_view dosPath) {
   if (!r) return false;
   struct stat st;
   if (!StatOrFail(r->hostPath, &st)) return false;
-  if (S_ISDIR(st.st_mode)) return Failed(kErrorAccessDenied);
+  if (S_ISDIR(st.st_mode) || r->readOnlyMedium) return Failed(kErrorAccessDenied);
   if (detail::HostAttributes(r->hostPath, st) & kAttrReadOnly) return Failed(kErrorAccessDenied);
   return Done(detail::WhenUnused({st.st_dev, st.st_ino}, [&]() -> uint32_t {
     if (unlink(r->hostPath.c_str()) != 0) return ErrorFromErrno(errno);
@@ -58,7 +58,9 @@ bool MoveFile(std::string_view from, std::string_view to) {
   if (!src) return false;
   auto dst = Resolve(to);
   if (!dst) return false;
-  if (dst->lastName.empty() || src->lastName.empty()) return Failed(kErrorAccessDenied);
+  if (dst->lastName.empty() || src->lastName.empty() || src->readOnlyMedium || dst->readOnlyMedium) {
+    return Failed(kErrorAccessDenied);
+  }
   struct stat st, dt;
   if (!StatOrFail(src->hostPath, &st)) return false;
   bool sameFile = dst->exists && stat(dst->hostPath.c_str(), &dt) == 0 && dt.st_dev == st.st_dev && dt.st_ino == st.st_ino;
@@ -133,6 +135,7 @@ bool CreateDirectory(std::string_view dosPath) {
   auto r = Resolve(dosPath);
   if (!r) return false;
   if (r->exists) return Failed(kErrorAlreadyExists);
+  if (r->readOnlyMedium) return Failed(kErrorAccessDenied);
   if (mkdir(r->hostPath.c_str(), 0777) != 0) return Failed(ErrorFromErrno(errno));
   return Done(kErrorSuccess);
 }
@@ -141,7 +144,7 @@ bool RemoveDirectory(std::string_view dosPath) {
   auto r = ResolveExisting(dosPath);
   if (!r) return false;
   if (!r->isDirectory) return Failed(kErrorDirectory);
-  if (r->lastName.empty()) return Failed(kErrorAccessDenied);
+  if (r->lastName.empty() || r->readOnlyMedium) return Failed(kErrorAccessDenied);
   if (SameName(CurrentDirectoryOf(r->drive), r->dosPath) || SameName(LongPath(CurrentDirectoryOf(r->drive)).value_or(""), r->longPath)) {
     return Failed(kErrorCurrentDirectory);
   }

@@ -67,6 +67,7 @@ std::optional<Resolved> Walk(const detail::ParsedPath& p, bool mustExist) {
     return None(media ? kErrorNotReady : kErrorPathNotFound);
   }
   std::string host = drive->hostPath;
+  r.readOnlyMedium = drive->type == DriveType::kCdrom;
   r.longPath = r.shortPath = std::string(1, p.drive) + ":";
   r.exists = r.isDirectory = true;
   for (size_t i = 0; i < p.parts.size(); ++i) {
@@ -183,7 +184,7 @@ std::optional<ParsedPath> ParseDosPath(std::string_view path, bool wildLast) {
 }  // namespace detail
 
 std::optional<std::string> FullPath(std::string_view path) {
-  auto p = detail::ParseDosPath(path, false);
+  auto p = detail::ParseDosPath(path, true);
   if (!p) return std::nullopt;
   return detail::JoinDosPath(p->drive, p->parts, p->parts.size());
 }

@@ -10,6 +10,8 @@
 
 #include <climits>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 #include "platform/fs/attrib.h"
@@ -318,6 +320,34 @@ TEST_F(FsTest, CopyMoveAndDirectories) {
   EXPECT_EQ(ReadHost(root_ + "/c/WINDOWS/TEMP/SOURCE.TXT"), "second");
   EXPECT_EQ(GetAttributes("C:\\WINDOWS\\TEMP\\SOURCE.TXT") & kAttrHidden, static_cast<uint32_t>(kAttrHidden));
   EXPECT_FALSE(ResolveExisting("T:\\Source File.txt"));
+}
+
+TEST_F(FsTest, CdromDrivesAreReadOnly) {
+  MakeFile("disc/SETUP.EXE", "MZ");
+  MakeFile("disc/Docs/read.me", "text");
+  ASSERT_TRUE(MapDrive('R', tree_ + "/disc", DriveType::kCdrom));
+  FileHandle h = OpenFile("R:\\SETUP.EXE", kAccessRead, kShareRead, Disposition::kOpenExisting);
+  EXPECT_NE(h, kInvalidFile);
+  CloseFile(h);
+  EXPECT_EQ(GetAttributes("R:\\SETUP.EXE"), static_cast<uint32_t>(kAttrReadOnly | kAttrArchive));
+  const std::function<bool()> refused[] = {
+      [] { return OpenFile("R:\\SETUP.EXE", kAccessWrite, kShareRead, Disposition::kOpenExisting) != kInvalidFile; },
+      [] { return OpenFile("R:\\NEW.TXT", kAccessRead, kShareRead, Disposition::kOpenAlways) != kInvalidFile; },
+      [] { return OpenFile("R:\\SETUP.EXE", kAccessRead, kShareRead, Disposition::kCreateAlways) != kInvalidFile; },
+      [] { return DeleteFile("R:\\SETUP.EXE"); },
+      [] { return MoveFile("R:\\SETUP.EXE", "R:\\SETUP2.EXE"); },
+      [] { return MoveFile("R:\\SETUP.EXE", "T:\\SETUP2.EXE"); },
+      [] { return CopyFile("T:\\disc\\SETUP.EXE", "R:\\COPY.EXE", false); },
+      [] { return CreateDirectory("R:\\NEWDIR"); },
+      [] { return RemoveDirectory("R:\\DOCS"); },
+      [] { return SetAttributes("R:\\SETUP.EXE", kAttrNormal); },
+  };
+  for (size_t i = 0; i < std::size(refused); ++i) {
+    EXPECT_FALSE(refused[i]()) << i;
+    EXPECT_EQ(LastError(), kErrorAccessDenied) << i;
+  }
+  EXPECT_EQ(ReadHost(tree_ + "/disc/SETUP.EXE"), "MZ");
+  EXPECT_TRUE(CopyFile("R:\\SETUP.EXE", "T:\\COPY.EXE", false));  // reading from it is fine
 }
 
 // Runs the helper with the given arguments; returns its exit status.
