@@ -1,8 +1,5 @@
 #include "alerts/snmp/trap_sender.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <memory>
 
 #include "alerts/snmp/alert_trap.h"
@@ -57,13 +54,12 @@ std::vector<uint8_t> BuildTrapForList(const uint8_t* list, const std::string& ho
   return BuildAlertTrap(fields);
 }
 
-bool ReadFully(int fd, uint8_t* data, size_t size) {
+bool ReadFully(plat::fs::FileHandle file, uint8_t* data, size_t size) {
   size_t done = 0;
   while (done < size) {
-    ssize_t n = read(fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
+    uint32_t n = 0;
+    if (!plat::fs::ReadFile(file, data + done, static_cast<uint32_t>(size - done), &n) || n == 0) return false;
+    done += n;
   }
   return true;
 }
@@ -72,7 +68,7 @@ bool ReadFully(int fd, uint8_t* data, size_t size) {
 
 using namespace alerts::snmp;
 
-extern "C" int32_t IpSendFromCfg(int cfgFile, const char* text1, const char* text2, int32_t enterprise2,
+extern "C" int32_t IpSendFromCfg(plat::fs::FileHandle cfgFile, const char* text1, const char* text2, int32_t enterprise2,
                                  int32_t specificTrap) {
   std::string hostName;
   uint32_t agent = 0;

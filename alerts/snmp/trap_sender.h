@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs/file.h"
+
 namespace alerts::snmp {
 
 // Results of IpSendFromCfg.
@@ -41,12 +43,12 @@ std::vector<uint8_t> BuildTrapForList(const uint8_t* list, const std::string& ho
                                       uint32_t enterprise1, uint32_t enterprise2, int32_t specificTrap,
                                       const char* text1, const char* text2);
 
-// Reads exactly `size` bytes from fd's current position.
-bool ReadFully(int fd, uint8_t* data, size_t size);
+// Reads exactly `size` bytes from the file's current position.
+bool ReadFully(plat::fs::FileHandle file, uint8_t* data, size_t size);
 
 }  // namespace alerts::snmp
 
 // The scanner's form: the target file is open on `cfgFile` (read from its current position);
 // the first enterprise sub-identifier is 1.
-extern "C" int32_t IpSendFromCfg(int cfgFile, const char* text1, const char* text2, int32_t enterprise2,
+extern "C" int32_t IpSendFromCfg(plat::fs::FileHandle cfgFile, const char* text1, const char* text2, int32_t enterprise2,
                                  int32_t specificTrap);

@@ -3,8 +3,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <ctime>
 #include <algorithm>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <set>
@@ -82,14 +82,19 @@ std::shared_ptr<DirListing> Build(const std::string& hostDir) {
   }
   std::sort(listing->entries.begin(), listing->entries.end(),
             [](const DirEntry& a, const DirEntry& b) { return NameLess(a.longName, b.longName); });
+  for (size_t i = 0; i < listing->entries.size(); ++i) {
+    listing->byLong.emplace(UpperName(listing->entries[i].longName), i);
+    listing->byShort.emplace(listing->entries[i].shortName, i);
+  }
   return listing;
 }
 
 }  // namespace
 
 const DirEntry* DirListing::Find(std::string_view name) const {
-  for (const auto& e : entries) if (SameName(e.longName, name)) return &e;
-  for (const auto& e : entries) if (SameName(e.shortName, name)) return &e;
+  std::string key = UpperName(name);
+  if (auto it = byLong.find(key); it != byLong.end()) return &entries[it->second];
+  if (auto it = byShort.find(key); it != byShort.end()) return &entries[it->second];
   return nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace plat::fs::detail {
@@ -19,6 +20,8 @@ struct DirListing {
   std::vector<DirEntry> entries;  // sorted by long name, case-insensitively
   // The entry a DOS name (long or short, any case) stands for, or nullptr.
   const DirEntry* Find(std::string_view name) const;
+  // Upper-case long and short names to entry positions.
+  std::unordered_map<std::string, size_t> byLong, byShort;
 };
 
 // The listing of a host folder; nullptr when it cannot be read. Cached while the folder is

@@ -10,6 +10,11 @@ thread_local uint32_t t_lastError = 0;
 uint32_t LastError() { return t_lastError; }
 void SetLastError(uint32_t code) { t_lastError = code; }
 
+bool Failed(uint32_t code) {
+  t_lastError = code;
+  return false;
+}
+
 uint32_t ErrorFromErrno(int err) {
   switch (err) {
     case 0: return kErrorSuccess;

@@ -29,10 +29,13 @@ enum ErrorCode : uint32_t {
   kErrorDirNotEmpty = 145,
   kErrorAlreadyExists = 183,
   kErrorFilenameTooLong = 206,
+  kErrorDirectory = 267,
 };
 
 uint32_t LastError();
 void SetLastError(uint32_t code);
+// Sets the last error and returns false, for the failure paths of the calls.
+bool Failed(uint32_t code);
 // The error code for a host errno value.
 uint32_t ErrorFromErrno(int err);
 

@@ -106,14 +106,18 @@ AliasParts AliasBase(std::string_view name) {
   std::string_view stem = name.substr(0, dot);
   std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
   AliasParts parts;
-  for (char c : stem) {
-    if (parts.stem.size() == 8) break;
-    if (IsShortNameChar(c)) parts.stem += Upper(c);
-  }
-  for (char c : ext) {
-    if (parts.ext.size() == 3) break;
-    if (IsShortNameChar(c)) parts.ext += Upper(c);
-  }
+  // Blanks, dots and bytes outside ASCII are dropped; the few ASCII marks that long names allow
+  // and 8.3 names do not become '_', as the original system makes them.
+  auto put = [](std::string& out, size_t max, char c) {
+    if (out.size() == max) return;
+    if (IsShortNameChar(c)) {
+      out += Upper(c);
+    } else if (c != 0 && strchr("+,;=[]", c)) {
+      out += '_';
+    }
+  };
+  for (char c : stem) put(parts.stem, 8, c);
+  for (char c : ext) put(parts.ext, 3, c);
   return parts;
 }
 

@@ -27,8 +27,8 @@ bool SameName(std::string_view a, std::string_view b);
 bool NameLess(std::string_view a, std::string_view b);
 
 // Stem and extension of an alias for a name that is not valid 8.3: the safe characters of the
-// name before its last dot (leading dots dropped, at most 8) and after it (at most 3), upper case.
-// Empty stem: the name has no alias.
+// name before its last dot (leading dots dropped, at most 8) and after it (at most 3), upper case,
+// with + , ; = [ ] turned into '_'. Empty stem: the name has no alias.
 struct AliasParts {
   std::string stem;
   std::string ext;

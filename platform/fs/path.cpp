@@ -49,11 +49,6 @@ void InitFromHostLocked() {
   g_cwd.dirs[g_cwd.drive - 'A'] = dos->size() > 3 ? dos->substr(2) : std::string();
 }
 
-bool Fail(uint32_t code) {
-  SetLastError(code);
-  return false;
-}
-
 std::nullopt_t None(uint32_t code) {
   SetLastError(code);
   return std::nullopt;
@@ -72,6 +67,7 @@ std::optional<Resolved> Walk(const detail::ParsedPath& p, bool mustExist) {
     return None(media ? kErrorNotReady : kErrorPathNotFound);
   }
   std::string host = drive->hostPath;
+  r.readOnlyMedium = drive->type == DriveType::kCdrom;
   r.longPath = r.shortPath = std::string(1, p.drive) + ":";
   r.exists = r.isDirectory = true;
   for (size_t i = 0; i < p.parts.size(); ++i) {
@@ -166,9 +162,12 @@ std::optional<ParsedPath> ParseDosPath(std::string_view path, bool wildLast) {
       if (!p.parts.empty()) p.parts.pop_back();
       continue;
     }
-    while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.pop_back();
-    if (part.empty()) continue;
     bool last = k + 1 == raw.size();
+    // Trailing dots and blanks are dropped, except from a pattern ("*." means "no extension").
+    if (!(wildLast && last && HasWildcards(part))) {
+      while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.pop_back();
+    }
+    if (part.empty()) continue;
     std::string check = part;
     if (wildLast && last) {
       for (char& c : check) if (c == '*' || c == '?') c = '_';
@@ -185,7 +184,7 @@ std::optional<ParsedPath> ParseDosPath(std::string_view path, bool wildLast) {
 }  // namespace detail
 
 std::optional<std::string> FullPath(std::string_view path) {
-  auto p = detail::ParseDosPath(path, false);
+  auto p = detail::ParseDosPath(path, true);
   if (!p) return std::nullopt;
   return detail::JoinDosPath(p->drive, p->parts, p->parts.size());
 }
@@ -311,7 +310,7 @@ bool SetCurrentDirectory(std::string_view dosPath) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
   auto r = ResolveExisting(dosPath);
   if (!r) return false;
-  if (!r->isDirectory) return Fail(kErrorPathNotFound);
+  if (!r->isDirectory) return Failed(kErrorPathNotFound);
   CurrentDirs& cwd = Cwd();
   cwd.drive = r->drive;
   cwd.dirs[r->drive - 'A'] = r->dosPath.size() > 3 ? r->dosPath.substr(2) : std::string();
@@ -323,7 +322,7 @@ bool SetCurrentDirectory(std::string_view dosPath) {
 
 bool SetCurrentDrive(char drive) {
   drive = UpperLetter(drive);
-  if (drive < 'A' || drive > 'Z' || !FindDrive(drive)) return Fail(kErrorInvalidDrive);
+  if (drive < 'A' || drive > 'Z' || !FindDrive(drive)) return Failed(kErrorInvalidDrive);
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
   return SetCurrentDirectory(CurrentDirectoryOf(drive));
 }

@@ -11,7 +11,8 @@
 
 namespace plat::fs {
 
-// The full DOS path ("C:\DIR\FILE.EXT"), taken lexically: nothing needs to exist.
+// The full DOS path ("C:\DIR\FILE.EXT"), taken lexically: nothing needs to exist, and the last
+// component may be a pattern.
 std::optional<std::string> FullPath(std::string_view path);
 
 struct Resolved {
@@ -23,6 +24,7 @@ struct Resolved {
   std::string lastName;   // the last component as written (empty for a drive root)
   bool exists = false;    // the last component exists
   bool isDirectory = false;
+  bool readOnlyMedium = false;  // a cdrom drive: nothing on it is written
 };
 // Resolves a path whose folders exist; the last component may be missing.
 std::optional<Resolved> Resolve(std::string_view path);

@@ -3,20 +3,23 @@
 // and compares these numbers).
 #include <cstdint>
 
+#include "platform/fs/error.h"
+
 namespace plat::proc {
 
-inline constexpr uint32_t kErrorFileNotFound = 2;
-inline constexpr uint32_t kErrorPathNotFound = 3;
-inline constexpr uint32_t kErrorAccessDenied = 5;
+using fs::kErrorAccessDenied;
+using fs::kErrorFileNotFound;
+using fs::kErrorFilenameTooLong;
+using fs::kErrorInvalidParameter;
+using fs::kErrorPathNotFound;
 inline constexpr uint32_t kErrorNotEnoughMemory = 8;
-inline constexpr uint32_t kErrorInvalidParameter = 87;
 inline constexpr uint32_t kErrorModuleNotFound = 126;
 inline constexpr uint32_t kErrorProcNotFound = 127;
 inline constexpr uint32_t kErrorBadExeFormat = 193;
-inline constexpr uint32_t kErrorFilenameExcedRange = 206;
 inline constexpr uint32_t kErrorDirectory = 267;
 inline constexpr uint32_t kErrorDllInitFailed = 1114;
 
-uint32_t LastError();
+// The one last-error of the platform (that of plat::fs), set by proc's failures too.
+inline uint32_t LastError() { return fs::LastError(); }
 
 }  // namespace plat::proc

@@ -264,26 +264,26 @@ ModuleHandle LoadHostFile(const std::string& hostPath) {
   }
   void* dl = dlopen(hostPath.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!dl) {
-    detail::LastErrorSlot() = kErrorModuleNotFound;
+    fs::SetLastError(kErrorModuleNotFound);
     return nullptr;
   }
   const ModuleDescriptor* d = DescriptorOf(dl);
   if (!d) {
     dlclose(dl);
-    detail::LastErrorSlot() = kErrorBadExeFormat;
+    fs::SetLastError(kErrorBadExeFormat);
     return nullptr;
   }
   std::vector<Module*> deps;
   if (!AttachLinked(UnknownLinkedModules(dl), deps)) {
     dlclose(dl);
-    detail::LastErrorSlot() = kErrorDllInitFailed;
+    fs::SetLastError(kErrorDllInitFailed);
     return nullptr;
   }
   Module* m = Enter(NameOfHostFile(hostPath), hostPath, dl, d);
   m->deps = std::move(deps);
   if (!Attach(m)) {
     Unload(m);
-    detail::LastErrorSlot() = kErrorDllInitFailed;
+    fs::SetLastError(kErrorDllInitFailed);
     return nullptr;
   }
   return m;
@@ -302,14 +302,14 @@ ModuleHandle LoadModule(std::string_view name) {
   std::string folder, file;
   SplitName(name, folder, file);
   if (file.empty()) {
-    detail::LastErrorSlot() = kErrorModuleNotFound;
+    fs::SetLastError(kErrorModuleNotFound);
     return nullptr;
   }
   if (!folder.empty()) {
     std::string hostFolder = dos::ToHost(folder);
     std::string host = hostFolder.empty() ? std::string() : FindInFolder(hostFolder, file);
     if (host.empty()) {
-      detail::LastErrorSlot() = kErrorModuleNotFound;
+      fs::SetLastError(kErrorModuleNotFound);
       return nullptr;
     }
     return LoadHostFile(RealPath(host));
@@ -323,7 +323,7 @@ ModuleHandle LoadModule(std::string_view name) {
     Module* m = Enter(upper, {}, nullptr, d);
     if (!Attach(m)) {
       Unload(m);
-      detail::LastErrorSlot() = kErrorDllInitFailed;
+      fs::SetLastError(kErrorDllInitFailed);
       return nullptr;
     }
     return m;
@@ -332,14 +332,14 @@ ModuleHandle LoadModule(std::string_view name) {
     std::string host = FindInFolder(f, file);
     if (!host.empty()) return LoadHostFile(RealPath(host));
   }
-  detail::LastErrorSlot() = kErrorModuleNotFound;
+  fs::SetLastError(kErrorModuleNotFound);
   return nullptr;
 }
 
 bool FreeModule(ModuleHandle module) {
   std::lock_guard<std::recursive_mutex> lock(Loader().mutex);
   if (!IsLoaded(module)) {
-    detail::LastErrorSlot() = kErrorModuleNotFound;
+    fs::SetLastError(kErrorModuleNotFound);
     return false;
   }
   Release(module);
@@ -357,7 +357,7 @@ ModuleHandle FindModule(std::string_view name) {
     std::string host = FindInFolder(hostFolder, file);
     if (!host.empty()) m = LoadedByPath(RealPath(host));
   }
-  if (!m) detail::LastErrorSlot() = kErrorModuleNotFound;
+  if (!m) fs::SetLastError(kErrorModuleNotFound);
   return m;
 }
 
@@ -369,7 +369,7 @@ void* FindExport(ModuleHandle module, std::string_view name) {
       if (d->exports[i].name && name == d->exports[i].name) return d->exports[i].address;
     }
   }
-  detail::LastErrorSlot() = kErrorProcNotFound;
+  fs::SetLastError(kErrorProcNotFound);
   return nullptr;
 }
 
@@ -381,7 +381,7 @@ void* FindExport(ModuleHandle module, uint32_t ordinal) {
       if (d->exports[i].ordinal == ordinal) return d->exports[i].address;
     }
   }
-  detail::LastErrorSlot() = kErrorProcNotFound;
+  fs::SetLastError(kErrorProcNotFound);
   return nullptr;
 }
 
@@ -389,7 +389,7 @@ std::string ModuleHostPath(ModuleHandle module) {
   if (!module) return ProgramHostPath();
   std::lock_guard<std::recursive_mutex> lock(Loader().mutex);
   if (!IsLoaded(module)) {
-    detail::LastErrorSlot() = kErrorModuleNotFound;
+    fs::SetLastError(kErrorModuleNotFound);
     return {};
   }
   if (module->hostPath.empty()) return dos::SystemHostDirectory() + "/" + module->name + ".DLL";
@@ -401,7 +401,7 @@ std::string ModuleFileName(ModuleHandle module) {
   {
     std::lock_guard<std::recursive_mutex> lock(Loader().mutex);
     if (module && !IsLoaded(module)) {
-      detail::LastErrorSlot() = kErrorModuleNotFound;
+      fs::SetLastError(kErrorModuleNotFound);
       return {};
     }
     if (module && module->hostPath.empty()) {
@@ -417,7 +417,6 @@ void RegisterBuiltinModule(std::string_view name, const ModuleDescriptor* descri
   Loader().builtins.push_back({Upper(StemOf(std::string(name))), descriptor});
 }
 
-uint32_t LastError() { return detail::LastErrorSlot(); }
 
 void DetachAllModules() {
   std::lock_guard<std::recursive_mutex> lock(Loader().mutex);

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <condition_variable>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -18,31 +18,36 @@
 #include "platform/proc/dos_paths.h"
 #include "platform/proc/shared_state.h"
 #include "platform/root/root.h"
-#include "platform/sync/clock.h"
+#include "platform/sync/wait.h"
 
 extern char** environ;
 
 namespace plat::proc {
 
-// What the parent and the child's watcher thread share.
-struct Process::State {
+// What the parent and the child's watcher thread share. exited and exitCode change only inside
+// sync::Update, so waits of plat::sync see them change.
+struct Process::State : sync::Waitable {
   pid_t pid = 0;
   int pidfd = -1;  // signals go through it, so a reused pid is never hit
-  std::mutex mutex;
-  std::condition_variable_any ended;
-  bool exited = false;
+  std::mutex mutex;  // terminated, terminateCode; held by the watcher while it records the end
   bool terminated = false;
   uint32_t terminateCode = 0;
-  uint32_t exitCode = kStillActive;
+  std::atomic<bool> exited{false};
+  std::atomic<uint32_t> exitCode{kStillActive};
 
-  ~State() {
+  bool Ready(uint32_t) const override { return exited; }
+  ~State() override {
     if (pidfd >= 0) close(pidfd);
   }
 };
 
-namespace {
+struct Process::Owner {
+  std::shared_ptr<State> state;
+  sync::Handle handle = 0;
+  ~Owner() { sync::Close(handle); }
+};
 
-using sync::Clock;
+namespace {
 
 // A command line longer than this is refused, as the original system did.
 constexpr size_t kMaxCommandLine = 32767;
@@ -54,7 +59,7 @@ uint32_t ErrorOf(int err) {
     case EACCES:
     case EPERM: return kErrorAccessDenied;
     case ENOMEM: return kErrorNotEnoughMemory;
-    case E2BIG: return kErrorFilenameExcedRange;
+    case E2BIG: return kErrorFilenameTooLong;
     case ENOEXEC: return kErrorBadExeFormat;
     default: return kErrorInvalidParameter;
   }
@@ -70,23 +75,26 @@ int OpenPidfd(pid_t pid) {
 }
 
 void Watch(std::shared_ptr<Process::State> s) {
+  // Wait for the end without reaping, so that the pid stays ours while Terminate holds the lock.
+  siginfo_t info;
+  while (waitid(P_PID, static_cast<id_t>(s->pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  std::lock_guard<std::mutex> lock(s->mutex);
   int status = 0;
   while (waitpid(s->pid, &status, 0) < 0 && errno == EINTR) {
   }
-  {
-    std::lock_guard<std::mutex> lock(s->mutex);
-    if (s->terminated) {
-      s->exitCode = s->terminateCode;
-    } else if (WIFEXITED(status)) {
-      s->exitCode = static_cast<uint32_t>(WEXITSTATUS(status));
-    } else if (WIFSIGNALED(status)) {
-      s->exitCode = 128u + static_cast<uint32_t>(WTERMSIG(status));
-    } else {
-      s->exitCode = 0;
-    }
-    s->exited = true;
+  uint32_t code = 0;
+  if (s->terminated) {
+    code = s->terminateCode;
+  } else if (WIFEXITED(status)) {
+    code = static_cast<uint32_t>(WEXITSTATUS(status));
+  } else if (WIFSIGNALED(status)) {
+    code = 128u + static_cast<uint32_t>(WTERMSIG(status));
   }
-  s->ended.notify_all();
+  sync::Update([&] {
+    s->exitCode = code;
+    s->exited = true;
+  });
 }
 
 std::vector<std::string> ChildEnvironment(const std::string& commandLine, int showCommand) {
@@ -117,50 +125,43 @@ bool IsDirectory(const std::string& path) {
 }
 
 Process Fail(uint32_t error) {
-  detail::LastErrorSlot() = error;
+  fs::SetLastError(error);
   return Process();
 }
 
 }  // namespace
 
-int Process::Id() const { return state_ ? state_->pid : 0; }
+int Process::Id() const { return owner_ ? owner_->state->pid : 0; }
+
+sync::Handle Process::Handle() const { return owner_ ? owner_->handle : 0; }
 
 uint32_t Process::Wait(uint32_t timeoutMs) const {
-  if (!state_) return kWaitObject0;
-  std::unique_lock<std::mutex> lk(state_->mutex);
-  auto done = [&] { return state_->exited; };
-  if (timeoutMs == kInfinite) {
-    Clock::Wait(lk, state_->ended, done);
-    return kWaitObject0;
-  }
-  return Clock::WaitUntil(lk, state_->ended, Clock::MonotonicMs() + timeoutMs, done) ? kWaitObject0 : kWaitTimeout;
+  if (!owner_) return sync::kWaitFailed;
+  return sync::Wait(owner_->handle, timeoutMs);
 }
 
-uint32_t Process::ExitCode() const {
-  if (!state_) return 0;
-  std::lock_guard<std::mutex> lock(state_->mutex);
-  return state_->exitCode;
-}
+uint32_t Process::ExitCode() const { return owner_ ? owner_->state->exitCode.load() : 0; }
 
 bool Process::Terminate(uint32_t exitCode) {
-  if (!state_) return false;
-  std::lock_guard<std::mutex> lock(state_->mutex);
-  if (state_->exited) {
-    detail::LastErrorSlot() = kErrorAccessDenied;
+  if (!owner_) return false;
+  State& s = *owner_->state;
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.exited) {
+    fs::SetLastError(kErrorAccessDenied);
     return false;
   }
-  if (!state_->terminated) {
-    state_->terminated = true;
-    state_->terminateCode = exitCode;
+  if (!s.terminated) {
+    s.terminated = true;
+    s.terminateCode = exitCode;
   }
 #ifdef SYS_pidfd_send_signal
-  if (state_->pidfd >= 0) return syscall(SYS_pidfd_send_signal, state_->pidfd, SIGKILL, nullptr, 0) == 0;
+  if (s.pidfd >= 0) return syscall(SYS_pidfd_send_signal, s.pidfd, SIGKILL, nullptr, 0) == 0;
 #endif
-  return kill(state_->pid, SIGKILL) == 0;  // not yet reaped, so the pid is still ours
+  return kill(s.pid, SIGKILL) == 0;  // not reaped while we hold the lock, so still ours
 }
 
 Process StartProcess(std::string_view commandLine, const StartOptions& options) {
-  if (commandLine.size() > kMaxCommandLine) return Fail(kErrorFilenameExcedRange);
+  if (commandLine.size() > kMaxCommandLine) return Fail(kErrorFilenameTooLong);
   std::vector<std::string> argv = SplitCommandLine(commandLine);
   if (argv.empty() || argv[0].empty()) return Fail(kErrorFileNotFound);
   std::string program = FindProgram(argv[0]);
@@ -198,11 +199,13 @@ Process StartProcess(std::string_view commandLine, const StartOptions& options) 
   posix_spawnattr_destroy(&attr);
   if (rc != 0) return Fail(ErrorOf(rc));
 
-  auto state = std::make_shared<Process::State>();
-  state->pid = pid;
-  state->pidfd = OpenPidfd(pid);
-  std::thread(Watch, state).detach();
-  return Process(state);
+  auto owner = std::make_shared<Process::Owner>();
+  owner->state = std::make_shared<Process::State>();
+  owner->state->pid = pid;
+  owner->state->pidfd = OpenPidfd(pid);
+  owner->handle = sync::AddObject(owner->state);
+  std::thread(Watch, owner->state).detach();
+  return Process(owner);
 }
 
 }  // namespace plat::proc

@@ -7,12 +7,13 @@
 #include <string_view>
 
 #include "platform/proc/last_error.h"
+#include "platform/sync/objects.h"
 
 namespace plat::proc {
 
-inline constexpr uint32_t kInfinite = 0xFFFFFFFF;
-inline constexpr uint32_t kWaitObject0 = 0;
-inline constexpr uint32_t kWaitTimeout = 258;
+using sync::kInfinite;
+using sync::kWaitObject0;
+using sync::kWaitTimeout;
 inline constexpr uint32_t kStillActive = 259;
 
 // Show commands for the new program's main window (the SW_ numbers).
@@ -27,11 +28,15 @@ struct StartOptions {
 class Process {
  public:
   struct State;
+  struct Owner;
 
   Process() = default;
-  explicit Process(std::shared_ptr<State> state) : state_(std::move(state)) {}
-  bool Valid() const { return state_ != nullptr; }
+  explicit Process(std::shared_ptr<Owner> owner) : owner_(std::move(owner)) {}
+  bool Valid() const { return owner_ != nullptr; }
   int Id() const;
+  // A handle of plat::sync that becomes ready when the process ends, for sync::Wait and
+  // sync::WaitMany; closed when the last copy of this Process goes.
+  sync::Handle Handle() const;
   // kWaitObject0 once it has ended, kWaitTimeout when timeoutMs (on the platform clock) passed.
   uint32_t Wait(uint32_t timeoutMs = kInfinite) const;
   // Its exit code, or kStillActive while it runs. A program ended by a signal it did not ask
@@ -41,7 +46,7 @@ class Process {
   bool Terminate(uint32_t exitCode);
 
  private:
-  std::shared_ptr<State> state_;
+  std::shared_ptr<Owner> owner_;
 };
 
 // Starts the program named by the command line's first word: a word with a folder is taken as

@@ -55,10 +55,5 @@ inline ProgramState& Program() {
   return *state;
 }
 
-inline uint32_t& LastErrorSlot() {
-  static thread_local uint32_t error = 0;
-  return error;
-}
-
 }  // namespace detail
 }  // namespace plat::proc

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "alerts/snmp/trap_sender.h"
+#include "platform/fs/file.h"
+#include "platform/fs/path.h"
 #include "platform/ini/ini.h"
 #include "platform/net/net.h"
 #include "platform/root/root.h"
@@ -181,6 +183,11 @@ class SnmptrapdTest : public ::testing::Test {
     EXPECT_EQ(d.values[3], kListText);
   }
 
+  plat::fs::FileHandle OpenCfg() {
+    return plat::fs::OpenFile(*plat::fs::DosFromHost(cfg_), plat::fs::kAccessRead, plat::fs::kShareRead,
+                              plat::fs::Disposition::kOpenExisting);
+  }
+
   static constexpr const char* kListText = "Ulbrek alert, call the help desk";
   std::string root_, program_, cfg_;
   uint16_t port_ = 0;
@@ -205,20 +212,20 @@ TEST_F(SnmptrapdTest, TrapsOfBothFormsDecodeWithWhatWasSent) {
     ExpectTrap(Decode(trapd_.LineWith("TRAP|")), c.s1, c.s2, c.specific, c.t1, c.t2);
   }
   for (const Case& c : cases) {
-    int fd = open(cfg_.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
+    plat::fs::FileHandle fd = OpenCfg();
+    ASSERT_NE(fd, plat::fs::kInvalidFile);
     EXPECT_EQ(IpSendFromCfg(fd, c.t1.c_str(), c.t2.c_str(), 3, c.specific), 0);
-    close(fd);
+    plat::fs::CloseFile(fd);
     ExpectTrap(Decode(trapd_.LineWith("TRAP|")), 1, 3, c.specific, c.t1, c.t2);
   }
 }
 
 TEST_F(SnmptrapdTest, TextsTooLongForOneDatagramArriveShortened) {
   std::string t1(400, 'p'), t2(300, 'q');
-  int fd = open(cfg_.c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
+  plat::fs::FileHandle fd = OpenCfg();
+  ASSERT_NE(fd, plat::fs::kInvalidFile);
   EXPECT_EQ(IpSendFromCfg(fd, t1.c_str(), t2.c_str(), 3, 9), 0);
-  close(fd);
+  plat::fs::CloseFile(fd);
   Decoded d = Decode(trapd_.LineWith("TRAP|"));
   ASSERT_EQ(d.values.size(), 4u);
   EXPECT_EQ(d.values[3], kListText);

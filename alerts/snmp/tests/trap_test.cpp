@@ -1,7 +1,5 @@
 // The trap encoding, the target list and the scanner's sender against a loopback receiver.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -10,6 +8,8 @@
 #include "alerts/snmp/alert_trap.h"
 #include "alerts/snmp/trap_sender.h"
 #include "alerts/snmp/trap_target_list.h"
+#include "platform/fs/file.h"
+#include "platform/fs/path.h"
 #include "platform/ini/ini.h"
 #include "platform/net/net.h"
 #include "platform/root/root.h"
@@ -135,14 +135,15 @@ class SenderTest : public ::testing::Test {
     plat::ini::WriteString(ini_, "Hosts", "ghost", "");
   }
   // A scrambled list in a file, open at its start.
-  int ListFile(const uint8_t* scrambled, size_t size = kTrapTargetListSize) {
+  plat::fs::FileHandle ListFile(const uint8_t* scrambled, size_t size = kTrapTargetListSize) {
     std::string path = root_ + "/TCP_IP" + std::to_string(++files_) + ".CFG";
     FILE* f = fopen(path.c_str(), "wb");
     fwrite(scrambled, 1, size, f);
     fclose(f);
-    return open(path.c_str(), O_RDONLY);
+    return plat::fs::OpenFile(*plat::fs::DosFromHost(path), plat::fs::kAccessRead, plat::fs::kShareRead,
+                              plat::fs::Disposition::kOpenExisting);
   }
-  int ListFile(uint8_t kind, const std::vector<std::string>& targets, int8_t count = -1) {
+  plat::fs::FileHandle ListFile(uint8_t kind, const std::vector<std::string>& targets, int8_t count = -1) {
     uint8_t list[kTrapTargetListSize];
     LayOutTargetList(list, kind, targets, "list text", "public");
     if (count >= 0) {
@@ -165,9 +166,9 @@ class SenderTest : public ::testing::Test {
 };
 
 TEST_F(SenderTest, SendsToEveryResolvedTargetAndSkipsTheRest) {
-  int fd = ListFile(kTargetsHostNames, {"alpha", "ghost", "127.0.0.1"});
+  plat::fs::FileHandle fd = ListFile(kTargetsHostNames, {"alpha", "ghost", "127.0.0.1"});
   EXPECT_EQ(IpSendFromCfg(fd, "A", "B", 3, 5), kCfgSent);
-  close(fd);
+  plat::fs::CloseFile(fd);
   std::vector<Bytes> got = Received();
   ASSERT_EQ(got.size(), 2u);
   // The trap of the hand-built test with the list's community and alert text.
@@ -180,7 +181,7 @@ TEST_F(SenderTest, ResultCodesOfTheScannersForm) {
   uint8_t list[kTrapTargetListSize];
   struct Case {
     const char* what;
-    int fd;
+    plat::fs::FileHandle fd;
     int32_t result;
     size_t datagrams;
   };
@@ -200,19 +201,19 @@ TEST_F(SenderTest, ResultCodesOfTheScannersForm) {
   for (const Case& c : cases) {
     EXPECT_EQ(IpSendFromCfg(c.fd, "x", "y", 3, 1), c.result) << c.what;
     EXPECT_EQ(Received().size(), c.datagrams) << c.what;
-    close(c.fd);
+    plat::fs::CloseFile(c.fd);
   }
   // Without a local identity nothing is read or sent.
   plat::ini::WriteString(ini_, "Hosts", "WKSTN-01", "");
-  int fd = ListFile(kTargetsAddresses, {"127.0.0.1"});
+  plat::fs::FileHandle fd = ListFile(kTargetsAddresses, {"127.0.0.1"});
   EXPECT_EQ(IpSendFromCfg(fd, "x", "y", 3, 1), kCfgNoSockets);
-  EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 0);
-  close(fd);
+  EXPECT_EQ(plat::fs::SeekFile(fd, 0, plat::fs::kSeekCurrent), 0);
+  plat::fs::CloseFile(fd);
   // A dotted host name is its own agent address.
   plat::ini::WriteString(ini_, "Network", "HostName", "192.0.2.7");
   fd = ListFile(kTargetsAddresses, {"127.0.0.1"});
   EXPECT_EQ(IpSendFromCfg(fd, "x", "y", 3, 1), kCfgSent);
-  close(fd);
+  plat::fs::CloseFile(fd);
   std::vector<Bytes> got = Received();
   ASSERT_EQ(got.size(), 1u);
   std::string packet(got[0].begin(), got[0].end());

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <climits>
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "platform/fs/dirlist.h"
 #include "platform/fs/error.h"
@@ -40,8 +42,8 @@ TEST_F(FsTest, FullPathRules) {
   }
   struct Bad { const char* in; uint32_t error; } bad[] = {
       {"C:\\CON", kErrorInvalidName},      {"C:\\nul.txt", kErrorInvalidName}, {"lpt1\\x", kErrorInvalidName},
-      {"C:\\Com3.log", kErrorInvalidName}, {"C:\\AUX ", kErrorInvalidName},    {"C:\\a*b", kErrorInvalidName},
-      {"C:\\a?", kErrorInvalidName},       {"C:\\a:b", kErrorInvalidName},     {"C:\\a|b", kErrorInvalidName},
+      {"C:\\Com3.log", kErrorInvalidName}, {"C:\\AUX ", kErrorInvalidName},    {"C:\\a*\\b", kErrorInvalidName},
+      {"C:\\x?\\y", kErrorInvalidName},       {"C:\\a:b", kErrorInvalidName},     {"C:\\a|b", kErrorInvalidName},
       {"", kErrorPathNotFound},            {"\\\\server\\share", kErrorPathNotFound},
       {"1:\\x", kErrorInvalidName},
   };
@@ -50,6 +52,11 @@ TEST_F(FsTest, FullPathRules) {
     EXPECT_FALSE(FullPath(b.in).has_value()) << b.in;
     EXPECT_EQ(LastError(), b.error) << b.in;
   }
+  // A pattern may end a full path, but names no file.
+  EXPECT_EQ(*FullPath("C:\\TEMP\\*.*"), "C:\\TEMP\\*.*");
+  EXPECT_EQ(*FullPath("*.DOC"), "C:\\WINDOWS\\*.DOC");
+  EXPECT_FALSE(Resolve("C:\\WINDOWS\\*.*"));
+  EXPECT_EQ(LastError(), kErrorInvalidName);
   std::string deep = "C:\\" + std::string(250, 'a') + "\\" + std::string(10, 'b');
   EXPECT_FALSE(FullPath(deep).has_value());
   EXPECT_EQ(LastError(), kErrorFilenameTooLong);
@@ -99,6 +106,45 @@ TEST_F(FsTest, AliasesForHostNames) {
   }
   EXPECT_EQ(ResolveExisting("t:\\program files")->hostPath, tree_ + "/Program Files");
   EXPECT_EQ(ResolveExisting("T:\\readme.txt")->hostPath, tree_ + "/README.TXT");
+}
+
+// The aliases of names with at most one dot, against those mtools gives the same names created
+// in the same order on a FAT image.
+TEST_F(FsTest, AliasesAgreeWithMtools) {
+  std::vector<std::string> names = {
+      "Long Data File.bin", "Program Files", "Programs Old", "Report 1997.doc", "verylongname.text",
+      "x+y=z.txt", "Mixed.Doc", "name with spaces", "ab.cdef", "ReadMe Second.txt", "a;b,c=d.txt",
+      "Kurz", "Kurzbeschreibung", "Kurzbeschreibungen", "Kurzbeschreibung.de", "Tabelle 2.xlsx"};
+  std::sort(names.begin(), names.end());  // our assignment follows host byte order
+  std::string image = tree_ + "/../" + tree_.substr(tree_.rfind('/') + 1) + ".img";
+  std::string src = tree_ + "/../" + tree_.substr(tree_.rfind('/') + 1) + ".src";
+  FILE* f = fopen(src.c_str(), "wb");
+  ASSERT_TRUE(f);
+  fclose(f);
+  ASSERT_EQ(system(("mformat -C -f 1440 -i '" + image + "' :: >/dev/null").c_str()), 0);
+  std::string query = "mshortname -i '" + image + "'";
+  for (const auto& n : names) {
+    MakeFile(n);
+    ASSERT_EQ(system(("mcopy -i '" + image + "' '" + src + "' '::" + n + "'").c_str()), 0) << n;
+    query += " '::" + n + "'";
+  }
+  FILE* p = popen(query.c_str(), "r");
+  ASSERT_TRUE(p);
+  std::map<std::string, std::string> expected;
+  char line[256];
+  for (const auto& n : names) {
+    ASSERT_TRUE(fgets(line, sizeof line, p));
+    std::string s = line;
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    expected[n] = UpperName(s.substr(s.rfind('/') + 1));
+  }
+  pclose(p);
+  unlink(image.c_str());
+  unlink(src.c_str());
+  auto listing = detail::ListHostDir(tree_);
+  ASSERT_TRUE(listing);
+  for (const auto& e : listing->entries) EXPECT_EQ(e.shortName, expected[e.hostName]) << e.hostName;
+  EXPECT_EQ(listing->entries.size(), names.size());
 }
 
 TEST_F(FsTest, CaseInsensitiveResolution) {

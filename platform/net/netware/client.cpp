@@ -344,13 +344,6 @@ std::vector<OrdinalEntry> LibraryOrdinals(std::string_view library) {
   return {};
 }
 
-const void* FindOrdinal(std::string_view library, uint16_t ordinal) {
-  if (!ClientInstalled()) return nullptr;
-  for (const OrdinalEntry& e : LibraryOrdinals(library))
-    if (e.ordinal == ordinal) return e.function;
-  return nullptr;
-}
-
 std::vector<SentDatagram> SentDatagrams() {
   std::lock_guard<std::mutex> lock(g_mutex);
   return g_sent;

@@ -138,13 +138,15 @@ struct OrdinalEntry {
   const void* function;
 };
 
+// Registers the five libraries as built-in modules of the loader (once; later calls do nothing).
+// Their attach refuses while the client is absent, so loading them fails then.
+void RegisterClientModules();
+
 // True when the client is installed (Client= is not absent): only then do its libraries load.
 bool ClientInstalled();
 // The ordinal table of one library ("NWSIPX32", case ignored, an extension allowed); empty for
 // an unknown library.
 std::vector<OrdinalEntry> LibraryOrdinals(std::string_view library);
-// The entry of a library by ordinal; null when the library is not installed or has no such entry.
-const void* FindOrdinal(std::string_view library, uint16_t ordinal);
 
 // What the client sent: the IPX packet (header and data) and the request's control value.
 struct SentDatagram {
