@@ -3,10 +3,7 @@
 #include <vector>
 
 #include "platform/core/bounded.h"
-#if __has_include("platform/registry/registry.h")
 #include "platform/registry/registry.h"
-#define QTXMSG_HAVE_REGISTRY 1
-#endif
 
 namespace alerts::msg {
 
@@ -16,7 +13,6 @@ std::string TemplatePathIn(std::string_view folder) {
   return path + "QTX.MSG";
 }
 
-#ifdef QTXMSG_HAVE_REGISTRY
 namespace reg = plat::registry;
 
 std::optional<std::string> LocateTemplate() {
@@ -36,9 +32,5 @@ std::optional<std::string> LocateTemplate() {
     if (k) reg::CloseKey(k);
   return path;
 }
-#else
-// Until the registry exists there is no template.
-std::optional<std::string> LocateTemplate() { return std::nullopt; }
-#endif
 
 }  // namespace alerts::msg
