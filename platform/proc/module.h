@@ -74,6 +74,11 @@ std::string ModuleHostPath(ModuleHandle module);
 // name replace earlier ones for later loads. The descriptor must stay valid for ever.
 void RegisterBuiltinModule(std::string_view name, const ModuleDescriptor* descriptor);
 
+// Attaches the suite's modules that the program links, dependencies first, as a process start
+// does (ProgramMain calls it; tests and tools with a main of their own may). False when one
+// refuses; *refused then names its file.
+bool AttachLinkedModules(std::string* refused = nullptr);
+
 // Runs the detach routine of every module still loaded, newest first (done at exit by itself).
 void DetachAllModules();
 
