@@ -1,6 +1,4 @@
 // Shrink: LZW with codes of 9 to 13 bits, control code 256 (1: wider codes, 2: free every leaf).
-#include <cstring>
-
 #include "extract/archive_io.h"
 #include "extract/zip_bits.h"
 #include "extract/zip_decoders.h"
@@ -11,7 +9,10 @@ namespace {
 
 constexpr uint32_t kCodes = 8192;
 constexpr uint16_t kRoot = 256;
-constexpr uint16_t kFree = 0xFFFF;
+// A parent word holds the parent code and two flags.
+constexpr uint16_t kCodeMask = 0x1FFF;
+constexpr uint16_t kFree = 0x2000;
+constexpr uint16_t kHasChild = 0x4000;
 constexpr uint32_t kValuesAt = 16386;
 constexpr uint32_t kStackAt = 24579;
 constexpr uint32_t kStackSize = 8193;
@@ -44,7 +45,7 @@ class Unshrinker {
         if (control == 1) {
           if (++codeSize > 13) return kZipBadData;
         } else if (control == 2) {
-          PartialClear();
+          PartialClear(lastFree);
           lastFree = kRoot;
         } else {
           return kZipBadData;
@@ -64,7 +65,7 @@ class Unshrinker {
       while (code != kRoot) {
         if (depth >= kStackSize || parent_[code] == kFree) return kZipBadData;
         stack_[depth++] = value_[code];
-        code = parent_[code];
+        code = parent_[code] & kCodeMask;
       }
       first = stack_[depth - 1];
       while (depth) {
@@ -80,14 +81,17 @@ class Unshrinker {
   }
 
  private:
-  void PartialClear() {
-    uint8_t* hasChild = stack_;
-    memset(hasChild, 0, kStackSize);
-    for (uint32_t c = kRoot + 1; c < kCodes; ++c) {
-      if (parent_[c] != kFree && parent_[c] > kRoot) hasChild[parent_[c]] = 1;
+  // Frees the leaves among the codes made since the last clear, up to the last one made; a
+  // parent above that range keeps its mark for the next clear. The system's unzip clears so,
+  // and the archives it reads must come out the same here.
+  void PartialClear(uint32_t lastMade) {
+    for (uint32_t c = kRoot + 1; c <= lastMade && c < kCodes; ++c) {
+      const uint16_t p = parent_[c] & kCodeMask;
+      if (p > kRoot) parent_[p] |= kHasChild;
     }
-    for (uint32_t c = kRoot + 1; c < kCodes; ++c) {
-      if (!hasChild[c]) parent_[c] = kFree;
+    for (uint32_t c = kRoot + 1; c <= lastMade && c < kCodes; ++c) {
+      if (parent_[c] & kHasChild) parent_[c] &= static_cast<uint16_t>(~kHasChild);
+      else parent_[c] = kFree;
     }
   }
   int Put(uint8_t b) {

@@ -11,6 +11,7 @@ namespace {
 
 constexpr uint32_t kLocalHeader = 0x04034B50;
 constexpr uint32_t kDescriptor = 16;
+constexpr uint32_t kDescriptorSignature = 0x08074B50;
 constexpr uint16_t kMaxName = 260;
 
 // Records that may follow the last member: the central directory and the end records.
@@ -26,6 +27,18 @@ int DecodeMember(uint16_t method, uint16_t flags, uint8_t* work, uint8_t* shrink
     case 6: return Explode(work, (flags & 2) != 0, (flags & 4) != 0);
     case 8: return Inflate(work);
     default: return kZipBadData;
+  }
+}
+
+// Past a member that is not extracted, and past its data descriptor when one follows.
+void SkipMember(uint64_t dataAt, uint32_t packed, uint16_t flags) {
+  SetReadPosition(dataAt + packed);
+  if (!(flags & 8)) return;
+  uint8_t signature[4];
+  if (ReadArchiveBytes(signature, 4) == 4 && plat::core::Le32(signature) == kDescriptorSignature) {
+    SetReadPosition(dataAt + packed + kDescriptor);
+  } else {
+    SetReadPosition(dataAt + packed);
   }
 }
 
@@ -69,11 +82,11 @@ int ExtractZipArchive(const char* archivePath, const char* destinationDirectory)
     SetMemberSizes(packedUnknown ? ArchiveBytesLeft() : packed, size, crc);
     if (size == 0 || (flags & 1)) {
       ReportMember(name, MemberOutcome::kSkipped, size == 0 ? "empty" : "encrypted");
-      SetReadPosition(dataAt + packed);
+      SkipMember(dataAt, packed, flags);
       continue;
     }
     if (!CreateMemberOutput(name)) {
-      SetReadPosition(dataAt + packed);
+      SkipMember(dataAt, packed, flags);
       continue;
     }
     bool good = DecodeMember(method, flags, work, shrinkOutput) == 0;

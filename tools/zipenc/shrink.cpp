@@ -14,11 +14,15 @@ namespace {
 constexpr int kCodes = 8192;
 constexpr uint16_t kNone = 0;
 constexpr int kFirstFree = 257;
+// The decoder's parent word: parent code and two flags.
+constexpr uint16_t kCodeMask = 0x1FFF;
+constexpr uint16_t kFree = 0x2000;
+constexpr uint16_t kHasChild = 0x4000;
 
 class Shrinker {
  public:
-  Shrinker() : child_(static_cast<size_t>(kCodes) * 256, kNone), parent_(kCodes, 0), value_(kCodes, 0), used_(kCodes, 0) {
-    for (int c = 0; c < 256; ++c) used_[c] = 1;
+  Shrinker() : child_(static_cast<size_t>(kCodes) * 256, kNone), parent_(kCodes, kFree), value_(kCodes, 0) {
+    for (int c = 0; c < 256; ++c) parent_[c] = 256;
   }
 
   Bytes Run(const Bytes& data, int clearEvery) {
@@ -75,29 +79,35 @@ class Shrinker {
   }
   int NextFree() {
     int c = lastFree_ + 1;
-    while (c < kCodes && used_[c]) ++c;
+    while (c < kCodes && parent_[c] != kFree) ++c;
     return c;
   }
   void Add(int code, int parent, uint8_t value) {
-    used_[code] = 1;
     parent_[code] = static_cast<uint16_t>(parent);
     value_[code] = value;
     child_[static_cast<size_t>(parent) * 256 + value] = static_cast<uint16_t>(code);
     lastFree_ = code;
     --freeCount_;
   }
+  // Exactly the decoder's clear: the leaves among the codes up to the last one made.
   void PartialClear() {
-    std::vector<uint8_t> hasChild(kCodes, 0);
-    for (int c = kFirstFree; c < kCodes; ++c) {
-      if (used_[c] && parent_[c] >= kFirstFree) hasChild[parent_[c]] = 1;
+    for (int c = kFirstFree; c <= lastFree_ && c < kCodes; ++c) {
+      const int p = parent_[c] & kCodeMask;
+      if (p >= kFirstFree) parent_[p] |= kHasChild;
     }
-    for (int c = kFirstFree; c < kCodes; ++c) {
-      if (!used_[c] || hasChild[c]) continue;
-      used_[c] = 0;
-      uint16_t& link = child_[static_cast<size_t>(parent_[c]) * 256 + value_[c]];
-      if (link == c) link = kNone;
-      ++freeCount_;
+    for (int c = kFirstFree; c <= lastFree_ && c < kCodes; ++c) {
+      if (parent_[c] & kHasChild) {
+        parent_[c] &= static_cast<uint16_t>(~kHasChild);
+        continue;
+      }
+      if (parent_[c] != kFree) {
+        uint16_t& link = child_[static_cast<size_t>(parent_[c] & kCodeMask) * 256 + value_[c]];
+        if (link == c) link = kNone;
+      }
+      parent_[c] = kFree;
     }
+    freeCount_ = 0;
+    for (int c = kFirstFree; c < kCodes; ++c) freeCount_ += parent_[c] == kFree;
     lastFree_ = 256;
   }
 
@@ -105,7 +115,6 @@ class Shrinker {
   std::vector<uint16_t> child_;
   std::vector<uint16_t> parent_;
   std::vector<uint8_t> value_;
-  std::vector<uint8_t> used_;
   int codeSize_ = 9;
   int lastFree_ = 256;
   int freeCount_ = kCodes - kFirstFree;
