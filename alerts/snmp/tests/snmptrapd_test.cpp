@@ -1,0 +1,240 @@
+// Traps from both forms of the sender, decoded by net-snmp's snmptrapd on a loopback port.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "alerts/snmp/trap_sender.h"
+#include "platform/fs/file.h"
+#include "platform/fs/path.h"
+#include "platform/ini/ini.h"
+#include "platform/net/net.h"
+#include "platform/root/root.h"
+
+extern char** environ;
+
+namespace {
+
+// A child process whose standard output we read line by line.
+class Child {
+ public:
+  bool Start(const std::vector<std::string>& args) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    out_ = fds[0];
+    return rc == 0;
+  }
+  // The next line that contains `marker`, waiting at most timeoutMs in all; empty when none.
+  std::string LineWith(const std::string& marker, int timeoutMs = 10000) {
+    for (int waited = 0; waited <= timeoutMs;) {
+      size_t eol;
+      while ((eol = buffer_.find('\n')) != std::string::npos) {
+        std::string line = buffer_.substr(0, eol);
+        buffer_.erase(0, eol + 1);
+        if (line.find(marker) != std::string::npos) return line;
+      }
+      pollfd p{out_, POLLIN, 0};
+      if (poll(&p, 1, 100) > 0) {
+        char buf[4096];
+        ssize_t n = read(out_, buf, sizeof buf);
+        if (n <= 0) return {};
+        buffer_.append(buf, static_cast<size_t>(n));
+      } else {
+        waited += 100;
+      }
+    }
+    return {};
+  }
+  int Wait() {
+    int status = 0;
+    if (pid_ > 0) waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return status;
+  }
+  ~Child() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      Wait();
+    }
+    if (out_ >= 0) close(out_);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::string buffer_;
+};
+
+// What snmptrapd printed of one trap.
+struct Decoded {
+  std::string agent, enterprise, generic, specific, security;
+  std::vector<std::string> oids, values;
+};
+
+std::string Field(const std::string& line, const std::string& name) {
+  size_t at = line.find("|" + name + "=");
+  if (at == std::string::npos) return {};
+  at += name.size() + 2;
+  size_t end = line.find('|', at);
+  return line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+Decoded Decode(const std::string& line) {
+  Decoded d;
+  d.agent = Field(line, "AGENT");
+  d.enterprise = Field(line, "ENT");
+  d.generic = Field(line, "GEN");
+  d.specific = Field(line, "SPEC");
+  if (!d.specific.empty() && d.specific[0] == '.') d.specific.erase(0, 1);
+  d.security = Field(line, "SEC");
+  std::string vars = line.substr(line.find("VARS=") + 5);
+  size_t pos = 0;
+  while (pos < vars.size()) {
+    size_t tab = vars.find('\t', pos);
+    std::string one = vars.substr(pos, tab == std::string::npos ? std::string::npos : tab - pos);
+    size_t eq = one.find(" = STRING: \"");
+    if (eq != std::string::npos && one.size() >= eq + 13) {
+      d.oids.push_back(one.substr(0, eq));
+      std::string quoted = one.substr(eq + 12, one.size() - eq - 13), value;
+      for (size_t i = 0; i < quoted.size(); ++i) value += (quoted[i] == '\\' && i + 1 < quoted.size()) ? quoted[++i] : quoted[i];
+      d.values.push_back(value);
+    }
+    if (tab == std::string::npos) break;
+    pos = tab + 1;
+  }
+  return d;
+}
+
+std::string Folder(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+class SnmptrapdTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = plat::root::MakeTestRoot();
+    std::string ini = root_ + "/system.ini";
+    plat::net::UdpSocket probe;
+    ASSERT_TRUE(probe.Open() && probe.Bind(0x7F000001, 0));
+    port_ = probe.LocalPort();
+    probe.Close();
+    plat::ini::WriteString(ini, "PortRemap", "162", std::to_string(port_));
+    plat::ini::WriteString(ini, "Network", "SystemResolver", "0");
+    plat::ini::WriteString(ini, "Network", "HostName", "WKSTN-01");
+    plat::ini::WriteString(ini, "Hosts", "WKSTN-01", "10.1.2.3");
+    plat::ini::WriteString(ini, "Hosts", "manager", "127.0.0.1");
+
+    std::string conf = root_ + "/snmptrapd.conf";
+    FILE* f = fopen(conf.c_str(), "w");
+    fputs("disableAuthorization yes\n", f);
+    fclose(f);
+    mkdir((root_ + "/snmp").c_str(), 0700);
+    setenv("SNMP_PERSISTENT_DIR", (root_ + "/snmp").c_str(), 1);
+    ASSERT_TRUE(trapd_.Start({"/usr/sbin/snmptrapd", "-f", "-Lo", "-n", "-C", "-c", conf, "-M", "/dev/null", "-m",
+                              "", "-On", "-F",
+                              "TRAP|AGENT=%a|ENT=%N|GEN=%w|SPEC=%q|SEC=%P|VARS=%V\t%v\n",
+                              "udp:127.0.0.1:" + std::to_string(port_)}));
+    ASSERT_FALSE(trapd_.LineWith("NET-SNMP version").empty()) << "snmptrapd did not start";
+
+    // The program folder holds the probe; TCP_IP.CFG lies in its parent.
+    program_ = root_ + "/prog/bin/ip_send_probe";
+    std::filesystem::create_directories(Folder(program_));
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    std::filesystem::copy_file(Folder(std::string(self, static_cast<size_t>(n))) + "/ip_send_probe", program_);
+    cfg_ = root_ + "/prog/TCP_IP.CFG";
+    Child build;
+    ASSERT_TRUE(build.Start({std::string(getenv("ULBREK_TOOLS")) + "/cfgbuild", "tcpip", cfg_, "--names", "--text",
+                             kListText, "--community", "ops-team", "manager"}));
+    ASSERT_EQ(build.Wait(), 0);
+  }
+
+  void ExpectTrap(const Decoded& d, int s1, int s2, int specific, const std::string& t1, const std::string& t2) {
+    const std::string e = ".1.3.6.1.4.1.32473";
+    EXPECT_EQ(d.agent, "10.1.2.3");
+    EXPECT_EQ(d.enterprise, e + "." + std::to_string(s1) + "." + std::to_string(s2));
+    EXPECT_EQ(d.generic, "6");
+    EXPECT_EQ(d.specific, std::to_string(specific));
+    EXPECT_NE(d.security.find("SNMP v1, community ops-team"), std::string::npos) << d.security;
+    ASSERT_EQ(d.values.size(), 4u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(d.oids[i], e + ".10." + std::to_string(i + 1));
+    EXPECT_EQ(d.values[0], "nobody@WKSTN-01");
+    EXPECT_EQ(d.values[1], t1);
+    EXPECT_EQ(d.values[2], t2);
+    EXPECT_EQ(d.values[3], kListText);
+  }
+
+  plat::fs::FileHandle OpenCfg() {
+    return plat::fs::OpenFile(*plat::fs::DosFromHost(cfg_), plat::fs::kAccessRead, plat::fs::kShareRead,
+                              plat::fs::Disposition::kOpenExisting);
+  }
+
+  static constexpr const char* kListText = "Ulbrek alert, call the help desk";
+  std::string root_, program_, cfg_;
+  uint16_t port_ = 0;
+  Child trapd_;
+};
+
+TEST_F(SnmptrapdTest, TrapsOfBothFormsDecodeWithWhatWasSent) {
+  struct Case {
+    std::string t1, t2;
+    int s1, s2, specific;
+  } cases[] = {
+      {"EICAR-Test", "C:\\WINDOWS\\TEMP\\EICAR.COM", 1, 0, 1},
+      {std::string(64, 'a'), std::string(64, 'b'), 8, 0, 42},
+      {std::string(170, 'L') + " end", "second text, " + std::string(110, 'm'), 1, 0, 127},
+  };
+  for (const Case& c : cases) {
+    Child send;
+    ASSERT_TRUE(send.Start({program_, c.t1, c.t2, std::to_string(c.s1), std::to_string(c.s2),
+                            std::to_string(c.specific)}));
+    EXPECT_EQ(send.LineWith(""), "0");
+    send.Wait();
+    ExpectTrap(Decode(trapd_.LineWith("TRAP|")), c.s1, c.s2, c.specific, c.t1, c.t2);
+  }
+  for (const Case& c : cases) {
+    plat::fs::FileHandle fd = OpenCfg();
+    ASSERT_NE(fd, plat::fs::kInvalidFile);
+    EXPECT_EQ(IpSendFromCfg(fd, c.t1.c_str(), c.t2.c_str(), 3, c.specific), 0);
+    plat::fs::CloseFile(fd);
+    ExpectTrap(Decode(trapd_.LineWith("TRAP|")), 1, 3, c.specific, c.t1, c.t2);
+  }
+}
+
+TEST_F(SnmptrapdTest, TextsTooLongForOneDatagramArriveShortened) {
+  std::string t1(400, 'p'), t2(300, 'q');
+  plat::fs::FileHandle fd = OpenCfg();
+  ASSERT_NE(fd, plat::fs::kInvalidFile);
+  EXPECT_EQ(IpSendFromCfg(fd, t1.c_str(), t2.c_str(), 3, 9), 0);
+  plat::fs::CloseFile(fd);
+  Decoded d = Decode(trapd_.LineWith("TRAP|"));
+  ASSERT_EQ(d.values.size(), 4u);
+  EXPECT_EQ(d.values[3], kListText);
+  // The two long texts share what is left of the 484 bytes, cut from their ends.
+  EXPECT_EQ(t1.compare(0, d.values[1].size(), d.values[1]), 0);
+  EXPECT_EQ(t2.compare(0, d.values[2].size(), d.values[2]), 0);
+  EXPECT_GT(d.values[1].size(), 150u);
+  EXPECT_LE(d.values[1].size() + d.values[2].size(), 484u - 100u);
+  EXPECT_GE(d.values[1].size() + d.values[2].size(), 484u - 200u);
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// Searches of a folder over a DOS pattern ("C:\DIR\*.*", "*.TXT", "FILE?.DAT"). The pattern is
+// matched against the long and the 8.3 name. As DOS does, hidden, system and directory entries
+// are found only when the include mask asks for them; "." and ".." come first in any folder but
+// a drive's root; the rest follow by name, case-insensitively. The entries are taken when the
+// search starts.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/fs/attrib.h"
+
+namespace plat::fs {
+
+using FindHandle = uint32_t;
+constexpr FindHandle kInvalidFind = 0xFFFFFFFF;
+// Everything, as a Win32-style search returns it.
+constexpr uint32_t kFindAll = kAttrHidden | kAttrSystem | kAttrDirectory;
+
+struct FindData {
+  uint32_t attributes = 0;
+  int64_t creationNs = 0, accessNs = 0, writeNs = 0;  // Unix nanoseconds (UTC)
+  uint32_t sizeHigh = 0, sizeLow = 0;
+  std::string name;       // long name as shown
+  std::string shortName;  // 8.3 name, upper case ("." and ".." for those)
+  uint64_t Size() const { return (static_cast<uint64_t>(sizeHigh) << 32) | sizeLow; }
+};
+
+// The first match, or kInvalidFind: 2 when nothing matches, 3 when the folder does not exist.
+FindHandle FindFirst(std::string_view pattern, uint32_t include, FindData* out);
+// False with 18 after the last entry.
+bool FindNext(FindHandle h, FindData* out);
+bool FindClose(FindHandle h);
+
+}  // namespace plat::fs

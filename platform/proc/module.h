@@ -1,0 +1,117 @@
+#pragma once
+// Modules: the suite's shared libraries (build/bin/NAME.so) and the built-in modules that the
+// platform registers in code. A module names its exports in a table, declared with PLAT_EXPORTS;
+// its optional attach and detach routines are declared with PLAT_MODULE_ATTACH and
+// PLAT_MODULE_DETACH:
+//
+//   PLAT_EXPORTS({"_VTR_CheckFile@8", 0, PLAT_FN(VTR_CheckFile)},
+//                {"CallReadPhysicalSector", 1, PLAT_FN(CallReadPhysicalSector)})
+//   PLAT_MODULE_ATTACH(AttachEngine)   // bool AttachEngine(plat::proc::ModuleHandle self)
+//   PLAT_MODULE_DETACH(DetachEngine)   // void DetachEngine(plat::proc::ModuleHandle self)
+//
+// Names are plain strings (decorated names included) compared exactly; ordinal 0 means "by name
+// only". The .so then exports one well-known symbol, plat_module_descriptor, through which the
+// loader finds the table. Addresses are untyped: callers cast them to the function type they
+// expect (calling convention included).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/proc/last_error.h"
+
+namespace plat::proc {
+
+// A loaded module. Null stands for the program itself (as in GetModuleFileName of no module).
+struct Module;
+using ModuleHandle = Module*;
+
+struct Export {
+  const char* name;   // null: reachable by ordinal only
+  uint32_t ordinal;   // 0: reachable by name only
+  void* address;
+};
+
+using AttachRoutine = bool (*)(ModuleHandle self);
+using DetachRoutine = void (*)(ModuleHandle self);
+
+// What a module tells the loader about itself. The layout is shared by every .so of one build;
+// the version field catches a module of another build.
+struct ModuleDescriptor {
+  uint32_t version;
+  const Export* exports;
+  size_t exportCount;
+  AttachRoutine attach;   // may be null
+  DetachRoutine detach;   // may be null
+  ModuleHandle* self;     // where the loader stores the module's own handle; may be null
+};
+inline constexpr uint32_t kModuleDescriptorVersion = 0x554C4D31;  // "ULM1"
+
+// Loads a module by name ("QTXLW32", "qtxlw32.dll", "VIPXLIB.DLL", "vipxlib.so") or by DOS path
+// ("C:\SUITE\QTXLW32.DLL"). A bare name is answered by a module already loaded under that name,
+// then by a built-in module, then by NAME.so (any letter case) in the program's folder, the
+// current directory, the system and Windows directories and the folders of $PATH. A new module's
+// attach routine runs first (a false answer fails the load with 1114); every load counts a
+// reference. Null on failure, with the reason in LastError(): 126 not found, 193 not a module
+// of the suite, 1114 its attach (or that of a module it links) refused.
+ModuleHandle LoadModule(std::string_view name);
+// Drops one reference; the last runs the detach routine and unloads. False for an unknown handle.
+bool FreeModule(ModuleHandle module);
+// The loaded module of that name or path, without counting a reference; null when none.
+ModuleHandle FindModule(std::string_view name);
+
+// An export by name or by ordinal; null (LastError() 127) when the module has none such.
+void* FindExport(ModuleHandle module, std::string_view name);
+void* FindExport(ModuleHandle module, uint32_t ordinal);
+
+// DOS path of the module's file, or of the program for null. Built-in modules answer a path in
+// the system directory.
+std::string ModuleFileName(ModuleHandle module);
+// Host path of the module's file, or of the program for null.
+std::string ModuleHostPath(ModuleHandle module);
+
+// Registers a built-in module under a bare name (no extension); later registrations of the same
+// name replace earlier ones for later loads. The descriptor must stay valid for ever.
+void RegisterBuiltinModule(std::string_view name, const ModuleDescriptor* descriptor);
+
+// Runs the detach routine of every module still loaded, newest first (done at exit by itself).
+void DetachAllModules();
+
+namespace detail {
+// The module's own parts, one per .so (hidden, so every .so has its own).
+struct ThisModuleParts {
+  AttachRoutine attach = nullptr;
+  DetachRoutine detach = nullptr;
+  ModuleHandle self = nullptr;
+};
+__attribute__((visibility("hidden"))) inline ThisModuleParts g_thisModule;
+}  // namespace detail
+
+// The handle of the module whose code calls this (null inside the program itself).
+inline ModuleHandle ThisModule() { return detail::g_thisModule.self; }
+
+}  // namespace plat::proc
+
+#define PLAT_FN(fn) (reinterpret_cast<void*>(&(fn)))
+
+#define PLAT_PROC_CAT2(a, b) a##b
+#define PLAT_PROC_CAT(a, b) PLAT_PROC_CAT2(a, b)
+
+#define PLAT_EXPORTS(...)                                                                          \
+  extern "C" __attribute__((visibility("default"))) const ::plat::proc::ModuleDescriptor*          \
+  plat_module_descriptor() {                                                                       \
+    static const ::plat::proc::Export table[] = {__VA_ARGS__};                                     \
+    static ::plat::proc::ModuleDescriptor descriptor;                                              \
+    descriptor = {::plat::proc::kModuleDescriptorVersion, table, sizeof(table) / sizeof(table[0]), \
+                  ::plat::proc::detail::g_thisModule.attach, ::plat::proc::detail::g_thisModule.detach, \
+                  &::plat::proc::detail::g_thisModule.self};                                       \
+    return &descriptor;                                                                            \
+  }
+
+#define PLAT_MODULE_ATTACH(fn)                                                          \
+  [[maybe_unused]] static const bool PLAT_PROC_CAT(plat_module_attach_, __LINE__) =     \
+      (::plat::proc::detail::g_thisModule.attach = (fn), true);
+
+#define PLAT_MODULE_DETACH(fn)                                                          \
+  [[maybe_unused]] static const bool PLAT_PROC_CAT(plat_module_detach_, __LINE__) =     \
+      (::plat::proc::detail::g_thisModule.detach = (fn), true);

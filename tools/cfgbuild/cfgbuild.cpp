@@ -1,0 +1,73 @@
+// Writes the suite's scrambled configuration files.
+//
+//   cfgbuild tcpip OUT [--names] [--text TEXT] [--community NAME] TARGET...
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "alerts/snmp/trap_target_list.h"
+
+namespace {
+
+int Usage() {
+  fprintf(stderr,
+          "usage: cfgbuild tcpip OUT [--names] [--text TEXT] [--community NAME] TARGET...\n"
+          "  writes TCP_IP.CFG: the SNMP trap targets (dotted addresses, or host names with --names),\n"
+          "  the alert text sent with every trap and the community (default \"public\")\n");
+  return 2;
+}
+
+int WriteTcpIp(int argc, char** argv) {
+  if (argc < 1) return Usage();
+  const char* out = argv[0];
+  uint8_t kind = alerts::snmp::kTargetsAddresses;
+  std::string text;
+  std::string community = "public";
+  std::vector<std::string> targets;
+  for (int i = 1; i < argc; ++i) {
+    if (!strcmp(argv[i], "--names")) kind = alerts::snmp::kTargetsHostNames;
+    else if (!strcmp(argv[i], "--text") && i + 1 < argc) text = argv[++i];
+    else if (!strcmp(argv[i], "--community") && i + 1 < argc) community = argv[++i];
+    else if (argv[i][0] == '-' && argv[i][1] == '-') return Usage();
+    else targets.push_back(argv[i]);
+  }
+  size_t slot = alerts::snmp::TargetSlotSize(kind);
+  if (targets.size() > alerts::snmp::MaxTargets(kind)) {
+    fprintf(stderr, "cfgbuild: at most %zu targets of this kind\n", alerts::snmp::MaxTargets(kind));
+    return 1;
+  }
+  for (const std::string& t : targets) {
+    if (t.size() >= slot) {
+      fprintf(stderr, "cfgbuild: target \"%s\" is longer than %zu characters\n", t.c_str(), slot - 1);
+      return 1;
+    }
+  }
+  if (text.size() > alerts::snmp::kListAlertTextMax || community.size() > alerts::snmp::kListCommunityMax) {
+    fprintf(stderr, "cfgbuild: the text holds at most %zu and the community %zu characters\n",
+            alerts::snmp::kListAlertTextMax, alerts::snmp::kListCommunityMax);
+    return 1;
+  }
+  uint8_t list[alerts::snmp::kTrapTargetListSize];
+  alerts::snmp::LayOutTargetList(list, kind, targets, text, community);
+  alerts::snmp::ScrambleTargetList(list);
+  FILE* f = fopen(out, "wb");
+  if (!f) {
+    perror(out);
+    return 1;
+  }
+  bool ok = fwrite(list, 1, sizeof list, f) == sizeof list;
+  ok = fclose(f) == 0 && ok;
+  if (!ok) {
+    perror(out);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && !strcmp(argv[1], "tcpip")) return WriteTcpIp(argc - 2, argv + 2);
+  return Usage();
+}
