@@ -15,9 +15,11 @@ uint32_t WaitObjects(std::span<const Handle> handles, bool all, uint32_t timeout
   auto self = detail::Self();
   const uint32_t me = self->id;
 
-  std::unique_lock<std::mutex> lk(detail::Lock());
+  // Declared before the lock so that, should a wait hold the last reference to an object (its
+  // handle closed meanwhile), the object dies after the lock is let go.
   std::vector<std::shared_ptr<Waitable>> objects;
   objects.reserve(handles.size());
+  std::unique_lock<std::mutex> lk(detail::Lock());
   for (Handle h : handles) {
     auto object = detail::FindObjectLocked(h);
     if (!object) return kWaitFailed;

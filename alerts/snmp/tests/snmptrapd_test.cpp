@@ -15,7 +15,6 @@
 
 #include "alerts/snmp/trap_sender.h"
 #include "platform/fs/file.h"
-#include "platform/fs/path.h"
 #include "platform/ini/ini.h"
 #include "platform/net/net.h"
 #include "platform/root/root.h"
@@ -154,14 +153,14 @@ class SnmptrapdTest : public ::testing::Test {
                               "udp:127.0.0.1:" + std::to_string(port_)}));
     ASSERT_FALSE(trapd_.LineWith("NET-SNMP version").empty()) << "snmptrapd did not start";
 
-    // The program folder holds the probe; TCP_IP.CFG lies in its parent.
-    program_ = root_ + "/prog/bin/ip_send_probe";
+    // The program folder C:\PROG\BIN holds the probe; TCP_IP.CFG lies in its parent.
+    program_ = root_ + "/c/PROG/BIN/ip_send_probe";
     std::filesystem::create_directories(Folder(program_));
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     ASSERT_GT(n, 0);
     std::filesystem::copy_file(Folder(std::string(self, static_cast<size_t>(n))) + "/ip_send_probe", program_);
-    cfg_ = root_ + "/prog/TCP_IP.CFG";
+    cfg_ = root_ + "/c/PROG/TCP_IP.CFG";
     Child build;
     ASSERT_TRUE(build.Start({std::string(getenv("ULBREK_TOOLS")) + "/cfgbuild", "tcpip", cfg_, "--names", "--text",
                              kListText, "--community", "ops-team", "manager"}));
@@ -184,7 +183,7 @@ class SnmptrapdTest : public ::testing::Test {
   }
 
   plat::fs::FileHandle OpenCfg() {
-    return plat::fs::OpenFile(*plat::fs::DosFromHost(cfg_), plat::fs::kAccessRead, plat::fs::kShareRead,
+    return plat::fs::OpenFile("C:\\PROG\\TCP_IP.CFG", plat::fs::kAccessRead, plat::fs::kShareRead,
                               plat::fs::Disposition::kOpenExisting);
   }
 
