@@ -188,7 +188,9 @@ TEST(ArjWalk, HeadersAndWhereTheWalkStops) {
     MakeDir(dir + "/out");
     EXPECT_EQ(RunArj(dir + "/h.arj", dir + "/out").result, c.result);
     EXPECT_EQ(ListDir(dir + "/out"), c.files);
-    if (!c.files.empty()) EXPECT_EQ(ReadFile(dir + "/out/a.txt"), a);
+    if (!c.files.empty()) {
+      EXPECT_EQ(ReadFile(dir + "/out/a.txt"), a);
+    }
   }
   // The member whose CRC is wrong is written whole.
   const std::string dir = ScratchDir("arjcrc");
@@ -243,7 +245,9 @@ TEST(ArjDecoders, PositionsOutsideTheWindowFail) {
     w.Put(p, 9);
     const auto r = run(4, w.Finish(), {'A', 'A', 'A', 'A'});
     EXPECT_EQ(r.first, good ? 1 : 0) << p;
-    if (good) EXPECT_EQ(r.second, (Bytes{'A', 'A', 'A', 'A'}));
+    if (good) {
+      EXPECT_EQ(r.second, (Bytes{'A', 'A', 'A', 'A'}));
+    }
   }
   // Method 1, one block whose three tables each have a single code ("count 0"): first all
   // literals 'x', then pre-codes,

@@ -83,10 +83,14 @@ TEST(ZipMethods, MatchTheOriginalsAndUnzip) {
     MakeDir(dir + "/oracle");
     const Extraction e = RunZip(zip, dir + "/ours");
     EXPECT_EQ(e.result, 1);
-    if (c.unzipReads) ASSERT_EQ(Shell("unzip -qo '" + zip + "' -d '" + dir + "/oracle'"), 0);
+    if (c.unzipReads) {
+      ASSERT_EQ(Shell("unzip -qo '" + zip + "' -d '" + dir + "/oracle'"), 0);
+    }
     for (const auto& [name, data] : s.files) {
       EXPECT_EQ(ReadFile(dir + "/ours/" + name), data) << name;
-      if (c.unzipReads) EXPECT_EQ(ReadFile(dir + "/ours/" + name), ReadFile(dir + "/oracle/" + name)) << name;
+      if (c.unzipReads) {
+        EXPECT_EQ(ReadFile(dir + "/ours/" + name), ReadFile(dir + "/oracle/" + name)) << name;
+      }
     }
   }
 }
@@ -147,7 +151,9 @@ TEST(ZipDecoders, DeflateRefusesCodesOutsideItsTables) {
     c.body(w);
     const Single r = ExtractSingle(8, 0, w.Finish(), Text("ababa"));
     EXPECT_EQ(r.result, c.good ? 1 : 0);
-    if (c.good) EXPECT_EQ(r.out, Text("ababa"));
+    if (c.good) {
+      EXPECT_EQ(r.out, Text("ababa"));
+    }
   }
   // Block type 3, and a stored block whose length and complement disagree.
   BitWriter type3;
@@ -182,7 +188,9 @@ TEST(ZipDecoders, UnshrinkCodesAndTheirBounds) {
     const Bytes expected = c.out ? Text(c.out) : Text("ABABAB");
     const Single r = ExtractSingle(1, 0, w.Finish(), expected);
     EXPECT_EQ(r.result, c.out ? 1 : 0);
-    if (c.out) EXPECT_EQ(r.out, expected);
+    if (c.out) {
+      EXPECT_EQ(r.out, expected);
+    }
   }
   // Code size beyond 13 bits.
   BitWriter w;
@@ -240,7 +248,9 @@ TEST(ZipDecoders, UnreduceHandCheckedVectors) {
     const Bytes expected = c.out.empty() ? Text("RS") : c.out;
     const Single r = ExtractSingle(static_cast<uint16_t>(c.factor + 1), 0, w.Finish(), expected);
     EXPECT_EQ(r.result, c.out.empty() ? 0 : 1);
-    if (!c.out.empty()) EXPECT_EQ(r.out, c.out);
+    if (!c.out.empty()) {
+      EXPECT_EQ(r.out, c.out);
+    }
   }
 }
 
@@ -305,7 +315,9 @@ TEST(ZipWalk, SkipsFailuresAndStops) {
     MakeDir(dir + "/out");
     EXPECT_EQ(RunZip(dir + "/w.zip", dir + "/out").result, c.result);
     EXPECT_EQ(ListDir(dir + "/out"), c.files);
-    if (!c.files.empty()) EXPECT_EQ(ReadFile(dir + "/out/a.txt"), a);
+    if (!c.files.empty()) {
+      EXPECT_EQ(ReadFile(dir + "/out/a.txt"), a);
+    }
   }
   // "wrong CRC": the member is written whole before the check fails.
   const std::string dir = ScratchDir("crc");
