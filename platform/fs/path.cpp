@@ -171,6 +171,7 @@ std::optional<ParsedPath> ParseDosPath(std::string_view path, bool wildLast) {
     std::string check = part;
     if (wildLast && last) {
       for (char& c : check) if (c == '*' || c == '?') c = '_';
+      while (check.size() > 1 && (check.back() == '.' || check.back() == ' ')) check.pop_back();
     }
     if (!IsValidLongName(check)) return None(kErrorInvalidName);
     p.parts.push_back(std::move(part));

@@ -70,9 +70,10 @@ bool Held(int fd, int byte) {
   return LockByte(fd, F_OFD_GETLK, F_WRLCK, byte, &fl) && fl.l_type != F_UNLCK;
 }
 
+// Only a lock held against us refuses; a file system without record locks shares everything.
 bool Take(int fd, int byte) {
   struct flock fl;
-  return LockByte(fd, F_OFD_SETLK, F_RDLCK, byte, &fl);
+  return LockByte(fd, F_OFD_SETLK, F_RDLCK, byte, &fl) || (errno != EAGAIN && errno != EACCES);
 }
 
 bool AnyHeld(int fd) {

@@ -12,7 +12,12 @@
 // Names are plain strings (decorated names included) compared exactly; ordinal 0 means "by name
 // only". The .so then exports one well-known symbol, plat_module_descriptor, through which the
 // loader finds the table. Addresses are untyped: callers cast them to the function type they
-// expect (calling convention included).
+// expect (calling convention included). Each macro goes once into one source file of the .so
+// itself, never into a static library that programs link too.
+//
+// A module that a program links at build time is attached by ProgramMain before the program's
+// entry runs (a refusal ends the program); one that another module links is attached before
+// that module and holds a reference for it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -73,6 +78,11 @@ std::string ModuleHostPath(ModuleHandle module);
 // Registers a built-in module under a bare name (no extension); later registrations of the same
 // name replace earlier ones for later loads. The descriptor must stay valid for ever.
 void RegisterBuiltinModule(std::string_view name, const ModuleDescriptor* descriptor);
+
+// Attaches the suite's modules that the program links, dependencies first, as a process start
+// does (ProgramMain calls it; tests and tools with a main of their own may). False when one
+// refuses; *refused then names its file.
+bool AttachLinkedModules(std::string* refused = nullptr);
 
 // Runs the detach routine of every module still loaded, newest first (done at exit by itself).
 void DetachAllModules();

@@ -9,7 +9,6 @@
 #include <strings.h>
 
 #include "platform/proc/dos_paths.h"
-#include "platform/proc/loader_internal.h"
 #include "platform/proc/module.h"
 #include "platform/proc/program_main.h"
 #include "platform/proc/search_path.h"
@@ -144,11 +143,10 @@ bool Attach(Module* m) {
   if (m->descriptor->self) *m->descriptor->self = m;
   if (m->descriptor->attach && !m->descriptor->attach(m)) return false;
   m->attached = true;
-  if (!Loader().exitHookSet) {
-    // Registered after the first module's own statics, so it runs before they are destroyed.
-    Loader().exitHookSet = true;
-    atexit(ExitHook);
-  }
+  // Registered anew after each module's own statics were built, so that at exit the detach
+  // routines run before those statics are destroyed. (The code of this hook is never unmapped:
+  // an object that carries it carries the process-wide state, which keeps it loaded.)
+  atexit(ExitHook);
   return true;
 }
 
@@ -162,12 +160,6 @@ Module* Enter(std::string name, std::string hostPath, void* dl, const ModuleDesc
   Loader().loaded.push_back(m);
   return m;
 }
-
-struct Linked {
-  std::string path;
-  void* dl;
-  const ModuleDescriptor* descriptor;
-};
 
 std::string BaseName(const char* path) {
   const char* slash = strrchr(path, '/');
@@ -208,51 +200,48 @@ void CollectLinked(link_map* head, link_map* m, std::vector<link_map*>& seen, st
   }
 }
 
-// The suite's modules that start links, directly or not, and that the loader does not know
-// yet; dependencies first. start null: the program.
-std::vector<Linked> UnknownLinkedModules(void* start) {
-  std::vector<Linked> found;
-  void* self = dlopen(nullptr, RTLD_NOW);
-  link_map* head = nullptr;
-  link_map* from = nullptr;
-  if (!self || dlinfo(self, RTLD_DI_LINKMAP, &head) != 0 || dlinfo(start ? start : self, RTLD_DI_LINKMAP, &from) != 0) {
-    return found;
-  }
-  while (head->l_prev) head = head->l_prev;
-  std::vector<link_map*> seen{from};
-  std::vector<link_map*> order;
-  CollectLinked(head, from, seen, order);
-  for (link_map* m : order) {
-    std::string real = RealPath(m->l_name);
-    if (LoadedByPath(real)) continue;
-    void* dl = dlopen(m->l_name, RTLD_NOW | RTLD_NOLOAD);
-    if (!dl) continue;
-    if (const ModuleDescriptor* d = DescriptorOf(dl)) {
-      found.push_back({real, dl, d});
-    } else {
-      dlclose(dl);
-    }
-  }
-  return found;
-}
-
 std::string NameOfHostFile(const std::string& hostPath) {
   size_t slash = hostPath.rfind('/');
   return Upper(StemOf(hostPath.substr(slash + 1)));
 }
 
-// Enters and attaches the linked modules; false (all undone) when one refuses.
-bool AttachLinked(const std::vector<Linked>& linked, std::vector<Module*>& entered, std::string* refused = nullptr) {
-  for (const Linked& l : linked) {
-    Module* m = Enter(NameOfHostFile(l.path), l.path, l.dl, l.descriptor);
+// Takes a reference on every module of the suite that start links, directly or not (start
+// null: the program), entering and attaching those not known yet, dependencies first. False when
+// one refuses (*refused names its file); then nothing stays taken.
+bool TakeLinkedModules(void* start, std::vector<Module*>& taken, std::string* refused) {
+  void* self = dlopen(nullptr, RTLD_NOW);
+  link_map* head = nullptr;
+  link_map* from = nullptr;
+  bool ok = self && dlinfo(self, RTLD_DI_LINKMAP, &head) == 0 && dlinfo(start ? start : self, RTLD_DI_LINKMAP, &from) == 0;
+  if (self) dlclose(self);
+  if (!ok) return true;
+  while (head->l_prev) head = head->l_prev;
+  std::vector<link_map*> seen{from};
+  std::vector<link_map*> order;
+  CollectLinked(head, from, seen, order);
+  for (link_map* lm : order) {
+    std::string real = RealPath(lm->l_name);
+    if (Module* known = LoadedByPath(real)) {
+      ++known->refs;
+      taken.push_back(known);
+      continue;
+    }
+    void* dl = dlopen(lm->l_name, RTLD_NOW | RTLD_NOLOAD);
+    if (!dl) continue;
+    const ModuleDescriptor* d = DescriptorOf(dl);
+    if (!d) {
+      dlclose(dl);
+      continue;
+    }
+    Module* m = Enter(NameOfHostFile(real), real, dl, d);
     if (!Attach(m)) {
-      if (refused) *refused = l.path;
+      if (refused) *refused = real;
       Unload(m);
-      for (auto it = entered.rbegin(); it != entered.rend(); ++it) Release(*it);
-      entered.clear();
+      for (auto it = taken.rbegin(); it != taken.rend(); ++it) Release(*it);
+      taken.clear();
       return false;
     }
-    entered.push_back(m);
+    taken.push_back(m);
   }
   return true;
 }
@@ -274,7 +263,7 @@ ModuleHandle LoadHostFile(const std::string& hostPath) {
     return nullptr;
   }
   std::vector<Module*> deps;
-  if (!AttachLinked(UnknownLinkedModules(dl), deps)) {
+  if (!TakeLinkedModules(dl, deps, nullptr)) {
     dlclose(dl);
     fs::SetLastError(kErrorDllInitFailed);
     return nullptr;
@@ -291,10 +280,10 @@ ModuleHandle LoadHostFile(const std::string& hostPath) {
 
 }  // namespace
 
-bool AttachProgramModules(std::string* refused) {
+bool AttachLinkedModules(std::string* refused) {
   std::lock_guard<std::recursive_mutex> lock(Loader().mutex);
   std::vector<Module*> entered;  // each keeps its reference until the process ends
-  return AttachLinked(UnknownLinkedModules(nullptr), entered, refused);
+  return TakeLinkedModules(nullptr, entered, refused);
 }
 
 ModuleHandle LoadModule(std::string_view name) {

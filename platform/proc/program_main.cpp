@@ -9,7 +9,7 @@
 
 #include "platform/proc/command_line.h"
 #include "platform/proc/dos_paths.h"
-#include "platform/proc/loader_internal.h"
+#include "platform/proc/module.h"
 #include "platform/proc/shared_state.h"
 #include "platform/root/root.h"
 
@@ -72,7 +72,7 @@ int ProgramMain(int argc, char** argv, ProgramEntry entry) {
   dos::InitCurrentDirectoryFromHost();
 
   std::string refused;
-  if (!AttachProgramModules(&refused)) {
+  if (!AttachLinkedModules(&refused)) {
     fprintf(stderr, "Initialization of the dynamic link library %s failed.\n", refused.c_str());
     return kDllInitFailedExit;
   }

@@ -33,7 +33,6 @@ struct LoaderState {
   std::recursive_mutex mutex;
   std::vector<Module*> loaded;  // load order
   std::vector<Builtin> builtins;
-  bool exitHookSet = false;
 };
 
 struct ProgramState {

@@ -141,6 +141,15 @@ TEST_F(ModuleTest, LinkedModulesAttachFirstAndDetachLast) {
   EXPECT_EQ(TakeLog(), (Strings{"user-detach", "base-detach"}));
   EXPECT_EQ(proc::FindModule("BASEMOD"), nullptr);
 
+  // Loaded first by itself, the linked module stays while the module that links it lives.
+  base = proc::LoadModule("BASEMOD");
+  user = proc::LoadModule("USERMOD");
+  ASSERT_NE(user, nullptr);
+  EXPECT_TRUE(proc::FreeModule(base));
+  EXPECT_EQ(TakeLog(), (Strings{"base-attach", "user-attach"}));
+  EXPECT_TRUE(proc::FreeModule(user));
+  EXPECT_EQ(TakeLog(), (Strings{"user-detach", "base-detach"}));
+
   // A linked module that refuses fails the load of the module that links it.
   setenv("TESTMOD_FAIL_BASE", "1", 1);
   EXPECT_EQ(proc::LoadModule("USERMOD"), nullptr);
