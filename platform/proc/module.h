@@ -12,7 +12,12 @@
 // Names are plain strings (decorated names included) compared exactly; ordinal 0 means "by name
 // only". The .so then exports one well-known symbol, plat_module_descriptor, through which the
 // loader finds the table. Addresses are untyped: callers cast them to the function type they
-// expect (calling convention included).
+// expect (calling convention included). Each macro goes once into one source file of the .so
+// itself, never into a static library that programs link too.
+//
+// A module that a program links at build time is attached by ProgramMain before the program's
+// entry runs (a refusal ends the program); one that another module links is attached before
+// that module and holds a reference for it.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -1,0 +1,457 @@
+// Automation and the unattended responder.
+#include "platform/ui/automation.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "platform/ui/automation_internal.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/controls_internal.h"
+
+namespace plat::ui::automation {
+using namespace detail;
+
+namespace {
+
+struct TextStore {
+  std::mutex mu;
+  std::map<Lparam, std::string> texts;  // texts of queued Type/SetText actions
+  Lparam next = 1;
+  std::set<Hwnd> pending;  // dialogs waiting for their default button to be enabled
+  std::set<Hwnd> skip;
+  std::vector<std::string> log;
+  int on = -1;  // -1: from the environment
+};
+TextStore& T() {
+  static TextStore* t = new TextStore;
+  return *t;
+}
+
+bool Matches(Window* w, const WindowQuery& q) {
+  if (!w || (w->style & WS_CHILD) || w->destroying) return false;
+  if (!q.cls.empty() && CompareNoCase(w->cls, q.cls) != 0) return false;
+  if (!q.title.empty() && w->title != q.title) return false;
+  if (q.templateId && w->templateId != q.templateId) return false;
+  if (q.thread && w->thread != q.thread) return false;
+  if (q.modal && !(w->modal && !w->ended)) return false;
+  if (q.visible && !(w->style & WS_VISIBLE)) return false;
+  return true;
+}
+
+// Real-time bound of automation waits: they wake on model changes, the bound only stops a
+// test that went wrong.
+template <class Pred>
+bool WaitModel(Pred pred, int timeoutMs) {
+  auto lk = Lock();
+  return S().changed.wait_for(lk, std::chrono::milliseconds(timeoutMs), pred);
+}
+
+std::string Strip(std::string s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '&' && i + 1 < s.size()) {
+      out.push_back(s[++i]);
+    } else if (s[i] != '&') {
+      out.push_back(s[i]);
+    }
+  }
+  return out;
+}
+
+bool Act(Hwnd h, AutomationAction a, Lparam arg) {
+  if (!IsWindow(h) || !IsWindowVisible(h) || !Enabled(h)) return false;
+  return Post(h, kMsgAutomation, a, arg);
+}
+
+Lparam Store(std::string_view text) {
+  std::lock_guard<std::mutex> lk(T().mu);
+  Lparam id = T().next++;
+  T().texts[id] = std::string(text);
+  return id;
+}
+
+std::string Take(Lparam id) {
+  std::lock_guard<std::mutex> lk(T().mu);
+  std::string s = T().texts[id];
+  T().texts.erase(id);
+  return s;
+}
+
+bool ResponderActive() {
+  std::lock_guard<std::mutex> lk(T().mu);
+  if (T().on < 0) T().on = ResponderOn() ? 1 : 0;
+  return T().on == 1;
+}
+
+void Print(const std::string& line) {
+  {
+    std::lock_guard<std::mutex> lk(T().mu);
+    T().log.push_back(line);
+  }
+  std::fputs(line.c_str(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// The button the responder presses: the default button, else OK, else Cancel.
+Hwnd DefaultButton(Hwnd dlg) {
+  int id = LoWord(static_cast<uintptr_t>(Send(dlg, DM_GETDEFID)));
+  if (Hwnd b = GetDlgItem(dlg, id)) return b;
+  if (Hwnd b = GetDlgItem(dlg, IDOK)) return b;
+  return GetDlgItem(dlg, IDCANCEL);
+}
+
+void Respond(Hwnd dlg) {
+  {
+    std::lock_guard<std::mutex> lk(T().mu);
+    if (T().skip.count(dlg)) return;
+  }
+  Hwnd b = DefaultButton(dlg);
+  if (b && !IsWindowEnabled(b)) {
+    std::lock_guard<std::mutex> lk(T().mu);
+    T().pending.insert(dlg);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lk(T().mu);
+    T().pending.erase(dlg);
+  }
+  if (!b) {
+    Print("-> (close)");
+    Send(dlg, WM_COMMAND, MakeLong(IDCANCEL, BN_CLICKED), 0);
+    return;
+  }
+  Print("-> " + Strip(GetWindowText(b)));
+  Send(b, WM_LBUTTONDOWN);
+  Send(b, WM_LBUTTONUP);
+}
+
+}  // namespace
+
+std::vector<Hwnd> Windows(const WindowQuery& q) {
+  auto lk = Lock();
+  std::vector<Hwnd> out;
+  for (Hwnd h : S().order) {
+    if (Matches(detail::Find(h), q)) out.push_back(h);
+  }
+  return out;
+}
+
+Hwnd Find(const WindowQuery& q) {
+  auto v = Windows(q);
+  return v.empty() ? 0 : v.back();
+}
+
+Hwnd WaitForWindow(const WindowQuery& q, int timeoutMs) {
+  Hwnd found = 0;
+  WaitModel(
+      [&] {
+        for (auto it = S().order.rbegin(); it != S().order.rend(); ++it) {
+          if (Matches(detail::Find(*it), q)) {
+            found = *it;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeoutMs);
+  return found;
+}
+
+bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  auto lk = Lock();
+  for (;;) {
+    uint64_t gen = S().generation;
+    lk.unlock();
+    if (pred()) return true;
+    lk.lock();
+    if (!S().changed.wait_until(lk, deadline, [&] { return S().generation != gen; })) {
+      lk.unlock();
+      return pred();
+    }
+  }
+}
+
+bool WaitIdle(ThreadId t, int timeoutMs) {
+  return WaitModel(
+      [&] {
+        auto it = S().threads.find(t);
+        if (it == S().threads.end()) return true;
+        ThreadQueue& q = *it->second;
+        return q.waiting > 0 && q.posted.empty() && q.sent.empty();
+      },
+      timeoutMs);
+}
+
+bool WaitGone(Hwnd h, int timeoutMs) {
+  return WaitModel([&] { return detail::Find(h) == nullptr; }, timeoutMs);
+}
+
+std::string Text(Hwnd h) { return GetWindowText(h); }
+std::string ItemText(Hwnd dlg, int id) { return GetWindowText(GetDlgItem(dlg, id)); }
+
+int CheckState(Hwnd button) {
+  auto lk = Lock();
+  auto* s = StateOf<ButtonState>(button);
+  return s ? s->check : 0;
+}
+
+bool Enabled(Hwnd h) {
+  auto lk = Lock();
+  Window* w = detail::Find(h);
+  if (!w) return false;
+  for (Window* x = w; x; x = (x->style & WS_CHILD) ? detail::Find(x->parent) : nullptr) {
+    if (x->style & WS_DISABLED) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> Items(Hwnd h) {
+  auto lk = Lock();
+  std::vector<std::string> out;
+  if (auto* s = StateOf<StringList>(h)) {
+    for (auto& it : s->items) out.push_back(it.text);
+  } else if (auto* t = StateOf<TabState>(h)) {
+    for (auto& it : t->items) out.push_back(it.text);
+  }
+  return out;
+}
+
+int Selection(Hwnd h) {
+  auto lk = Lock();
+  if (auto* s = StateOf<StringList>(h)) return s->cur;
+  if (auto* t = StateOf<TabState>(h)) return t->cur;
+  if (auto* v = StateOf<ListViewState>(h)) {
+    for (size_t i = 0; i < v->rows.size(); ++i) {
+      if (v->rows[i].state & LVIS_SELECTED) return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+std::vector<int> Selections(Hwnd h) {
+  auto lk = Lock();
+  std::vector<int> out;
+  if (auto* s = StateOf<StringList>(h)) {
+    for (size_t i = 0; i < s->items.size(); ++i) {
+      if (s->multi ? s->items[i].selected : static_cast<int>(i) == s->cur) out.push_back(static_cast<int>(i));
+    }
+  } else if (auto* v = StateOf<ListViewState>(h)) {
+    for (size_t i = 0; i < v->rows.size(); ++i) {
+      if (v->rows[i].state & LVIS_SELECTED) out.push_back(static_cast<int>(i));
+    }
+  }
+  return out;
+}
+
+ProgressInfo Progress(Hwnd bar) {
+  auto lk = Lock();
+  auto* s = StateOf<ProgressState>(bar);
+  return s ? ProgressInfo{s->min, s->max, s->pos} : ProgressInfo{};
+}
+
+std::vector<std::vector<std::string>> Rows(Hwnd lv) {
+  auto lk = Lock();
+  std::vector<std::vector<std::string>> out;
+  if (auto* s = StateOf<ListViewState>(lv)) {
+    for (auto& r : s->rows) out.push_back(r.texts);
+  }
+  return out;
+}
+
+std::vector<std::string> Columns(Hwnd lv) {
+  auto lk = Lock();
+  std::vector<std::string> out;
+  if (auto* s = StateOf<ListViewState>(lv)) {
+    for (auto& c : s->columns) out.push_back(c.text);
+  }
+  return out;
+}
+
+namespace {
+void Walk(TreeState& s, const std::vector<TreeItem>& items, int depth, std::vector<TreeLine>* out) {
+  for (TreeItem i : items) {
+    out->push_back(TreeLine{i, depth, s.nodes[i].data.text});
+    Walk(s, s.nodes[i].kids, depth + 1, out);
+  }
+}
+}  // namespace
+
+std::vector<TreeLine> Tree(Hwnd tv) {
+  auto lk = Lock();
+  std::vector<TreeLine> out;
+  if (auto* s = StateOf<TreeState>(tv)) Walk(*s, s->roots, 0, &out);
+  return out;
+}
+
+std::vector<std::string> DialogTexts(Hwnd dlg) {
+  std::vector<std::string> out;
+  out.push_back("== " + GetWindowText(dlg));
+  for (Hwnd c : Children(dlg)) {
+    if (!IsWindowVisible(c)) continue;
+    std::string cls = GetClassName(c);
+    std::string text = Strip(GetWindowText(c));
+    uint32_t kind = GetStyle(c) & BS_TYPEMASK;
+    if (CompareNoCase(cls, kButtonClass) == 0) {
+      if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON || kind == BS_OWNERDRAW) {
+        if (!text.empty()) out.push_back("   <" + text + ">");
+      } else if (kind == BS_GROUPBOX) {
+        if (!text.empty()) out.push_back("   " + text);
+      } else {
+        out.push_back(std::string("   [") + (CheckState(c) ? "x" : " ") + "] " + text);
+      }
+    } else if (CompareNoCase(cls, kListBoxClass) == 0 || CompareNoCase(cls, kComboBoxClass) == 0) {
+      if (CompareNoCase(cls, kComboBoxClass) == 0 && !text.empty()) out.push_back("   " + text);
+      for (auto& it : Items(c)) out.push_back("   - " + it);
+    } else if (CompareNoCase(cls, kListViewClass) == 0) {
+      for (auto& row : Rows(c)) {
+        std::string line = "   -";
+        for (auto& t : row) line += " " + t;
+        out.push_back(line);
+      }
+    } else if (CompareNoCase(cls, kStaticClass) == 0 &&
+               ((GetStyle(c) & SS_TYPEMASK) == SS_ICON || (GetStyle(c) & SS_TYPEMASK) == SS_BITMAP)) {
+      continue;  // an image names its resource, not a text
+    } else if (!text.empty()) {
+      // Multi-line texts print line by line.
+      size_t start = 0;
+      while (start <= text.size()) {
+        size_t nl = text.find('\n', start);
+        std::string part = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (!part.empty() && part.back() == '\r') part.pop_back();
+        out.push_back("   " + part);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+      }
+    }
+  }
+  return out;
+}
+
+bool Click(Hwnd button) { return Act(button, kActClick, 0); }
+bool Click(Hwnd dlg, int id) { return Click(GetDlgItem(dlg, id)); }
+bool Type(Hwnd edit, std::string_view text) { return Act(edit, kActType, Store(text)); }
+bool SetText(Hwnd edit, std::string_view text) { return Act(edit, kActSetText, Store(text)); }
+bool Select(Hwnd ctl, int index) { return Act(ctl, kActSelect, index); }
+bool SelectTree(Hwnd tv, TreeItem item) { return Act(tv, kActSelectTree, static_cast<Lparam>(item)); }
+bool ExpandTree(Hwnd tv, TreeItem item) { return Act(tv, kActExpandTree, static_cast<Lparam>(item)); }
+bool ClickColumn(Hwnd lv, int column) { return Act(lv, kActColumn, column); }
+bool PressKey(Hwnd h, uint32_t vk) {
+  if (!IsWindow(h) || !Enabled(h)) return false;
+  if (!Post(h, WM_KEYDOWN, vk, 0)) return false;
+  // The key may already have closed the window; the release then goes nowhere.
+  Post(h, WM_KEYUP, vk, 0);
+  return true;
+}
+bool PickMenu(Hwnd window, int command) { return Act(window, kActCommand, command); }
+bool Close(Hwnd window) {
+  if (!IsWindow(window)) return false;
+  return Post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void ResponderSkip(Hwnd dlg) {
+  std::lock_guard<std::mutex> lk(T().mu);
+  T().skip.insert(dlg);
+  T().pending.erase(dlg);
+}
+
+std::vector<std::string> ResponderLog() {
+  std::lock_guard<std::mutex> lk(T().mu);
+  return T().log;
+}
+
+void SetResponder(bool on) {
+  std::lock_guard<std::mutex> lk(T().mu);
+  T().on = on ? 1 : 0;
+}
+
+}  // namespace plat::ui::automation
+
+namespace plat::ui::detail {
+using namespace automation;
+
+Lresult RunAutomationAction(Hwnd h, Wparam action, Lparam arg) {
+  switch (action) {
+    case kActClick:
+      if (!automation::Enabled(h)) return 0;
+      Send(h, WM_LBUTTONDOWN);
+      Send(h, WM_LBUTTONUP);
+      return 1;
+    case kActType:
+      for (char c : Take(arg)) Send(h, WM_CHAR, static_cast<unsigned char>(c));
+      return 1;
+    case kActSetText: {
+      std::string t = Take(arg);
+      SetWindowText(h, t);
+      return 1;
+    }
+    case kActSelect: {
+      std::string cls = GetClassName(h);
+      int i = static_cast<int>(arg);
+      if (CompareNoCase(cls, kListBoxClass) == 0) {
+        if (GetStyle(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) {
+          Send(h, LB_SETSEL, !Send(h, LB_GETSEL, i), i);
+        } else {
+          Send(h, LB_SETCURSEL, i);
+        }
+        if (GetStyle(h) & LBS_NOTIFY) NotifyParent(h, LBN_SELCHANGE);
+      } else if (CompareNoCase(cls, kComboBoxClass) == 0) {
+        Send(h, CB_SETCURSEL, i);
+        NotifyParent(h, CBN_SELCHANGE);
+        NotifyParent(h, CBN_SELENDOK);
+      } else if (CompareNoCase(cls, kTabClass) == 0) {
+        NotifyHeader nh;
+        nh.code = TCN_SELCHANGING;
+        if (NotifyParentNm(h, &nh)) return 0;
+        Send(h, TCM_SETCURSEL, i);
+        nh.code = TCN_SELCHANGE;
+        NotifyParentNm(h, &nh);
+      } else if (CompareNoCase(cls, kListViewClass) == 0) {
+        ListViewSelectByUser(h, i);
+      }
+      return 1;
+    }
+    case kActSelectTree:
+      return TreeSelectByUser(h, static_cast<TreeItem>(arg));
+    case kActExpandTree:
+      return TreeExpandByUser(h, static_cast<TreeItem>(arg));
+    case kActColumn:
+      return ListViewColumnClick(h, static_cast<int>(arg));
+    case kActCommand:
+      return Send(h, WM_COMMAND, MakeLong(static_cast<uint32_t>(arg), 0), 0);
+    case kActRespond:
+      Respond(h);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void ResponderModalStart(Hwnd dlg) {
+  if (!ResponderActive()) return;
+  {
+    std::lock_guard<std::mutex> lk(T().mu);
+    if (T().skip.count(dlg)) return;
+  }
+  for (const std::string& line : DialogTexts(dlg)) Print(line);
+  Post(dlg, kMsgAutomation, kActRespond, 0);
+}
+
+void ResponderOnChange(Hwnd h) {
+  std::vector<Hwnd> wake;
+  {
+    std::lock_guard<std::mutex> lk(T().mu);
+    if (T().pending.empty()) return;
+    wake.assign(T().pending.begin(), T().pending.end());
+  }
+  // The dialog's own thread looks at its default button again.
+  for (Hwnd d : wake) {
+    if (d == h || IsDescendantOf(h, d)) Post(d, kMsgAutomation, kActRespond, 0);
+  }
+}
+
+}  // namespace plat::ui::detail

@@ -1,0 +1,280 @@
+// Progress bars, tab controls, tool bars and status bars.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/bounded.h"
+#include "platform/ui/controls_internal.h"
+
+namespace plat::ui::detail {
+namespace {
+
+template <class T>
+void MakeState(Hwnd h) {
+  auto lk = Lock();
+  if (Window* w = Find(h)) w->state = std::make_unique<T>();
+}
+
+void Changed(Hwnd h) {
+  Notify(Event::kChanged, h);
+  Invalidate(h);
+}
+
+}  // namespace
+
+Lresult ProgressProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
+  if (msg == WM_CREATE) {
+    MakeState<ProgressState>(h);
+    return 0;
+  }
+  Lresult r = 0;
+  {
+    auto lk = Lock();
+    auto* s = StateOf<ProgressState>(h);
+    if (!s || msg < PBM_SETRANGE || msg > PBM_STEPIT) return DefWindowProc(h, msg, wp, lp);
+    switch (msg) {
+      case PBM_SETRANGE:
+        r = MakeLong(s->min, s->max);
+        s->min = static_cast<int16_t>(LoWord(static_cast<uintptr_t>(lp)));
+        s->max = static_cast<int16_t>(HiWord(static_cast<uintptr_t>(lp)));
+        if (s->max <= s->min) s->max = s->min + 1;
+        s->pos = std::clamp(s->pos, s->min, s->max);
+        break;
+      case PBM_SETPOS:
+        r = s->pos;
+        s->pos = std::clamp(static_cast<int>(static_cast<intptr_t>(wp)), s->min, s->max);
+        break;
+      case PBM_DELTAPOS:
+        r = s->pos;
+        s->pos = std::clamp(s->pos + static_cast<int>(static_cast<intptr_t>(wp)), s->min, s->max);
+        break;
+      case PBM_SETSTEP:
+        r = s->step;
+        s->step = static_cast<int>(static_cast<intptr_t>(wp));
+        break;
+      case PBM_STEPIT:
+        r = s->pos;
+        s->pos += s->step;
+        // Past the end the bar starts over from the beginning.
+        if (s->pos > s->max) s->pos = s->min + (s->pos - s->max);
+        if (s->pos > s->max || s->pos < s->min) s->pos = s->min;
+        break;
+    }
+    Touch();
+  }
+  Changed(h);
+  return r;
+}
+
+Lresult TabProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
+  if (msg == WM_CREATE) {
+    MakeState<TabState>(h);
+    return 0;
+  }
+  if (msg < TCM_FIRST || msg > TCM_ADJUSTRECT) return DefWindowProc(h, msg, wp, lp);
+  int index = static_cast<int>(static_cast<intptr_t>(wp));
+  auto* item = reinterpret_cast<TabItem*>(lp);
+  Lresult r = 0;
+  bool changed = false;
+  {
+    auto lk = Lock();
+    auto* s = StateOf<TabState>(h);
+    if (!s) return 0;
+    int n = static_cast<int>(s->items.size());
+    switch (msg) {
+      case TCM_GETITEMCOUNT:
+        return n;
+      case TCM_INSERTITEM: {
+        if (!item || index < 0) return -1;
+        int at = std::min(index, n);
+        s->items.insert(s->items.begin() + at, *item);
+        if (s->cur >= at) ++s->cur;
+        if (s->cur < 0) s->cur = 0;
+        r = at;
+        changed = true;
+        break;
+      }
+      case TCM_DELETEITEM:
+        if (index < 0 || index >= n) return 0;
+        s->items.erase(s->items.begin() + index);
+        if (s->cur >= static_cast<int>(s->items.size())) s->cur = static_cast<int>(s->items.size()) - 1;
+        r = 1;
+        changed = true;
+        break;
+      case TCM_DELETEALLITEMS:
+        s->items.clear();
+        s->cur = -1;
+        r = 1;
+        changed = true;
+        break;
+      case TCM_GETITEM:
+        if (index < 0 || index >= n || !item) return 0;
+        if (item->mask & TCIF_TEXT) item->text = s->items[index].text;
+        if (item->mask & TCIF_IMAGE) item->image = s->items[index].image;
+        if (item->mask & TCIF_PARAM) item->param = s->items[index].param;
+        return 1;
+      case TCM_SETITEM:
+        if (index < 0 || index >= n || !item) return 0;
+        if (item->mask & TCIF_TEXT) s->items[index].text = item->text;
+        if (item->mask & TCIF_IMAGE) s->items[index].image = item->image;
+        if (item->mask & TCIF_PARAM) s->items[index].param = item->param;
+        r = 1;
+        changed = true;
+        break;
+      case TCM_GETCURSEL:
+        return s->cur;
+      case TCM_SETCURSEL:
+        // Setting the selection sends no notification.
+        if (index < -1 || index >= n) return -1;
+        r = s->cur;
+        s->cur = index;
+        changed = true;
+        break;
+      case TCM_SETIMAGELIST:
+        r = s->images;
+        s->images = static_cast<ImageList>(lp);
+        break;
+      case TCM_GETIMAGELIST:
+        return s->images;
+      case TCM_GETITEMRECT: {
+        auto* rc = reinterpret_cast<Rect*>(lp);
+        if (index < 0 || index >= n || !rc) return 0;
+        int x = 2;
+        for (int i = 0; i < index; ++i) x += static_cast<int>(s->items[i].text.size()) * kBaseUnitX + 12;
+        *rc = Rect{x, 2, x + static_cast<int>(s->items[index].text.size()) * kBaseUnitX + 12, 2 + kBaseUnitY + 6};
+        return 1;
+      }
+      case TCM_ADJUSTRECT: {
+        auto* rc = reinterpret_cast<Rect*>(lp);
+        if (!rc) return 0;
+        int tabs = kBaseUnitY + 8;
+        if (wp) {
+          rc->top -= tabs;
+          rc->left -= 4;
+          rc->right += 4;
+          rc->bottom += 4;
+        } else {
+          rc->top += tabs;
+          rc->left += 4;
+          rc->right -= 4;
+          rc->bottom -= 4;
+        }
+        return 0;
+      }
+      default:
+        return 0;
+    }
+    if (changed) Touch();
+  }
+  if (changed) Changed(h);
+  return r;
+}
+
+Lresult ToolBarProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
+  if (msg == WM_CREATE) {
+    MakeState<ToolBarState>(h);
+    return 0;
+  }
+  if (msg < TB_ENABLEBUTTON || msg > TB_COMMANDTOINDEX) return DefWindowProc(h, msg, wp, lp);
+  int cmd = static_cast<int>(wp);
+  Lresult r = 0;
+  {
+    auto lk = Lock();
+    auto* s = StateOf<ToolBarState>(h);
+    if (!s) return 0;
+    ToolButton* b = nullptr;
+    int index = -1;
+    for (size_t i = 0; i < s->buttons.size(); ++i) {
+      if (s->buttons[i].bitmap >= 0 && s->buttons[i].command == cmd) {
+        b = &s->buttons[i];
+        index = static_cast<int>(i);
+        break;
+      }
+    }
+    if (msg == TB_BUTTONCOUNT) return static_cast<Lresult>(s->buttons.size());
+    if (msg == TB_COMMANDTOINDEX) return index;
+    if (!b) return 0;
+    auto flag = [&](uint32_t bit) {
+      if (LoWord(static_cast<uintptr_t>(lp))) {
+        b->state |= bit;
+      } else {
+        b->state &= ~bit;
+      }
+      return 1;
+    };
+    switch (msg) {
+      case TB_ENABLEBUTTON: r = flag(kToolEnabled); break;
+      case TB_CHECKBUTTON: r = flag(kToolChecked); break;
+      case TB_PRESSBUTTON: r = flag(kToolPressed); break;
+      case TB_HIDEBUTTON: r = flag(kToolHidden); break;
+      case TB_ISBUTTONENABLED: return (b->state & kToolEnabled) != 0;
+      case TB_ISBUTTONCHECKED: return (b->state & kToolChecked) != 0;
+      case TB_GETSTATE: return b->state;
+      case TB_SETSTATE: b->state = LoWord(static_cast<uintptr_t>(lp)); r = 1; break;
+      default: return 0;
+    }
+    Touch();
+  }
+  Changed(h);
+  return r;
+}
+
+Lresult StatusBarProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
+  if (msg == WM_CREATE) {
+    MakeState<StatusBarState>(h);
+    auto lk = Lock();
+    if (auto* s = StateOf<StatusBarState>(h)) {
+      s->parts = {-1};
+      s->texts = {""};
+    }
+    return 0;
+  }
+  int part = static_cast<int>(wp & 0xFF);
+  {
+    auto lk = Lock();
+    auto* s = StateOf<StatusBarState>(h);
+    if (!s) return DefWindowProc(h, msg, wp, lp);
+    switch (msg) {
+      case SB_SETPARTS: {
+        int n = std::clamp(static_cast<int>(wp), 1, 255);
+        const int* edges = reinterpret_cast<const int*>(lp);
+        if (!edges) return 0;
+        s->parts.assign(edges, edges + n);
+        s->texts.resize(n);
+        Touch();
+        break;
+      }
+      case SB_GETPARTS: {
+        int n = static_cast<int>(s->parts.size());
+        int* out = reinterpret_cast<int*>(lp);
+        for (int i = 0; out && i < std::min(n, static_cast<int>(wp)); ++i) out[i] = s->parts[i];
+        return n;
+      }
+      case SB_SETTEXT: {
+        if (part >= static_cast<int>(s->texts.size())) return 0;
+        const char* t = reinterpret_cast<const char*>(lp);
+        s->texts[part] = t ? t : "";
+        Touch();
+        break;
+      }
+      case SB_GETTEXTLENGTH:
+        return part < static_cast<int>(s->texts.size()) ? static_cast<Lresult>(s->texts[part].size()) : 0;
+      case SB_GETTEXT: {
+        if (part >= static_cast<int>(s->texts.size()) || !lp) return 0;
+        // The caller's buffer holds SB_GETTEXTLENGTH + 1 bytes.
+        std::memcpy(reinterpret_cast<char*>(lp), s->texts[part].c_str(), s->texts[part].size() + 1);
+        return static_cast<Lresult>(s->texts[part].size());
+      }
+      case SB_SIMPLE:
+        s->simple = wp != 0;
+        Touch();
+        break;
+      default:
+        lk.unlock();
+        return DefWindowProc(h, msg, wp, lp);
+    }
+  }
+  Changed(h);
+  return 1;
+}
+
+}  // namespace plat::ui::detail
