@@ -68,13 +68,13 @@ class MacroDbTest : public EngineDbTest {
 TEST_F(MacroDbTest, LoadsChunksAndInfo) {
   defbuild::Output out = BuildDb(kMacroSource);
   ASSERT_EQ(LoadMacros(out.macroDb), 1);
-  EXPECT_EQ(db.majorVersion, 3);
-  EXPECT_EQ(db.minorVersion, 14);
+  EXPECT_EQ(+db.majorVersion, 3);
+  EXPECT_EQ(+db.minorVersion, 14);
   EXPECT_STREQ(db.creationTime, "Fri Jun 20 12:00:00 1997");
   EXPECT_STREQ(db.alphabet, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123-");
-  EXPECT_EQ(db.sizeMask, 0x00A5C35Au);
-  EXPECT_EQ(db.itemTotal, 6u);
-  EXPECT_EQ(db.kindMask, kKindBitWordBasic | kKindBitWord97);  // no Excel chunks
+  EXPECT_EQ(+db.sizeMask, 0x00A5C35Au);
+  EXPECT_EQ(+db.itemTotal, 6u);
+  EXPECT_EQ(+db.kindMask, kKindBitWordBasic | kKindBitWord97);  // no Excel chunks
   for (uint16_t id : {0x60, 0x61, 0x610, 0x611, 0x622, 0x623}) EXPECT_EQ(MacroChunkPresent(&db, id), 1) << id;
   for (uint16_t id : {0x630, 0x631, 0x642, 0x643, 0x700}) EXPECT_EQ(MacroChunkPresent(&db, id), 0) << id;
   // Six kept chunks, one allocation each; the unknown chunk was skipped without one.
@@ -167,9 +167,9 @@ TEST_F(MacroDbTest, MatchesDocumentMacros) {
     EXPECT_EQ(MatchMacros(&mc.context, &db), c.result);
     EXPECT_STREQ(mc.match.name, c.name);
     for (size_t i = 0; i < c.macros.size(); ++i) EXPECT_EQ((entries[i].flags & kOle2MatchMark) != 0, c.marked[i]) << i;
-    EXPECT_EQ(mc.context.markedCount, c.markedCount);
+    EXPECT_EQ(+mc.context.markedCount, c.markedCount);
     if (c.result) {
-      EXPECT_EQ(mc.match.lastGroup, c.macros[c.what[0] == 'l' ? 3 : 1].group);
+      EXPECT_EQ(+mc.match.lastGroup, c.macros[c.what[0] == 'l' ? 3 : 1].group);
     }
   }
 }
