@@ -129,11 +129,16 @@ int ReadArchiveByteSlow() {
     }
   }
   // A page that came back short (the file shrank under us) ends the data there.
-  if ((pos & 0xFFF) >= a.bytesInPage) {
+  const uint32_t offset = static_cast<uint32_t>(pos & 0xFFF);
+  if (offset >= a.bytesInPage) {
     a.endFlag = true;
     return -1;
   }
-  return a.page[pos & 0xFFF];
+  uint64_t end = a.bytesInPage;
+  if ((page << 12) + end > a.size) end = a.size - (page << 12);
+  a.next = a.page + offset + 1;
+  a.limit = a.page + end;
+  return a.page[offset];
 }
 
 uint32_t ReadArchiveBytes(void* buffer, uint32_t count) {
@@ -158,7 +163,7 @@ uint32_t ReadArchiveBytesCrc(void* buffer, uint32_t count) {
   return got;
 }
 
-void SetMemberSizes(uint64_t packed, uint32_t expectedSize, uint32_t expectedCrc) {
+void SetMemberSizes(uint32_t packed, uint32_t expectedSize, uint32_t expectedCrc) {
   g_archive.packedLeft = packed;
   g_archive.expectedSize = expectedSize;
   g_archive.expectedCrc = expectedCrc;

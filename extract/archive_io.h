@@ -21,6 +21,10 @@ struct ArchiveInput {
   uint8_t* page = nullptr;
   uint64_t cachedPage = UINT64_MAX;
   uint32_t bytesInPage = 0;
+  // The bytes of the cached page from the read position on, while the position walks through
+  // them one by one; any other move of the position empties this span.
+  const uint8_t* next = nullptr;
+  const uint8_t* limit = nullptr;
   bool endFlag = false;
   char destination[kOutputPathSize] = {};
   uint16_t memberCount = 0;
@@ -33,7 +37,7 @@ struct ArchiveInput {
   uint32_t written = 0;
   uint32_t expectedSize = 0;
   uint32_t expectedCrc = 0;
-  uint64_t packedLeft = 0;
+  uint32_t packedLeft = 0;
   bool memberGood = false;
   bool writerFailed = false;
   char memberName[kOutputPathSize] = {};
@@ -48,10 +52,9 @@ int ReadArchiveByteSlow();
 // The byte at the read position (0-255), advancing it; -1 and the end flag at or past the end.
 inline int ReadArchiveByte() {
   ArchiveInput& a = g_archive;
-  const uint64_t pos = a.position;
-  if (pos < a.size && (pos >> 12) == a.cachedPage && (pos & 0xFFF) < a.bytesInPage) {
-    a.position = pos + 1;
-    return a.page[pos & 0xFFF];
+  if (a.next != a.limit) {
+    ++a.position;
+    return *a.next++;
   }
   return ReadArchiveByteSlow();
 }
@@ -62,7 +65,10 @@ uint32_t ReadArchiveBytesCrc(void* buffer, uint32_t count);
 void UpdateMemberCrc(const void* bytes, uint32_t count);
 
 inline uint64_t ReadPosition() { return g_archive.position; }
-inline void SetReadPosition(uint64_t position) { g_archive.position = position; }
+inline void SetReadPosition(uint64_t position) {
+  g_archive.position = position;
+  g_archive.next = g_archive.limit = nullptr;
+}
 inline uint32_t ArchiveSize() { return g_archive.size; }
 // Bytes of the archive from the read position to its end (0 past it).
 inline uint64_t ArchiveBytesLeft() {
@@ -82,7 +88,7 @@ void* HostBlock(uint32_t size);
 void FreeHostBlock(void* block);
 
 // Sets what the next member declares before CreateMemberOutput: packed bytes, size, CRC.
-void SetMemberSizes(uint64_t packed, uint32_t expectedSize, uint32_t expectedCrc);
+void SetMemberSizes(uint32_t packed, uint32_t expectedSize, uint32_t expectedCrc);
 // 1 when the member's output file was created and opened, else 0 (skip the member).
 int CreateMemberOutput(const char* memberName);
 // ZIP: 0 written, 50 failed (also once more bytes come than the member declares).

@@ -68,13 +68,28 @@ class Inflater {
  private:
   int Put(uint8_t b) {
     window_[pos_++] = b;
-    ++total_;
     return pos_ == kZipWindow ? Flush() : 0;
   }
   int Flush() {
     const int r = WriteMemberData(window_, pos_);
+    if (pos_ == kZipWindow) wrapped_ = true;
     pos_ = 0;
     return r;
+  }
+  int Copy(uint32_t distance, uint32_t length) {
+    // Before the first byte of the member there is nothing to copy from.
+    if (distance > (wrapped_ ? kZipWindow : pos_)) return kZipBadData;
+    if (distance <= pos_ && pos_ + length < kZipWindow) {
+      uint8_t* to = window_ + pos_;
+      const uint8_t* from = to - distance;
+      pos_ += length;
+      while (length--) *to++ = *from++;
+      return 0;
+    }
+    while (length--) {
+      if (int r = Put(window_[(pos_ - distance) & (kZipWindow - 1)])) return r;
+    }
+    return 0;
   }
 
   int StoredBlock() {
@@ -135,28 +150,29 @@ class Inflater {
       const int sym = literals.Decode(in_);
       if (sym < 256) {
         if (sym < 0) return kZipBadData;
-        if (int r = Put(static_cast<uint8_t>(sym))) return r;
+        window_[pos_++] = static_cast<uint8_t>(sym);
+        if (pos_ == kZipWindow) {
+          if (int r = Flush()) return r;
+        }
         continue;
       }
       if (sym == 256) return 0;
       // 286 and 287 have no length, 30 and 31 no distance.
       const int lc = sym - 257;
       if (lc >= 29) return kZipBadData;
-      uint32_t length = kLengthBase[lc] + in_.Get(kLengthExtra[lc]);
+      const uint32_t length = kLengthBase[lc] + in_.Get(kLengthExtra[lc]);
       const int dc = distances.Decode(in_);
       if (dc < 0 || dc >= 30) return kZipBadData;
       const uint32_t distance = kDistanceBase[dc] + in_.Get(kDistanceExtra[dc]);
-      if (distance > total_ || in_.RanDry()) return kZipBadData;
-      while (length--) {
-        if (int r = Put(window_[(pos_ - distance) & (kZipWindow - 1)])) return r;
-      }
+      if (in_.RanDry()) return kZipBadData;
+      if (int r = Copy(distance, length)) return r;
     }
   }
 
   ZipBits in_;
   uint8_t* window_;
   uint32_t pos_ = 0;
-  uint64_t total_ = 0;
+  bool wrapped_ = false;  // the window has been filled once
 };
 
 }  // namespace

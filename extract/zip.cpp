@@ -79,7 +79,7 @@ int ExtractZipArchive(const char* archivePath, const char* destinationDirectory)
     // With a data descriptor the packed size may be left 0 in the header: the decoder then finds
     // the end of the data itself and the descriptor follows where it stopped.
     const bool packedUnknown = (flags & 8) && packed == 0;
-    SetMemberSizes(packedUnknown ? ArchiveBytesLeft() : packed, size, crc);
+    SetMemberSizes(packedUnknown ? static_cast<uint32_t>(ArchiveBytesLeft()) : packed, size, crc);
     if (size == 0 || (flags & 1)) {
       ReportMember(name, MemberOutcome::kSkipped, size == 0 ? "empty" : "encrypted");
       SkipMember(dataAt, packed, flags);

@@ -10,21 +10,22 @@ namespace extract {
 
 class ZipBits {
  public:
-  // n is at most 32.
+  // n is at most 24; the buffer is filled to more than 24 bits at once.
   void Need(unsigned n) {
-    while (count_ < n) {
+    if (count_ >= n) return;
+    do {
       int b = ReadPackedByte();
       if (b < 0) {
         b = 0;
         ++padBytes_;
       }
-      bits_ |= static_cast<uint64_t>(b) << count_;
+      bits_ |= static_cast<uint32_t>(b) << count_;
       count_ += 8;
-    }
+    } while (count_ <= 24);
   }
   uint32_t Peek(unsigned n) {
     Need(n);
-    return static_cast<uint32_t>(bits_ & ((uint64_t{1} << n) - 1));
+    return bits_ & ((1u << n) - 1);
   }
   void Drop(unsigned n) {
     bits_ >>= n;
@@ -37,7 +38,7 @@ class ZipBits {
   }
   void AlignToByte() { Drop(count_ % 8); }
   // More than a few zero bytes past the end: the data is broken, stop decoding.
-  bool RanDry() const { return padBytes_ > 4; }
+  bool RanDry() const { return padBytes_ > 8; }
   // True when bits past the member's packed bytes were used.
   bool Overrun() const { return padBytes_ * 8 > count_; }
   // Gives the whole bytes still unread back to the archive, so that the read position is where
@@ -45,7 +46,7 @@ class ZipBits {
   void ReturnUnreadBytes() {
     const unsigned whole = count_ / 8;
     const unsigned real = whole > padBytes_ ? whole - padBytes_ : 0;
-    g_archive.position -= real;
+    SetReadPosition(ReadPosition() - real);
     g_archive.packedLeft += real;
     bits_ = 0;
     count_ = 0;
@@ -53,7 +54,7 @@ class ZipBits {
   }
 
  private:
-  uint64_t bits_ = 0;
+  uint32_t bits_ = 0;
   unsigned count_ = 0;
   unsigned padBytes_ = 0;
 };
