@@ -56,6 +56,7 @@ bool IsDeviceName(std::string_view name) {
 
 bool IsValidLongName(std::string_view name) {
   if (name.empty() || name.size() > kMaxComponent) return false;
+  if (name.back() == '.' || name.back() == ' ') return false;  // DOS drops these from what it is given
   for (char c : name) {
     if (static_cast<unsigned char>(c) < 0x20 || strchr("\\/:*?\"<>|", c)) return false;
   }

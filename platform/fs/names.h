@@ -14,7 +14,7 @@ constexpr size_t kMaxPath = 260;
 // CON, PRN, AUX, NUL, COM1-9, LPT1-9, with or without an extension.
 bool IsDeviceName(std::string_view name);
 // A name a DOS path may hold as a component: not empty, at most kMaxComponent bytes, no control
-// character and none of \ / : * ? " < > |, not a device name.
+// character and none of \ / : * ? " < > |, no trailing dot or blank, not a device name.
 bool IsValidLongName(std::string_view name);
 // A character that may stand in an 8.3 name (letters, digits, ! # $ % & ' ( ) - @ ^ _ ` { } ~).
 bool IsShortNameChar(char c);

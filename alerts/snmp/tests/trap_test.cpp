@@ -9,7 +9,6 @@
 #include "alerts/snmp/trap_sender.h"
 #include "alerts/snmp/trap_target_list.h"
 #include "platform/fs/file.h"
-#include "platform/fs/path.h"
 #include "platform/ini/ini.h"
 #include "platform/net/net.h"
 #include "platform/root/root.h"
@@ -136,11 +135,12 @@ class SenderTest : public ::testing::Test {
   }
   // A scrambled list in a file, open at its start.
   plat::fs::FileHandle ListFile(const uint8_t* scrambled, size_t size = kTrapTargetListSize) {
-    std::string path = root_ + "/TCP_IP" + std::to_string(++files_) + ".CFG";
+    std::string name = "TCP_IP" + std::to_string(++files_) + ".CFG";
+    std::string path = root_ + "/c/" + name;
     FILE* f = fopen(path.c_str(), "wb");
     fwrite(scrambled, 1, size, f);
     fclose(f);
-    return plat::fs::OpenFile(*plat::fs::DosFromHost(path), plat::fs::kAccessRead, plat::fs::kShareRead,
+    return plat::fs::OpenFile("C:\\" + name, plat::fs::kAccessRead, plat::fs::kShareRead,
                               plat::fs::Disposition::kOpenExisting);
   }
   plat::fs::FileHandle ListFile(uint8_t kind, const std::vector<std::string>& targets, int8_t count = -1) {

@@ -78,6 +78,7 @@ TEST_F(FsTest, AliasesForHostNames) {
       {"\xe6\x97\xa5\xe6\x9c\xac.txt", ""},
       {"ok.c", "OK.C"},
       {"Mixed.Doc", "MIXED.DOC"},
+      {"trailing.", "TRAILI~1"},       // DOS would drop the dot from any name it is given
   };
   for (const auto& [name, alias] : expect) MakeFile(name);
   for (int round = 0; round < 2; ++round) {  // the same assignment every time

@@ -1,0 +1,968 @@
+// The 16-bit x86 emulator: one instruction (a prefix counts as one) per call, decoded through
+// the opcode table, operands resolved to pointers into emulated memory or the register file.
+#include <array>
+#include <cstring>
+
+#include "engine/emu/emu_internal.h"
+#include "engine/emu/opcode_table.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::array<uint8_t, 256> BuildParity() {
+  std::array<uint8_t, 256> t{};
+  for (int i = 0; i < 256; ++i) {
+    int bits = 0;
+    for (int b = 0; b < 8; ++b) bits += (i >> b) & 1;
+    t[i] = (bits & 1) ? 0 : kFlagPF;
+  }
+  return t;
+}
+constexpr std::array<uint8_t, 256> kParity = BuildParity();
+
+inline uint8_t* RegB(EmulatorState& s, unsigned r) {
+  return reinterpret_cast<uint8_t*>(s.regs) + ((r & 3) << 1) + (r >> 2);
+}
+inline uint8_t* RegW(EmulatorState& s, unsigned r) { return reinterpret_cast<uint8_t*>(&s.regs[r & 7]); }
+inline uint16_t Get16(const uint8_t* p) {
+  uint16_t v;
+  memcpy(&v, p, 2);
+  return v;
+}
+inline void Put16(uint8_t* p, uint16_t v) { memcpy(p, &v, 2); }
+inline uint32_t Get(const uint8_t* p, bool w) { return w ? Get16(p) : *p; }
+inline void Put(uint8_t* p, bool w, uint32_t v) {
+  if (w) Put16(p, static_cast<uint16_t>(v));
+  else *p = static_cast<uint8_t>(v);
+}
+inline uint8_t& AL(EmulatorState& s) { return *RegB(s, 0); }
+inline uint8_t& AH(EmulatorState& s) { return *RegB(s, 4); }
+
+inline uint16_t Szp(uint32_t r, bool w) {
+  uint16_t f = kParity[r & 0xFF];
+  uint32_t mask = w ? 0xFFFF : 0xFF;
+  if (!(r & mask)) f |= kFlagZF;
+  if (r & (w ? 0x8000 : 0x80)) f |= kFlagSF;
+  return f;
+}
+inline void SetStatus(EmulatorState& s, uint16_t mask, uint16_t value) {
+  s.status = static_cast<uint16_t>((s.status & ~mask) | (value & mask));
+}
+
+enum AluKind { kAdd, kOr, kAdc, kSbb, kAnd, kSub, kXor, kCmp, kTestKind };
+
+uint32_t Alu(EmulatorState& s, unsigned kind, uint32_t d, uint32_t v, bool w) {
+  const uint32_t mask = w ? 0xFFFF : 0xFF;
+  const uint32_t sign = w ? 0x8000 : 0x80;
+  uint32_t r;
+  uint16_t f;
+  switch (kind) {
+    case kAdd:
+    case kAdc: {
+      uint32_t c = kind == kAdc ? (s.status & kFlagCF) : 0;
+      r = d + v + c;
+      f = Szp(r, w) | (r > mask ? kFlagCF : 0) | ((d ^ v ^ r) & kFlagAF) |
+          ((~(d ^ v) & (d ^ r) & sign) ? kFlagOF : 0);
+      break;
+    }
+    case kSub:
+    case kCmp:
+    case kSbb: {
+      uint32_t c = kind == kSbb ? (s.status & kFlagCF) : 0;
+      r = d - v - c;
+      f = Szp(r, w) | (d < v + c ? kFlagCF : 0) | ((d ^ v ^ r) & kFlagAF) |
+          (((d ^ v) & (d ^ r) & sign) ? kFlagOF : 0);
+      break;
+    }
+    case kOr: r = d | v; f = Szp(r, w); break;
+    case kXor: r = d ^ v; f = Szp(r, w); break;
+    default: r = d & v; f = Szp(r, w); break;
+  }
+  s.status = f;
+  return r & mask;
+}
+
+// INC and DEC: as ADD and SUB of 1, carry kept.
+uint32_t IncDec(EmulatorState& s, uint32_t d, bool dec, bool w) {
+  uint16_t cf = s.status & kFlagCF;
+  uint32_t r = Alu(s, dec ? kSub : kAdd, d, 1, w);
+  s.status = static_cast<uint16_t>((s.status & ~kFlagCF) | cf);
+  return r;
+}
+
+enum ShiftKind { kRol, kRor, kRcl, kRcr, kShl, kShr, kSal, kSar };
+
+void Shift(EmulatorState& s, unsigned kind, uint8_t* dst, bool w, unsigned count, bool byOne) {
+  const unsigned bits = w ? 16 : 8;
+  const uint32_t mask = w ? 0xFFFF : 0xFF;
+  const uint32_t msb = w ? 0x8000 : 0x80;
+  if (!byOne) {
+    count &= 31;
+    if (!count) return;
+  }
+  uint32_t v = Get(dst, w);
+  uint32_t r = v;
+  uint16_t cf = s.status & kFlagCF;
+  uint16_t of = s.status & kFlagOF;
+  switch (kind) {
+    case kRol: {
+      unsigned n = count % bits;
+      r = n ? ((v << n) | (v >> (bits - n))) & mask : v;
+      cf = (r & 1) ? kFlagCF : 0;
+      if (byOne) of = ((r & msb) != 0) != (cf != 0) ? kFlagOF : 0;
+      SetStatus(s, kFlagCF | kFlagOF, cf | of);
+      break;
+    }
+    case kRor: {
+      unsigned n = count % bits;
+      r = n ? ((v >> n) | (v << (bits - n))) & mask : v;
+      cf = (r & msb) ? kFlagCF : 0;
+      if (byOne) of = (((r ^ (r << 1)) & msb) != 0) ? kFlagOF : 0;
+      SetStatus(s, kFlagCF | kFlagOF, cf | of);
+      break;
+    }
+    case kRcl:
+    case kRcr: {
+      unsigned n = count % (bits + 1);
+      if (!n) return;
+      uint32_t c = cf ? 1 : 0;
+      if (kind == kRcr && byOne) of = (((v & msb) != 0) != (c != 0)) ? kFlagOF : 0;
+      for (unsigned i = 0; i < n; ++i) {
+        if (kind == kRcl) {
+          uint32_t out = (r & msb) ? 1 : 0;
+          r = ((r << 1) | c) & mask;
+          c = out;
+        } else {
+          uint32_t out = r & 1;
+          r = (r >> 1) | (c ? msb : 0);
+          c = out;
+        }
+      }
+      cf = c ? kFlagCF : 0;
+      if (kind == kRcl && byOne) of = (((r & msb) != 0) != (c != 0)) ? kFlagOF : 0;
+      SetStatus(s, kFlagCF | kFlagOF, cf | of);
+      break;
+    }
+    case kShl:
+    case kSal:
+      r = (v << count) & mask;
+      cf = (count <= bits && ((v >> (bits - count)) & 1)) ? kFlagCF : 0;
+      if (byOne) of = (((r & msb) != 0) != (cf != 0)) ? kFlagOF : 0;
+      s.status = Szp(r, w) | cf | of;
+      break;
+    case kShr:
+      r = v >> count;
+      cf = ((v >> (count - 1)) & 1) ? kFlagCF : 0;
+      if (byOne) of = (v & msb) ? kFlagOF : 0;
+      s.status = Szp(r, w) | cf | of;
+      break;
+    case kSar: {
+      int32_t sv = w ? static_cast<int16_t>(v) : static_cast<int8_t>(v);
+      r = static_cast<uint32_t>(sv >> count) & mask;
+      cf = ((sv >> (count - 1)) & 1) ? kFlagCF : 0;
+      if (byOne) of = 0;
+      s.status = Szp(r, w) | cf | of;
+      break;
+    }
+  }
+  Put(dst, w, r);
+}
+
+bool Condition(const EmulatorState& s, unsigned c) {
+  const uint16_t f = s.status;
+  bool r;
+  switch (c >> 1) {
+    case 0: r = f & kFlagOF; break;
+    case 1: r = f & kFlagCF; break;
+    case 2: r = f & kFlagZF; break;
+    case 3: r = f & (kFlagCF | kFlagZF); break;
+    case 4: r = f & kFlagSF; break;
+    case 5: r = f & kFlagPF; break;
+    case 6: r = ((f & kFlagSF) != 0) != ((f & kFlagOF) != 0); break;
+    default: r = (f & kFlagZF) || (((f & kFlagSF) != 0) != ((f & kFlagOF) != 0)); break;
+  }
+  return (c & 1) ? !r : r;
+}
+
+inline bool Stopped(const EmulatorState& s) { return s.runState & kRunStop; }
+
+inline void Push(EmulatorState& s, uint16_t v) {
+  uint16_t sp = static_cast<uint16_t>(s.regs[kSP] - 2);
+  uint8_t* p = EmuTranslate(s, EmuLinear(s.sregs[kSS], sp), true);
+  if (Stopped(s)) return;
+  Put16(p, v);
+  s.regs[kSP] = sp;
+}
+
+// Return addresses, interrupt frames, PUSHF, PUSHA and segment pushes stay out of the write log.
+inline void PushUnlogged(EmulatorState& s, uint16_t v) {
+  s.logSuspended = true;
+  Push(s, v);
+  s.logSuspended = false;
+}
+
+inline uint16_t Pop(EmulatorState& s) {
+  uint16_t sp = s.regs[kSP];
+  uint16_t v = Get16(EmuTranslate(s, EmuLinear(s.sregs[kSS], sp), false));
+  s.regs[kSP] = static_cast<uint16_t>(sp + 2);
+  return v;
+}
+
+void ReloadQueue(EmulatorState& s) {
+  EmulatedMemory& m = s.mem;
+  uint32_t linear = EmuLinear(s.sregs[kCS], s.ip) & 0xFFFFF;
+  const uint8_t* p = EmuTranslate(s, linear, false);
+  uint32_t page = linear >> 11;
+  const uint8_t* end;
+  if (p >= m.fillerPage && p < m.fillerPage + sizeof m.fillerPage) {
+    end = m.fillerPage + sizeof m.fillerPage;
+  } else {
+    end = m.pageTable[page] + kEmuPageSize;
+    if (page + 1 < kEmuBackedPages && m.pageTable[page + 1] == end) end += kEmuPageSize;
+  }
+  s.queuePointer = p;
+  s.queueSafeEnd = end;
+  memcpy(s.queue, p, 8);
+  s.stretchLeft = kEmuPageSize;
+}
+
+// The queue moves on by the instruction's length before the instruction runs. It is read anew
+// at the end of a stretch, at the end of the present bytes, and when IP wraps.
+inline void AdvanceQueue(EmulatorState& s, unsigned len) {
+  s.stretchLeft -= static_cast<int32_t>(len);
+  const uint8_t* p = s.queuePointer + len;
+  if (s.stretchLeft <= 0 || s.ip < len || p + 8 > s.queueSafeEnd) {
+    ReloadQueue(s);
+    return;
+  }
+  s.queuePointer = p;
+  memcpy(s.queue, p, 8);
+}
+
+inline void PassLoopGuard(EmulatorState& s) {
+  if (s.runMode & kModeLoopGuard) EmuPassLoopGuard(s);
+}
+
+inline void TransferTo(EmulatorState& s, uint16_t ip) {
+  s.ip = ip;
+  EmuLoadQueue(s);
+  PassLoopGuard(s);
+}
+
+inline void FarTransferTo(EmulatorState& s, uint16_t cs, uint16_t ip) {
+  s.sregs[kCS] = cs;
+  TransferTo(s, ip);
+}
+
+inline uint16_t VectorOffset(EmulatorState& s, uint8_t n) {
+  return Get16(EmuTranslate(s, 4u * n, false));
+}
+
+inline bool IsOverride(uint8_t b) { return b == 0x26 || b == 0x2E || b == 0x36 || b == 0x3E; }
+
+inline uint16_t SourceSegment(EmulatorState& s) {
+  if (s.overridePending) {
+    s.overridePending = false;
+    return s.overrideSegment;
+  }
+  return s.sregs[kDS];
+}
+
+inline int Step(const EmulatorState& s, bool w) {
+  int n = w ? 2 : 1;
+  return (s.control & kFlagDF) ? -n : n;
+}
+
+// One element of a string instruction. Returns false when the step must end (stopped).
+bool StringElement(EmulatorState& s, uint8_t op, bool w) {
+  const int d = Step(s, w);
+  uint16_t& si = s.regs[kSI];
+  uint16_t& di = s.regs[kDI];
+  switch (op) {
+    case kOpMovs: {
+      uint16_t seg = SourceSegment(s);
+      uint32_t v = Get(EmuTranslate(s, EmuLinear(seg, si), false), w);
+      uint8_t* to = EmuTranslate(s, EmuLinear(s.sregs[kES], di), true);
+      if (Stopped(s)) return false;
+      Put(to, w, v);
+      si = static_cast<uint16_t>(si + d);
+      di = static_cast<uint16_t>(di + d);
+      break;
+    }
+    case kOpCmps: {
+      // The source is always DS:SI; only ZF changes.
+      uint32_t a = Get(EmuTranslate(s, EmuLinear(s.sregs[kDS], si), false), w);
+      uint32_t b = Get(EmuTranslate(s, EmuLinear(s.sregs[kES], di), false), w);
+      SetStatus(s, kFlagZF, a == b ? kFlagZF : 0);
+      si = static_cast<uint16_t>(si + d);
+      di = static_cast<uint16_t>(di + d);
+      break;
+    }
+    case kOpStos: {
+      uint8_t* to = EmuTranslate(s, EmuLinear(s.sregs[kES], di), true);
+      if (Stopped(s)) return false;
+      Put(to, w, w ? s.regs[kAX] : AL(s));
+      di = static_cast<uint16_t>(di + d);
+      break;
+    }
+    case kOpLods: {
+      uint16_t seg = SourceSegment(s);
+      uint32_t v = Get(EmuTranslate(s, EmuLinear(seg, si), false), w);
+      if (w) s.regs[kAX] = static_cast<uint16_t>(v);
+      else AL(s) = static_cast<uint8_t>(v);
+      si = static_cast<uint16_t>(si + d);
+      break;
+    }
+    default: {  // SCAS
+      uint32_t b = Get(EmuTranslate(s, EmuLinear(s.sregs[kES], di), false), w);
+      uint32_t a = w ? s.regs[kAX] : AL(s);
+      SetStatus(s, kFlagZF, a == b ? kFlagZF : 0);
+      di = static_cast<uint16_t>(di + d);
+      break;
+    }
+  }
+  return !Stopped(s);
+}
+
+void StringInstruction(EmulatorState& s, uint8_t op, bool w) {
+  const bool isMovs = op == kOpMovs;
+  if (!s.repeatActive) {
+    if (StringElement(s, op, w) && !isMovs) PassLoopGuard(s);
+    return;
+  }
+  if (s.regs[kCX] == 0) {
+    s.repeatActive = false;
+    if (!isMovs) PassLoopGuard(s);
+    return;
+  }
+  if (!StringElement(s, op, w)) return;
+  s.regs[kCX]--;
+  bool again = s.regs[kCX] != 0;
+  if (again && (op == kOpCmps || op == kOpScas)) {
+    bool equal = s.status & kFlagZF;
+    again = s.repeatWhileEqual ? equal : !equal;
+  }
+  if (again) {
+    s.ip = isMovs ? s.repeatIp : s.stepIp;
+    EmuLoadQueue(s);
+    PassLoopGuard(s);
+  } else {
+    s.repeatActive = false;
+    if (!isMovs) PassLoopGuard(s);
+  }
+}
+
+void RepeatPrefix(EmulatorState& s, bool whileEqual) {
+  const uint8_t* q = s.queue;  // the bytes behind the prefix
+  int i = 0;
+  while (i < 3 && IsOverride(q[i])) ++i;
+  uint8_t next = q[i];
+  bool moveStore = next == 0xA4 || next == 0xA5 || next == 0xAA || next == 0xAB;
+  bool cmps = next == 0xA6 || next == 0xA7;
+  bool scas = next == 0xAE || next == 0xAF;
+  if (moveStore) {
+    if (!whileEqual) return;
+  } else if (cmps || scas) {
+    bool limited = (s.runMode & kModeCompareLimit) && s.regs[kCX] > 512 && !(cmps && !whileEqual);
+    if (limited) return;
+  } else {
+    return;
+  }
+  s.repeatActive = true;
+  s.repeatWhileEqual = whileEqual;
+  s.repeatIp = s.ip;
+  s.repeatPrefixIp = s.stepIp;
+}
+
+// DIV and IDIV; false when the quotient does not fit or the divisor is 0.
+bool Divide(EmulatorState& s, uint32_t v, bool w, bool sign) {
+  if (v == 0) return false;
+  if (!w) {
+    if (!sign) {
+      uint32_t n = s.regs[kAX];
+      uint32_t q = n / v;
+      if (q > 0xFF) return false;
+      AH(s) = static_cast<uint8_t>(n % v);
+      AL(s) = static_cast<uint8_t>(q);
+    } else {
+      int32_t n = static_cast<int16_t>(s.regs[kAX]);
+      int32_t dv = static_cast<int8_t>(v);
+      int32_t q = n / dv;
+      if (q > 127 || q < -128) return false;
+      AH(s) = static_cast<uint8_t>(n % dv);
+      AL(s) = static_cast<uint8_t>(q);
+    }
+    return true;
+  }
+  if (!sign) {
+    uint32_t n = (static_cast<uint32_t>(s.regs[kDX]) << 16) | s.regs[kAX];
+    uint32_t q = n / v;
+    if (q > 0xFFFF) return false;
+    s.regs[kDX] = static_cast<uint16_t>(n % v);
+    s.regs[kAX] = static_cast<uint16_t>(q);
+  } else {
+    int64_t n = static_cast<int32_t>((static_cast<uint32_t>(s.regs[kDX]) << 16) | s.regs[kAX]);
+    int64_t dv = static_cast<int16_t>(v);
+    int64_t q = n / dv;
+    if (q > 32767 || q < -32768) return false;
+    s.regs[kDX] = static_cast<uint16_t>(n % dv);
+    s.regs[kAX] = static_cast<uint16_t>(q);
+  }
+  return true;
+}
+
+void Multiply(EmulatorState& s, uint32_t v, bool w, bool sign) {
+  bool wide;
+  uint32_t low;
+  if (!w) {
+    uint16_t r;
+    if (sign) {
+      r = static_cast<uint16_t>(static_cast<int8_t>(AL(s)) * static_cast<int8_t>(v));
+      wide = static_cast<int16_t>(r) != static_cast<int8_t>(r);
+    } else {
+      r = static_cast<uint16_t>(AL(s) * v);
+      wide = r > 0xFF;
+    }
+    s.regs[kAX] = r;
+    low = r & 0xFF;
+  } else {
+    uint32_t r;
+    if (sign) {
+      int32_t p = static_cast<int16_t>(s.regs[kAX]) * static_cast<int16_t>(v);
+      r = static_cast<uint32_t>(p);
+      wide = p != static_cast<int16_t>(p);
+    } else {
+      r = static_cast<uint32_t>(s.regs[kAX]) * v;
+      wide = r > 0xFFFF;
+    }
+    s.regs[kAX] = static_cast<uint16_t>(r);
+    s.regs[kDX] = static_cast<uint16_t>(r >> 16);
+    low = r & 0xFFFF;
+  }
+  s.status = Szp(low, w) | (wide ? (kFlagCF | kFlagOF) : 0);
+}
+
+void EngineCall(EmulatorState& s, uint16_t control) {
+  if (control & 0x0100) {
+    s.callInterrupt = static_cast<uint8_t>(control);
+    s.callAh = AH(s);
+  }
+  if (control & 0x0200) s.runState |= kRunStop;
+  if (control & 0x0400) {
+    s.mem.locatedSegment = s.regs[kDX];
+    s.mem.locatedOffset = s.regs[kAX];
+    s.runState |= kRunLocationReported;
+  }
+}
+
+void Daa(EmulatorState& s, bool subtract) {
+  uint8_t al = AL(s);
+  const uint8_t old = al;
+  const bool af = s.status & kFlagAF;
+  const bool cf = s.status & kFlagCF;
+  uint16_t f = 0;
+  if ((al & 0x0F) > 9 || af) {
+    f |= kFlagAF;
+    if (subtract) {
+      if (al < 6 || cf) f |= kFlagCF;
+      al = static_cast<uint8_t>(al - 6);
+    } else {
+      al = static_cast<uint8_t>(al + 6);
+    }
+  }
+  if (old > 0x99 || cf) {
+    al = static_cast<uint8_t>(subtract ? al - 0x60 : al + 0x60);
+    f |= kFlagCF;
+  }
+  AL(s) = al;
+  SetStatus(s, kFlagCF | kFlagAF | kFlagSF | kFlagZF | kFlagPF, f | Szp(al, false));
+}
+
+void Aaa(EmulatorState& s, bool subtract) {
+  uint8_t al = AL(s);
+  uint8_t ah = AH(s);
+  if ((al & 0x0F) > 9 || (s.status & kFlagAF)) {
+    if (subtract) {
+      ah = static_cast<uint8_t>(ah - 1 - (al < 6 ? 1 : 0));
+      al = static_cast<uint8_t>(al - 6);
+    } else {
+      ah = static_cast<uint8_t>(ah + 1 + (al > 0xF9 ? 1 : 0));
+      al = static_cast<uint8_t>(al + 6);
+    }
+    s.status |= kFlagCF | kFlagAF;
+  } else {
+    s.status &= static_cast<uint16_t>(~(kFlagCF | kFlagAF));
+  }
+  AL(s) = al & 0x0F;
+  AH(s) = ah;
+}
+
+inline void Refuse(EmulatorState& s, unsigned len) {
+  s.ip = static_cast<uint16_t>(s.stepIp + len);
+  s.runState |= kRunStop;
+}
+
+inline bool NeedsMemory(uint8_t op) {
+  return op == kOpLea || op == kOpLes || op == kOpLds || op == kOpCallFarRm || op == kOpJmpFarRm;
+}
+
+void RaiseTimer(EmulatorState& s) {
+  if (!(s.control & kFlagIF)) return;
+  if (VectorOffset(s, 8) == kEmuDefaultVectorOffset && VectorOffset(s, 0x1C) == kEmuDefaultVectorOffset) return;
+  if (s.repeatActive) {
+    // Between two iterations: return to the repeat prefix so that it decides afresh.
+    s.repeatActive = false;
+    s.ip = s.repeatPrefixIp;
+  }
+  EmuInterrupt(s, 8);
+}
+
+}  // namespace
+
+uint16_t EmuFlagsImage(const EmulatorState& s) { return static_cast<uint16_t>(s.status | s.control); }
+
+void EmuLoadQueue(EmulatorState& s) {
+  ReloadQueue(s);
+  s.runState |= kRunTransferred;
+}
+
+void EmuInterrupt(EmulatorState& s, uint8_t n) {
+  PushUnlogged(s, EmuFlagsImage(s));
+  PushUnlogged(s, s.sregs[kCS]);
+  PushUnlogged(s, s.ip);
+  s.control &= static_cast<uint16_t>(~(kFlagIF | kFlagTF));
+  const uint8_t* v = EmuTranslate(s, 4u * n, false);
+  uint16_t ip = Get16(v);
+  s.sregs[kCS] = Get16(v + 2);
+  TransferTo(s, ip);
+}
+
+void EmuResetCpu(EmulatorState& s) {
+  EmuResetRunTables(s);
+  s.status = 0;
+  s.control = kFlagIF;
+  s.countdown = kEmuCountdownStart;
+  s.overridePending = false;
+  s.repeatActive = false;
+  s.timerDue = false;
+  s.logSuspended = false;
+  s.callInterrupt = 0;
+  EmuResetPages(s);
+}
+
+void EmuStartProgram(EmulatorState& s) {
+  s.regs[kAX] = s.regs[kBX] = s.regs[kDX] = s.regs[kBP] = 0;
+  s.fs = s.gs = 0;
+  s.regs[kCX] = 0x00FF;
+  EmuResetCpu(s);
+  EmuLoadQueue(s);
+}
+
+void EmulateInstructions(EmulatorState& s) {
+  if (--s.countdown == 0) {
+    s.countdown = kEmuCountdownStart;
+    s.timerDue = true;
+  }
+  const uint8_t carriedStop = s.runState & kRunStop;
+  s.runState &= static_cast<uint8_t>(~(kRunStop | kRunNewJumpTarget | kRunWriteLogged | kRunTransferred));
+  s.stepIp = s.ip;
+  s.callInterrupt = 0;
+
+  const uint8_t* q = s.queue;
+  const uint8_t opcode = q[0];
+  s.opcode = opcode;
+  OpcodeEntry e = kOpcodeTable[opcode];
+  uint16_t attr = e.attr;
+  uint8_t op = e.op;
+  uint8_t sub = e.sub;
+  unsigned len = 1;
+  uint8_t* rm = nullptr;
+  uint8_t* reg = nullptr;
+  uint16_t ea = 0;
+
+  if (attr & kAttrModRm) {
+    const uint8_t modrm = q[1];
+    len = 2;
+    const unsigned r = (modrm >> 3) & 7;
+    if (attr & kAttrGroup) {
+      const OpcodeEntry& g = kGroupTables[sub][r];
+      op = g.op;
+      sub = g.sub;
+      attr |= g.attr;
+    }
+    const bool w = attr & kAttrWord;
+    if (attr & kAttrSegReg) reg = reinterpret_cast<uint8_t*>(&s.sregs[r & 3]);
+    else reg = w ? RegW(s, r) : RegB(s, r);
+    const unsigned mod = modrm >> 6;
+    const unsigned rmField = modrm & 7;
+    if (mod == 3) {
+      if (op == kOpRefuse || NeedsMemory(op)) {
+        Refuse(s, len);
+        goto done;
+      }
+      rm = w ? RegW(s, rmField) : RegB(s, rmField);
+    } else {
+      uint16_t seg = s.sregs[kDS];
+      switch (rmField) {
+        case 0: ea = static_cast<uint16_t>(s.regs[kBX] + s.regs[kSI]); break;
+        case 1: ea = static_cast<uint16_t>(s.regs[kBX] + s.regs[kDI]); break;
+        case 2: ea = static_cast<uint16_t>(s.regs[kBP] + s.regs[kSI]); seg = s.sregs[kSS]; break;
+        case 3: ea = static_cast<uint16_t>(s.regs[kBP] + s.regs[kDI]); seg = s.sregs[kSS]; break;
+        case 4: ea = s.regs[kSI]; break;
+        case 5: ea = s.regs[kDI]; break;
+        case 6:
+          if (mod == 0) {
+            ea = Get16(q + 2);
+            len += 2;
+          } else {
+            ea = s.regs[kBP];
+            seg = s.sregs[kSS];
+          }
+          break;
+        default: ea = s.regs[kBX]; break;
+      }
+      if (mod == 1) {
+        ea = static_cast<uint16_t>(ea + static_cast<int8_t>(q[len]));
+        len += 1;
+      } else if (mod == 2) {
+        ea = static_cast<uint16_t>(ea + Get16(q + len));
+        len += 2;
+      }
+      if (op == kOpRefuse) {
+        Refuse(s, len + ((attr & kAttrImm) ? ((attr & (kAttrByte | kAttrShortImm)) ? 1 : 2) : 0));
+        goto done;
+      }
+      if (s.overridePending) {
+        seg = s.overrideSegment;
+        s.overridePending = false;
+      }
+      s.lastOffset = ea;
+      if (op != kOpLea) {
+        const bool write = (attr & (kAttrWrites | kAttrDestRm)) == (kAttrWrites | kAttrDestRm);
+        rm = EmuTranslate(s, EmuLinear(seg, ea), write);
+        if (Stopped(s)) goto done;
+      }
+    }
+  } else if (attr & kAttrDirect) {
+    ea = Get16(q + 1);
+    len = 3;
+    s.lastOffset = ea;
+    rm = EmuTranslate(s, EmuLinear(SourceSegment(s), ea), attr & kAttrWrites);
+    if (Stopped(s)) goto done;
+  }
+
+  {
+    uint32_t imm = 0;
+    if (attr & kAttrImm) {
+      if (attr & kAttrFar) {
+        imm = Get16(q + len) | (static_cast<uint32_t>(Get16(q + len + 2)) << 16);
+        len += 4;
+      } else if (attr & kAttrShortImm) {
+        imm = static_cast<uint16_t>(static_cast<int8_t>(q[len]));
+        len += 1;
+      } else if (attr & kAttrByte) {
+        imm = q[len];
+        len += 1;
+      } else {
+        imm = Get16(q + len);
+        len += 2;
+      }
+    }
+
+    if (op == kOpRefuse) {
+      Refuse(s, len);
+      goto done;
+    }
+    if (op == kOpEngineCall && s.sregs[kCS] != kEmuSystemSegment) {
+      Refuse(s, len);
+      goto done;
+    }
+    if (op == kOpTwoByte) {
+      if (q[1] != 0x20 || q[2] != 0xC0) {
+        Refuse(s, 1);
+        goto done;
+      }
+      len = 3;
+    } else if (op == kOpEscape) {
+      if (q[1] != sub) {
+        Refuse(s, 1);
+        goto done;
+      }
+      len = 2;
+    }
+
+    s.ip = static_cast<uint16_t>(s.stepIp + len);
+    AdvanceQueue(s, len);
+
+    const bool w = attr & kAttrWord;
+    const bool destRm = attr & kAttrDestRm;
+    switch (op) {
+      case kOpNop:
+      case kOpNullPrefix:
+      case kOpTwoByte:
+      case kOpEscape:
+      case kOpOut:
+        break;
+      case kOpAlu: {
+        uint8_t* dst = destRm ? rm : reg;
+        uint32_t src = (attr & kAttrImm) ? imm : Get(destRm ? reg : rm, w);
+        uint32_t r = Alu(s, sub, Get(dst, w), src, w);
+        if (sub != kCmp) Put(dst, w, r);
+        break;
+      }
+      case kOpAluAcc: {
+        uint8_t* dst = w ? RegW(s, kAX) : RegB(s, 0);
+        uint32_t r = Alu(s, sub, Get(dst, w), imm, w);
+        if (sub != kCmp && sub != kTestKind) Put(dst, w, r);
+        break;
+      }
+      case kOpTest:
+        Alu(s, kTestKind, Get(rm, w), (attr & kAttrImm) ? imm : Get(reg, w), w);
+        break;
+      case kOpPushSeg: PushUnlogged(s, s.sregs[sub]); break;
+      case kOpPopSeg: s.sregs[sub] = Pop(s); break;
+      case kOpOverride:
+        s.overridePending = true;
+        s.overrideSegment = s.sregs[sub];
+        break;
+      case kOpDaa: Daa(s, false); break;
+      case kOpDas: Daa(s, true); break;
+      case kOpAaa: Aaa(s, false); break;
+      case kOpAas: Aaa(s, true); break;
+      case kOpIncReg: s.regs[sub] = static_cast<uint16_t>(IncDec(s, s.regs[sub], false, true)); break;
+      case kOpDecReg: s.regs[sub] = static_cast<uint16_t>(IncDec(s, s.regs[sub], true, true)); break;
+      case kOpPushReg: Push(s, s.regs[sub]); break;  // PUSH SP pushes the value before
+      case kOpPopReg: {
+        uint16_t v = Pop(s);
+        s.regs[sub] = v;
+        break;
+      }
+      case kOpPusha: {
+        uint16_t sp = s.regs[kSP];
+        for (int r = 0; r < 8; ++r) PushUnlogged(s, r == kSP ? sp : s.regs[r]);
+        break;
+      }
+      case kOpPopa:
+        for (int r = 7; r >= 0; --r) {
+          uint16_t v = Pop(s);
+          if (r != kSP) s.regs[r] = v;
+        }
+        break;
+      case kOpEngineCall: EngineCall(s, static_cast<uint16_t>(imm)); break;
+      case kOpPushImm: Push(s, static_cast<uint16_t>(imm)); break;
+      case kOpJcc:
+        if (Condition(s, sub)) TransferTo(s, static_cast<uint16_t>(s.ip + static_cast<int8_t>(imm)));
+        else PassLoopGuard(s);
+        break;
+      case kOpXchg: {
+        uint32_t a = Get(rm, w);
+        Put(rm, w, Get(reg, w));
+        Put(reg, w, a);
+        break;
+      }
+      case kOpMov:
+        if (destRm) Put(rm, w, (attr & kAttrImm) ? imm : Get(reg, w));
+        else Put(reg, w, Get(rm, w));
+        break;
+      case kOpMovFromSeg: Put16(rm, Get16(reg)); break;
+      case kOpMovToSeg: Put16(reg, Get16(rm)); break;
+      case kOpLea: Put16(reg, ea); break;
+      case kOpPopRm: Put16(rm, Pop(s)); break;
+      case kOpXchgAx: {
+        uint16_t a = s.regs[kAX];
+        s.regs[kAX] = s.regs[sub];
+        s.regs[sub] = a;
+        break;
+      }
+      case kOpCbw: s.regs[kAX] = static_cast<uint16_t>(static_cast<int8_t>(AL(s))); break;
+      case kOpCwd: s.regs[kDX] = (s.regs[kAX] & 0x8000) ? 0xFFFF : 0; break;
+      case kOpCallFar:
+        PushUnlogged(s, s.sregs[kCS]);
+        PushUnlogged(s, s.ip);
+        FarTransferTo(s, static_cast<uint16_t>(imm >> 16), static_cast<uint16_t>(imm));
+        break;
+      case kOpPushf: PushUnlogged(s, EmuFlagsImage(s)); break;
+      case kOpPopf: {
+        uint16_t v = Pop(s);
+        s.status = v & kStatusFlags;
+        s.control = v & kControlFlags;
+        break;
+      }
+      case kOpSahf: SetStatus(s, 0xD5, AH(s)); break;
+      case kOpLahf: AH(s) = static_cast<uint8_t>(s.status & 0xD5); break;
+      case kOpMovAccMem: {
+        uint8_t* acc = w ? RegW(s, kAX) : RegB(s, 0);
+        if (sub) Put(rm, w, Get(acc, w));
+        else Put(acc, w, Get(rm, w));
+        break;
+      }
+      case kOpMovs:
+      case kOpCmps:
+      case kOpStos:
+      case kOpLods:
+      case kOpScas:
+        StringInstruction(s, op, w);
+        break;
+      case kOpMovRegImm:
+        if (w) s.regs[sub] = static_cast<uint16_t>(imm);
+        else *RegB(s, sub) = static_cast<uint8_t>(imm);
+        break;
+      case kOpShift: {
+        unsigned count = 1;
+        bool byOne = opcode == 0xD0 || opcode == 0xD1;
+        if (opcode == 0xC0 || opcode == 0xC1) count = imm & 0xFF;
+        else if (opcode == 0xD2 || opcode == 0xD3) count = *RegB(s, kCX);
+        Shift(s, sub, rm, w, count, byOne);
+        break;
+      }
+      case kOpRetNear: {
+        uint16_t ip = Pop(s);
+        s.regs[kSP] = static_cast<uint16_t>(s.regs[kSP] + imm);
+        TransferTo(s, ip);
+        break;
+      }
+      case kOpRetFar: {
+        uint16_t ip = Pop(s);
+        uint16_t cs = Pop(s);
+        s.regs[kSP] = static_cast<uint16_t>(s.regs[kSP] + imm);
+        FarTransferTo(s, cs, ip);
+        break;
+      }
+      case kOpLes:
+      case kOpLds:
+        Put16(reg, Get16(rm));
+        s.sregs[op == kOpLes ? kES : kDS] = Get16(rm + 2);
+        break;
+      case kOpInt3: EmuInterrupt(s, 3); break;
+      case kOpInt: EmuInterrupt(s, static_cast<uint8_t>(imm)); break;
+      case kOpInto:
+        if (s.status & kFlagOF) EmuInterrupt(s, 4);
+        break;
+      case kOpIret: {
+        const bool fromSystem = s.sregs[kCS] == kEmuSystemSegment;
+        uint16_t ip = Pop(s);
+        uint16_t cs = Pop(s);
+        uint16_t v = Pop(s);
+        s.status = v & kStatusFlags;
+        s.control = v & kControlFlags;
+        s.sregs[kCS] = cs;
+        s.ip = ip;
+        EmuLoadQueue(s);
+        if (!fromSystem) PassLoopGuard(s);
+        break;
+      }
+      case kOpAam: {
+        uint8_t al = AL(s);
+        AH(s) = al / 10;
+        AL(s) = al % 10;
+        s.status = Szp(AL(s), false);
+        break;
+      }
+      case kOpAad: {
+        AL(s) = static_cast<uint8_t>(AH(s) * 10 + AL(s));
+        AH(s) = 0;
+        s.status = Szp(AL(s), false);
+        break;
+      }
+      case kOpSalc: AL(s) = (s.status & kFlagCF) ? 0xFF : 0; break;
+      case kOpXlat: {
+        uint16_t seg = SourceSegment(s);
+        AL(s) = *EmuTranslate(s, EmuLinear(seg, static_cast<uint16_t>(s.regs[kBX] + AL(s))), false);
+        break;
+      }
+      case kOpLoop: {
+        uint16_t cx = --s.regs[kCX];
+        int8_t disp = static_cast<int8_t>(imm);
+        uint16_t target = static_cast<uint16_t>(s.ip + disp);
+        if (disp >= -3 && disp <= -1) {
+          // A loop over itself or a one-byte body ends at once, unless it runs into a hooked INT 3.
+          bool hookedBreak = *EmuTranslate(s, EmuLinear(s.sregs[kCS], target), false) == 0xCC &&
+                             VectorOffset(s, 3) != kEmuDefaultVectorOffset;
+          if (!hookedBreak) {
+            s.regs[kCX] = 0;
+            PassLoopGuard(s);
+            break;
+          }
+        }
+        bool zf = s.status & kFlagZF;
+        bool taken = cx != 0 && (sub == 2 || (sub == 1 ? zf : !zf));
+        if (taken) TransferTo(s, target);
+        else PassLoopGuard(s);
+        break;
+      }
+      case kOpJcxz:
+        if (s.regs[kCX] == 0) TransferTo(s, static_cast<uint16_t>(s.ip + static_cast<int8_t>(imm)));
+        else PassLoopGuard(s);
+        break;
+      case kOpIn: {
+        uint16_t port = (attr & kAttrImm) ? (imm & 0xFF) : s.regs[kDX];
+        if (w) AL(s) = 0xFF;
+        else AL(s) = port == 0x41 ? static_cast<uint8_t>(s.countdown) : 0xFF;
+        break;
+      }
+      case kOpCallNear:
+        PushUnlogged(s, s.ip);
+        TransferTo(s, static_cast<uint16_t>(s.ip + imm));
+        break;
+      case kOpJmpNear: TransferTo(s, static_cast<uint16_t>(s.ip + imm)); break;
+      case kOpJmpShort: TransferTo(s, static_cast<uint16_t>(s.ip + static_cast<int8_t>(imm))); break;
+      case kOpJmpFar: FarTransferTo(s, static_cast<uint16_t>(imm >> 16), static_cast<uint16_t>(imm)); break;
+      case kOpRep: RepeatPrefix(s, sub != 0); break;
+      case kOpCmc: s.status ^= kFlagCF; break;
+      case kOpClc: s.status &= static_cast<uint16_t>(~kFlagCF); break;
+      case kOpStc: s.status |= kFlagCF; break;
+      case kOpCli: s.control &= static_cast<uint16_t>(~kFlagIF); break;
+      case kOpSti: s.control |= kFlagIF; break;
+      case kOpCld: s.control &= static_cast<uint16_t>(~kFlagDF); break;
+      case kOpStd: s.control |= kFlagDF; break;
+      case kOpNot: Put(rm, w, ~Get(rm, w)); break;
+      case kOpNeg: Put(rm, w, Alu(s, kSub, 0, Get(rm, w), w)); break;
+      case kOpMul: Multiply(s, Get(rm, w), w, false); break;
+      case kOpImul: Multiply(s, Get(rm, w), w, true); break;
+      case kOpDiv:
+      case kOpIdiv:
+        if (!Divide(s, Get(rm, w), w, op == kOpIdiv)) EmuInterrupt(s, 0);
+        break;
+      case kOpIncRm: Put(rm, w, IncDec(s, Get(rm, w), false, w)); break;
+      case kOpDecRm: Put(rm, w, IncDec(s, Get(rm, w), true, w)); break;
+      case kOpCallRm: {
+        uint16_t target = Get16(rm);
+        PushUnlogged(s, s.ip);
+        TransferTo(s, target);
+        break;
+      }
+      case kOpCallFarRm: {
+        uint16_t ip = Get16(rm);
+        uint16_t cs = Get16(rm + 2);
+        PushUnlogged(s, s.sregs[kCS]);
+        PushUnlogged(s, s.ip);
+        FarTransferTo(s, cs, ip);
+        break;
+      }
+      case kOpJmpRm: TransferTo(s, Get16(rm)); break;
+      case kOpJmpFarRm: FarTransferTo(s, Get16(rm + 2), Get16(rm)); break;
+      case kOpPushRm: Push(s, Get16(rm)); break;
+    }
+
+    // A prefix holds for the next step only; everything else drops what is pending.
+    if (op != kOpOverride && op != kOpRep && op != kOpNullPrefix) {
+      s.overridePending = false;
+      if (op < kOpMovs || op > kOpScas) s.repeatActive = false;
+    }
+  }
+
+done:
+  if (s.timerDue && !(s.runState & kRunStop)) {
+    // Not between a segment override and its instruction.
+    if (!s.overridePending) {
+      s.timerDue = false;
+      RaiseTimer(s);
+    }
+  } else if (s.timerDue) {
+    s.timerDue = false;
+  }
+  s.runState |= carriedStop;
+}
+
+}  // namespace engine

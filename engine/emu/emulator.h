@@ -1,0 +1,199 @@
+#pragma once
+// The emulated DOS machine: a 1 MB real-mode address space filled page by page from the scanned
+// file, and the 16-bit x86 emulator that runs the program in it one instruction per call.
+//
+// The engine passes in what the emulator borrows (page area, emulation segment, work areas, the
+// host's read and seek functions) through EmuResources, so the emulator depends on nothing else.
+#include <cstdint>
+
+#include "engine/emu/emu_records.h"
+
+namespace engine {
+
+constexpr uint32_t kEmuPageSize = 2048;
+constexpr uint32_t kEmuPageCount = 544;   // page table entries
+constexpr uint32_t kEmuBackedPages = 320; // linear 0x00000-0x9FFFF
+constexpr uint32_t kEmuPageAreaBytes = kEmuPageCount * kEmuPageSize;
+constexpr uint8_t kEmuFiller = 0x62;
+constexpr uint16_t kEmuSystemSegment = 0x1000;
+constexpr uint16_t kEmuLoadSegment = 0x2000;
+constexpr uint16_t kEmuFirstImagePage = 0x40;
+constexpr uint16_t kEmuLastImagePage = 0x13F;
+constexpr uint16_t kEmuDefaultVectorOffset = 0x0102;
+constexpr uint16_t kEmuCountdownStart = 3000;
+constexpr uint16_t kEmuMaxRelocations = 128;
+constexpr uint16_t kEmuTraceCapacity = 20;
+constexpr uint32_t kEmuWindowMax = 4096;  // largest window a caller may read behind a location
+
+// Run-state bits, set during a step and read by the run control.
+enum : uint8_t {
+  kRunStop = 0x01,
+  kRunLocationReported = 0x02,
+  kRunNewJumpTarget = 0x04,
+  kRunWriteLogged = 0x08,
+  kRunTransferred = 0x10,
+};
+
+// Run-mode bits, set by the run control.
+enum : uint8_t {
+  kModeLogWrites = 0x01,
+  kModeLoopGuard = 0x02,
+  kModeCompareLimit = 0x08,
+};
+
+// Status and control flags as the FLAGS image holds them.
+enum : uint16_t {
+  kFlagCF = 0x0001,
+  kFlagPF = 0x0004,
+  kFlagAF = 0x0010,
+  kFlagZF = 0x0040,
+  kFlagSF = 0x0080,
+  kFlagTF = 0x0100,
+  kFlagIF = 0x0200,
+  kFlagDF = 0x0400,
+  kFlagOF = 0x0800,
+  kStatusFlags = 0x08D5,
+  kControlFlags = 0x0700,
+};
+
+enum EmuReg : uint8_t { kAX, kCX, kDX, kBX, kSP, kBP, kSI, kDI };
+enum EmuSeg : uint8_t { kES, kCS, kSS, kDS };
+
+// Host file access, as the engine's host interface offers it.
+using EmuReadFn = uint32_t (*)(uint32_t handle, void* buffer, uint32_t count);
+using EmuSeekFn = int32_t (*)(uint32_t handle, int32_t offset, uint16_t origin);
+
+struct EmuResources {
+  uint8_t* pageArea;  // kEmuPageAreaBytes, owned by the engine's work memory
+  const uint8_t* emulationSegment;
+  uint32_t emulationSegmentSize;
+  JumpTargetEntry* areaA;
+  uint16_t areaACount;
+  WriterEntry* areaB;
+  uint16_t areaBCount;
+  TraceRecord* areaC;  // kEmuTraceCapacity entries
+  EmuReadFn read;
+  EmuSeekFn seek;
+};
+
+// The address space and the loader state.
+struct EmulatedMemory {
+  uint8_t* base;
+  uint8_t* pageTable[kEmuPageCount];
+  // Host pointer of a page when it and the page after it are present: one lookup per access.
+  uint8_t* ready[kEmuPageCount];
+  const uint8_t* emulationSegment;
+  uint32_t emulationSegmentSize;
+  uint8_t* prefilledPage;
+  uint32_t fileHandle;
+  EmuReadFn read;
+  EmuSeekFn seek;
+  uint16_t firstImagePage;
+  uint16_t lastImagePage;
+  uint32_t imageOffset;
+  uint16_t prefixGap;
+  RelocationEntry relocations[kEmuMaxRelocations];
+  uint8_t relocationCarry[kEmuMaxRelocations];  // 0 or 1 once known, 0xFF before
+  uint16_t relocationCount;
+  uint16_t fillPage;
+  uint8_t* fillPointer;
+  uint16_t locatedSegment;
+  uint16_t locatedOffset;
+  uint8_t* locatedPointer;
+  bool fillFailed;  // a page could not be read since the flag was last cleared
+  // Unbacked memory: reads see the filler, writes land in a scratch copy that is re-filled.
+  uint8_t fillerPage[kEmuWindowMax + 16];
+  uint8_t discardPage[kEmuPageSize + 16];
+};
+
+struct EmulatorState {
+  EmulatedMemory mem;
+
+  uint16_t regs[8];   // AX CX DX BX SP BP SI DI; byte halves by the host's little-endian order
+  uint16_t sregs[4];  // ES CS SS DS
+  uint16_t fs, gs;    // storage only
+  uint16_t ip;
+  uint16_t status;    // OF SF ZF AF PF CF
+  uint16_t control;   // TF IF DF
+  uint16_t countdown;
+
+  // Prefetch queue: the 8 bytes at CS:IP, where they came from, and what is left of the stretch.
+  uint8_t queue[8];
+  const uint8_t* queuePointer;
+  const uint8_t* queueSafeEnd;  // end of the present bytes behind queuePointer
+  int32_t stretchLeft;
+
+  // Decode scratch.
+  uint16_t stepIp;
+  uint8_t opcode;
+  uint16_t lastOffset;
+
+  bool overridePending;
+  uint16_t overrideSegment;
+  bool repeatActive;
+  bool repeatWhileEqual;
+  uint16_t repeatIp;        // IP behind the repeat prefix (start of the overrides)
+  uint16_t repeatPrefixIp;  // IP of the repeat prefix, for an interrupt between iterations
+  bool timerDue;
+
+  uint8_t runState;
+  uint8_t runMode;
+  bool logSuspended;
+
+  // Engine call of the last step: interrupt being served and AH at the call.
+  uint8_t callInterrupt;
+  uint8_t callAh;
+
+  // Write log (work area B), loop guard (work area A) and trace (work area C).
+  WriterEntry* writeLog;
+  uint16_t writeLogCapacity;
+  uint16_t writeLogCount;
+  int32_t writeLogBudget;
+  int32_t currentWriter;
+  int32_t decryptor;  // -1: none
+  uint32_t lastSeenCount;
+  JumpTargetEntry* jumpTargets;
+  uint16_t jumpTargetCapacity;
+  uint16_t jumpTargetCount;
+  int32_t jumpTargetBudget;
+  TraceRecord* trace;
+  uint16_t traceCount;
+  uint16_t traceCapacity;
+};
+
+// --- state ---
+void ResetEmulatorState(EmulatorState& s, const EmuResources& r);
+
+// --- memory ---
+uint8_t* EmuTranslateAddress(EmulatorState& s, uint32_t linear, bool write);
+bool EmuPageIn(EmulatorState& s, uint16_t page);
+enum class EmuFill { kDone, kInterruptTable, kSystemCode, kFailed };
+EmuFill EmuReadFilePage(EmulatorState& s);
+void EmuBuildPsp(uint8_t* page);
+void EmuBuildMcbChain(uint8_t* at1FFF0);
+void EmuBuildEnvironment(uint8_t* at1F800);
+void EmuResetPages(EmulatorState& s);
+// Locates locatedSegment:locatedOffset; `window` more bytes behind it are made present too.
+uint8_t* EmuLocate(EmulatorState& s, uint32_t window = 0);
+
+// --- loading (registers and loading fields; the caller then calls EmuStartProgram) ---
+// COM image whose first 0x700 bytes already lie at linear 0x20100 of the page area.
+void EmuPrepareComImage(EmulatorState& s, uint32_t handle, uint32_t fileSize);
+// MZ program from its 64-byte header; false when it cannot be loaded.
+bool EmuPrepareMzProgram(EmulatorState& s, uint32_t handle, uint32_t fileSize, const uint8_t* header);
+void EmuPrepareDeviceDriver(EmulatorState& s, uint32_t handle, uint32_t fileSize, uint16_t entry);
+
+// --- CPU ---
+void EmulateInstructions(EmulatorState& s);
+void EmuStartProgram(EmulatorState& s);
+void EmuResetCpu(EmulatorState& s);
+void EmuLoadQueue(EmulatorState& s);
+void EmuInterrupt(EmulatorState& s, uint8_t n);
+uint16_t EmuFlagsImage(const EmulatorState& s);
+
+// --- run tables fed by the steps ---
+void EmuLogWrite(EmulatorState& s, uint32_t linear);
+void EmuPassLoopGuard(EmulatorState& s);
+void EmuResetRunTables(EmulatorState& s);
+
+}  // namespace engine
