@@ -141,20 +141,21 @@ TEST_F(MacroDbTest, MatchesDocumentMacros) {
     const char* name;
     std::vector<bool> marked;
     uint32_t markedCount;
+    uint32_t lastGroup;  // group of the last marked macro of the matching group
   } cases[] = {
       {"every macro of the record", {{2, 1, 0x11111111, 100}, {2, 1, 0x22222222, 200}, {2, 1, 0x99, 5}}, 3, "WM.CONCEPT",
-       {true, true, false}, 2},
-      {"one macro of the record missing", {{2, 1, 0x11111111, 100}, {2, 1, 0x99, 5}}, 0, "", {true, false}, 0},
-      {"length must match too", {{2, 1, 0x11111111, 100}, {2, 1, 0x22222222, 201}}, 0, "", {true, false}, 0},
-      {"minimum not reached", {{2, 1, 0x33333333, 30}, {2, 1, 0x44444444, 40}}, 0, "", {false, false}, 0},
+       {true, true, false}, 2, 1},
+      {"one macro of the record missing", {{2, 1, 0x11111111, 100}, {2, 1, 0x99, 5}}, 0, "", {true, false}, 0, 0},
+      {"length must match too", {{2, 1, 0x11111111, 100}, {2, 1, 0x22222222, 201}}, 0, "", {true, false}, 0, 0},
+      {"minimum not reached", {{2, 1, 0x33333333, 30}, {2, 1, 0x44444444, 40}}, 0, "", {false, false}, 0, 0},
       {"later group matches",
        {{2, 1, 0x99, 5}, {2, 7, 0x11111111, 100}, {2, 7, 0x22222222, 200}, {2, 7, 0x33333333, 30}},
-       3, "WM.CONCEPT", {false, true, true, true}, 3},
+       3, "WM.CONCEPT", {false, true, true, true}, 3, 7},
       {"remove every macro",
        {{2, 1, 0x11111111, 100}, {2, 2, 0x55555555, 50}, {4, 0x80, 0x1234, 9}, {4, 0x80, 0, 9}, {0, 3, 0x77, 1}},
-       1 | 2 | 8, "WM.WIPE", {true, true, true, false, false}, 1},
-      {"kind without chunks", {{3, 0x80, 0x11111111, 100}, {3, 0x80, 0x22222222, 200}}, 0, "", {false, false}, 0},
-      {"empty list", {}, 0, "", {}, 0},
+       1 | 2 | 8, "WM.WIPE", {true, true, true, false, false}, 1, 2},
+      {"kind without chunks", {{3, 0x80, 0x11111111, 100}, {3, 0x80, 0x22222222, 200}}, 0, "", {false, false}, 0, 0},
+      {"empty list", {}, 0, "", {}, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

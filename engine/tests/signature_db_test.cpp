@@ -511,3 +511,52 @@ TEST_F(EngineDbTest, RecordAndExclusionLimits) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// The emulation segment as nasm assembled it, with the source's patches appended to its list.
+TEST_F(EngineDbTest, EmulationSegmentCarriesTheAppendedPatches) {
+  const char* build = getenv("ULBREK_BUILD");
+  ASSERT_TRUE(build);
+  std::string src = std::string("emulation ") + build + "/data/testdb.dir/emulation.bin\n" +
+                    "patch word 0x0084 0x1234\npatch byte 0x0500 0x41\n"
+                    "record One\n  flags com\n  search 1\n  pattern 41\n";
+  defbuild::Output out = BuildDb(src);
+  ASSERT_EQ(Load(out), 1) << info.status;
+  const uint8_t* seg = g_database.emulationSegment;
+  uint16_t n = plat::core::Le16(seg);
+  uint16_t m = plat::core::Le16(seg + n);
+  ASSERT_EQ(n + 2u + 4u * m, g_database.emulationSize);
+  ASSERT_GE(m, 2);
+  const uint8_t* last = seg + n + 2 + 4 * (m - 2);
+  EXPECT_EQ(plat::core::Le16(last), 0x0084);
+  EXPECT_EQ(plat::core::Le16(last + 2), 0x1234);
+  EXPECT_EQ(plat::core::Le16(last + 4), 0x8500);  // bit 15: a byte patch
+  EXPECT_EQ(plat::core::Le16(last + 6), 0x41);
+}
+
+TEST(DefbuildTest, RefusesWhatTheFormatCannotHold) {
+  const char* cases[] = {
+      "record A\n  pattern \"" "0123456789012345678901234567890123456789012345678901234567890123X\"\n",
+      "record A\n  flags com\n",
+      "record A\n  pattern 41 gap 0 42\n",
+      "record A\n  pattern 4G\n",
+      "record A\n  flags nonsense\n  pattern 41\n",
+      "record 0123456789012345678901234567890123456789012345678\n  pattern 41\n",
+      "segment\nsegment\nsegment\nsegment\n",
+      "variants 3\n",
+      "macro-virus X\n  macro 1 2\n",
+      "emulation /nonexistent/emulation.bin\nrecord A\n  pattern 41\n",
+      "banner ok\nversion 4.x5\n",
+  };
+  for (const char* src : cases) {
+    defbuild::Output out;
+    std::string error;
+    EXPECT_FALSE(defbuild::BuildFromText(src, ".", &out, &error)) << src;
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace
+}  // namespace engine::testing

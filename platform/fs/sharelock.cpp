@@ -7,7 +7,7 @@
 
 #include <cerrno>
 #include <mutex>
-#include <set>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -25,7 +25,7 @@ std::string g_tablePath;
 int g_guardFd = -1;  // the table, kept open for the guard's flock
 
 std::mutex g_lockedMutex;
-std::set<std::pair<dev_t, ino_t>> g_locked;
+std::map<std::pair<dev_t, ino_t>, int> g_locked;  // file -> the reservation that locks it for others
 
 off_t Place(FileId id) {
   uint64_t h = 1469598103934665603ull;  // FNV-1a over device and inode
@@ -133,11 +133,25 @@ uint32_t WhenUnused(FileId id, const std::function<uint32_t()>& action) {
 }
 
 void SetLocked(FileId id, bool locked) {
+  // Besides the mark for this process, an exclusive reservation locks it for the others (it
+  // cannot be taken while someone has the file open; the mark still holds here then).
+  int fd = -1;
+  if (locked && !IsLocked(id)) {
+    uint32_t error = 0;
+    fd = AcquireShare(id, true, true, false, false, &error);
+  }
   std::lock_guard<std::mutex> lock(g_lockedMutex);
+  auto key = std::make_pair(id.dev, id.ino);
+  auto it = g_locked.find(key);
   if (locked) {
-    g_locked.insert({id.dev, id.ino});
-  } else {
-    g_locked.erase({id.dev, id.ino});
+    if (it == g_locked.end()) {
+      g_locked[key] = fd;
+    } else {
+      ReleaseShare(fd);
+    }
+  } else if (it != g_locked.end()) {
+    ReleaseShare(it->second);
+    g_locked.erase(it);
   }
 }
 

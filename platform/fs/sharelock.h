@@ -24,7 +24,7 @@ int AcquireShare(FileId id, bool read, bool write, bool shareRead, bool shareWri
 void ReleaseShare(int lockFd);
 // Runs action with the table held when nobody has the file open (else kErrorSharingViolation).
 uint32_t WhenUnused(FileId id, const std::function<uint32_t()>& action);
-// Test hook: a file declared locked refuses every open.
+// Test hook: a file declared locked refuses every open, in this process and in the others.
 void SetLocked(FileId id, bool locked);
 bool IsLocked(FileId id);
 

@@ -420,6 +420,12 @@ TEST_F(FsTest, ShareConflictAcrossProcesses) {
   h = OpenFile(path, kAccessRead, kShareNone, Disposition::kOpenExisting);
   EXPECT_NE(h, kInvalidFile);
   CloseFile(h);
+
+  // A file a test declares locked is locked for the other processes too.
+  ASSERT_TRUE(SetFileLockedForTests(tree_ + "/shared.dat", true));
+  EXPECT_EQ(RunHelper({"open", path, "1", "3"}), static_cast<int>(kErrorSharingViolation));
+  ASSERT_TRUE(SetFileLockedForTests(tree_ + "/shared.dat", false));
+  EXPECT_EQ(RunHelper({"open", path, "1", "3"}), 0);
 }
 
 }  // namespace
