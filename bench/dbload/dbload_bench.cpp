@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
 
   engine::testing::TestHost& host = engine::testing::TestHost::Get();
   std::vector<double> times;
+  uint64_t held = 0, work = 0;
   for (int r = 0; r < rounds; ++r) {
     host.Reset();
     engine::EngineInfo info;
@@ -85,11 +86,14 @@ int main(int argc, char** argv) {
       return 1;
     }
     times.push_back(Ms(t0, t1));
+    held = host.LiveBytes();
+    work = engine::g_database.work.size;
     engine::UnloadDatabase(&info);
   }
   std::sort(times.begin(), times.end());
   printf("engine: %d records, %zu bytes, load + resident names: median %.3f ms, best %.3f ms (%d rounds)\n", records,
          out.signatureDb.size(), times[times.size() / 2], times[0], rounds);
+  printf("engine: memory held while loaded: %.1f KB, of which work memory %.1f KB\n", held / 1024.0, work / 1024.0);
 
   if (access("/usr/bin/clamscan", X_OK) == 0) {
     std::string db = std::string(dir) + "/bench.ndb", empty = std::string(dir) + "/empty";
