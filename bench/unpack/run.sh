@@ -4,7 +4,7 @@
 # of the times (ours / theirs; below 1 is faster). Not part of CTest.
 set -e
 build=${1:-$(dirname "$0")/../../build}
-unpack=$(cd "$build" && pwd)/tools/unpack-archive
+unpack=$(cd "$build" && pwd)/tools/unpack
 [ -x "$unpack" ] || { echo "build first: $unpack not found" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
