@@ -5,27 +5,14 @@
 #include <cstdint>
 
 #include "engine/engine_records.h"
+#include "engine/host/disk_slots.h"
 
 namespace qtx {
 
-constexpr int kDiskSlots = 8;
-
-struct DiskSlot {
-  uint8_t biosDrive;
-  uint8_t inUse;
-  uint32_t device;  // the VWIN32 handle, open while the slot is in use
-  uint16_t cylinders;
-  uint16_t heads;
-  uint16_t sectorsPerTrack;
-  uint16_t bytesPerSector;
-};
-
-// The boot areas the partition table names: the first (the active DOS partition's boot
-// sector, or for a boot manager the lowest-starting DOS partition's) and a second one.
-struct PartitionAreaPair {
-  uint16_t cylinder1, head1, sector1, count1;
-  uint16_t cylinder2, head2, sector2, count2;
-};
+constexpr int kDiskSlots = engine::host::kDiskSlots;
+using engine::host::DiskSlot;
+using engine::host::PartitionAreaPair;
+using engine::host::ParsePartitionTable;
 
 // The host slots, as QTX95 places them into its EngineInfo.
 engine::HostInterface EngineHostInterface();
@@ -50,8 +37,6 @@ uint16_t ENGINE_HOSTCALL HostDiskClose(int32_t slot);
 void ResetDiskSlots();
 // The slot table, for the boot-sector display and tests.
 const DiskSlot& DiskSlotAt(int slot);
-// 1 when the table names an area, else 0.
-int ParsePartitionTable(const uint8_t* sector, PartitionAreaPair* pair);
 // 1 when the sector bridge read the sectors.
 int BridgeReadSectors(uint32_t biosDrive, void* buffer, uint32_t bufferSize, uint32_t cylinder, uint32_t head,
                       uint32_t sector, uint32_t count);
