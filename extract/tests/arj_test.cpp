@@ -180,6 +180,8 @@ TEST(ArjWalk, HeadersAndWhereTheWalkStops) {
       {"name offset outside the header", BuildArj({ma, nameOutside, mb}), 0, {"a.txt"}},
       {"name not terminated in the header", BuildArj({ma, unterminated, mb}), 0, {"a.txt"}},
       {"no end header, ends after a member", BuildArj({ma, mb}, false), 1, {"a.txt", "b.bin"}},
+      {"traversal and device names", BuildArj({ma, Stored("..\\..\\evil.bin", b), Stored("sub/AUX.exe", b)}), 1,
+       {"a.txt", "evil.bin"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,5 +1,5 @@
 #!/bin/sh
-# make_seeds.sh OUTDIR MAKE_LEGACY_ZIP: small ZIP archives of every method, as fuzz seeds.
+# make_seeds.sh OUTDIR ZIPENC: small ZIP archives of every method, as fuzz seeds.
 set -e
 out=$1
 tool=$2

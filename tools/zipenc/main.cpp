@@ -1,4 +1,4 @@
-// make-legacy-zip OUT.zip METHOD FILE...: packs the files (by their last path component) with
+// zipenc OUT.zip METHOD FILE...: packs the files (by their last path component) with
 // one of the early ZIP methods (see zipenc.h for the names).
 #include <cstdio>
 #include <string>
@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    fprintf(stderr, "usage: make-legacy-zip OUT.zip METHOD FILE...\n");
+    fprintf(stderr, "usage: zipenc OUT.zip METHOD FILE...\n");
     return 2;
   }
   std::vector<zipenc::Member> members;
