@@ -1,5 +1,6 @@
 // The entry code of NE, PE and LE programs: where it lies in the file, and the entry records
 // searched there.
+#include "engine/byte_pairs.h"
 #include "engine/db_format.h"
 #include "engine/engine_state.h"
 #include "engine/file_check.h"
@@ -130,9 +131,11 @@ int ScanAtEntry(FileScanContext* ctx, uint32_t offset) {
   if (got <= 0) return 0;
   // Only the bytes read are searched: the rest of the area holds an earlier file's bytes.
   ctx->buffer2 = ScanBuffer{code, code + got, 1};
+  static BytePairs pairs;
+  pairs.Build(ctx->buffer2);
   for (int32_t i = 0; i < g_database.last; ++i) {
     const uint8_t* r = g_database.recordIndex[i];
-    if (FileRecordTakesPart(r, kSecondMz23) && MatchFileRecord(r, ctx->buffer2)) {
+    if (FileRecordTakesPart(r, kSecondMz23) && pairs.MayHold(BytePairs::FirstPair(r)) && MatchFileRecord(r, ctx->buffer2)) {
       ctx->hit = ctx->buffer2;
       g_currentRecord = static_cast<uint32_t>(i);
       return 1;

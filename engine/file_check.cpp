@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/byte_pairs.h"
 #include "engine/db_format.h"
 #include "engine/emulation_checks.h"
 #include "engine/engine_state.h"
@@ -18,8 +19,12 @@ void CloseIfOpened(uint32_t handle, bool opened) {
   if (opened) g_host.host.HostClose(handle);
 }
 
-bool FoundIn(FileScanContext* ctx, const uint8_t* record, int32_t index, const ScanBuffer& buffer) {
-  if (!MatchFileRecord(record, buffer)) return false;
+// One set per DOS-program buffer; engine state like the work memory, so a check allocates nothing.
+BytePairs g_pairs[3];
+
+bool FoundIn(FileScanContext* ctx, const uint8_t* record, int32_t index, const ScanBuffer& buffer,
+             const BytePairs& pairs, uint32_t pair) {
+  if (!pairs.MayHold(pair) || !MatchFileRecord(record, buffer)) return false;
   ctx->hit = buffer;
   g_currentRecord = static_cast<uint32_t>(index);
   return true;
@@ -28,23 +33,23 @@ bool FoundIn(FileScanContext* ctx, const uint8_t* record, int32_t index, const S
 // The signature loop over the DOS-program buffers: records with `firstFlag` are matched in
 // buffer 1, records with `laterFlag` in buffers 2 and 3.
 bool MatchDosBuffers(FileScanContext* ctx, uint8_t firstFlag, uint8_t laterFlag) {
+  g_pairs[0].Build(ctx->buffer1);
+  g_pairs[1].Build(ctx->buffer2);
+  g_pairs[2].Build(ctx->buffer3);
   for (int32_t i = 0; i < g_database.last; ++i) {
     const uint8_t* r = g_database.recordIndex[i];
     if (!FileRecordTakesPart(r, firstFlag | laterFlag)) continue;
     uint8_t second = RecordSecondFlags(r);
-    if ((second & firstFlag) && FoundIn(ctx, r, i, ctx->buffer1)) return true;
-    if ((second & laterFlag) && (FoundIn(ctx, r, i, ctx->buffer2) || FoundIn(ctx, r, i, ctx->buffer3))) return true;
+    uint32_t pair = BytePairs::FirstPair(r);
+    if ((second & firstFlag) && FoundIn(ctx, r, i, ctx->buffer1, g_pairs[0], pair)) return true;
+    if ((second & laterFlag) &&
+        (FoundIn(ctx, r, i, ctx->buffer2, g_pairs[1], pair) || FoundIn(ctx, r, i, ctx->buffer3, g_pairs[2], pair)))
+      return true;
   }
   return false;
 }
 
 }  // namespace
-
-bool FileRecordTakesPart(const uint8_t* record, uint8_t secondFlags) {
-  if (!(RecordSecondFlags(record) & secondFlags)) return false;
-  if ((RecordFlags(record) & kRecordAlternative) && !(g_host.optionWord & kOptionAlternativeRecords)) return false;
-  return RecordSearchLength(record) != 0;
-}
 
 bool MatchFileRecord(const uint8_t* record, const ScanBuffer& buffer) {
   if (!buffer.present || !buffer.data) return false;

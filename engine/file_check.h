@@ -7,8 +7,11 @@
 // nothing.
 #include <cstdint>
 
+#include "engine/db_format.h"
 #include "engine/engine_records.h"
+#include "engine/engine_state.h"
 #include "engine/macro_records.h"
+#include "engine/signature_db.h"
 #include "engine/signature_match.h"
 
 namespace engine {
@@ -88,7 +91,11 @@ int ScanMacroDocument(FileScanContext* ctx);
 // Shared by the steps: whether record r takes part in a loop over records with one of the
 // second flags (alternative records only with option bit 0x0001, search length not 0), and the
 // match of such a record in a present buffer with its window capped at 2048.
-bool FileRecordTakesPart(const uint8_t* record, uint8_t secondFlags);
+inline bool FileRecordTakesPart(const uint8_t* record, uint8_t secondFlags) {
+  if (!(RecordSecondFlags(record) & secondFlags)) return false;
+  if ((RecordFlags(record) & kRecordAlternative) && !(g_host.optionWord & kOptionAlternativeRecords)) return false;
+  return RecordSearchLength(record) != 0;
+}
 bool MatchFileRecord(const uint8_t* record, const ScanBuffer& buffer);
 
 

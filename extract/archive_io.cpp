@@ -193,7 +193,7 @@ int CreateMemberOutput(const char* memberName) {
   plat::core::CopyBounded(path, a.destination);
   plat::core::AppendBounded(path, "\\");
   plat::core::AppendBounded(path, component);
-  const int32_t created = host.createNew(path);
+  const uint32_t created = host.createNew(path);
   if (created == kNoHandle) {
     ReportMember(memberName, MemberOutcome::kSkipped, "exists");
     return 0;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "extract/host.h"
+
 namespace extract {
 
 constexpr uint32_t kPageSize = 4096;
@@ -14,7 +16,7 @@ constexpr int kAllocSlots = 48;
 constexpr size_t kOutputPathSize = 256;
 
 struct ArchiveInput {
-  int32_t handle = -1;
+  uint32_t handle = kNoHandle;
   // 64 bits wide so that no skip a header asks for can wrap round to an earlier offset.
   uint64_t position = 0;
   uint32_t size = 0;
@@ -32,7 +34,7 @@ struct ArchiveInput {
   void* allocTable[kAllocSlots] = {};
 
   // The member being written.
-  int32_t output = -1;
+  uint32_t output = kNoHandle;
   uint32_t crc = 0;
   uint32_t written = 0;
   uint32_t expectedSize = 0;

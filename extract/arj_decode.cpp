@@ -195,8 +195,8 @@ bool ReadShortLengths(ArjBits& in, ArjCode<kSymbols, kBits>& code, unsigned coun
     if (len == 7) {
       for (uint32_t mask = 1u << 12; mask & bits; mask >>= 1) ++len;
     }
-    in.Drop(len < 7 ? 3 : len - 3);
     if (len > kMaxCodeLength) return false;
+    in.Drop(len < 7 ? 3 : len - 3);
     lengths[i++] = static_cast<uint8_t>(len);
     if (static_cast<int>(i) == special) {
       uint32_t zeros = in.Get(2);

@@ -34,20 +34,20 @@ seconds() {
   start=$(date +%s.%N)
   "$@" >/dev/null 2>&1
   end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
+  awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'
 }
 best() {  # best of three runs
   b=""
   for i in 1 2 3; do
     rm -rf out && mkdir out
     t=$(seconds "$@")
-    if [ -z "$b" ] || [ "$(echo "$t < $b" | bc -l)" = 1 ]; then b=$t; fi
+    if [ -z "$b" ] || awk -v t="$t" -v b="$b" 'BEGIN { exit !(t < b) }'; then b=$t; fi
   done
   echo "$b"
 }
 report() {  # name ours theirs
-  printf '%-14s ours %7.1f MB/s   theirs %7.1f MB/s   ratio %.2f\n' "$1" \
-    "$(echo "50 / $2" | bc -l)" "$(echo "50 / $3" | bc -l)" "$(echo "$2 / $3" | bc -l)"
+  awk -v n="$1" -v o="$2" -v t="$3" \
+    'BEGIN { printf "%-14s ours %7.1f MB/s   theirs %7.1f MB/s   ratio %.2f\n", n, 50 / o, 50 / t, o / t }'
 }
 
 report "inflate" "$(best "$unpack" in.zip out)" "$(best unzip -p in.zip)"

@@ -300,13 +300,13 @@ TEST_F(FileCheck, ResultFlagsAndTheUpdateBit) {
   Outcome o = Check(Assemble(kMzSource, {{"IP", "start - module"}, {"NEWHEADER", "0"}, {"MARK", "ULBREK-MZ-MARK"}}), 0,
                     kResultUpdate | kResultStealth | kResultMacroVirus);
   EXPECT_EQ(o.status, kStatusVirusFound);
-  EXPECT_EQ(o.virus.resultFlags, kResultUpdate | kResultPayload);
-  EXPECT_EQ(o.virus.infectionKinds, kInfectsExe);
-  EXPECT_EQ(o.virus.recordNumber, 1);
+  EXPECT_EQ(uint32_t{o.virus.resultFlags}, kResultUpdate | kResultPayload);
+  EXPECT_EQ(uint16_t{o.virus.infectionKinds}, kInfectsExe);
+  EXPECT_EQ(uint16_t{o.virus.recordNumber}, 1);
 
   o = Check(Com("ULBREK-NOTHING!"), 0, kResultStealth);
   EXPECT_EQ(o.status, kStatusOk);
-  EXPECT_EQ(o.virus.resultFlags, 0u);
+  EXPECT_EQ(uint32_t{o.virus.resultFlags}, 0u);
 
   // The update bit asks for an open for update; a failed open clears it.
   static int updateOpens = 0;
@@ -323,7 +323,7 @@ TEST_F(FileCheck, ResultFlagsAndTheUpdateBit) {
   o = CheckPath("C:\\SCAN\\MISSING.COM", 0, kResultUpdate | kResultPayload);
   EXPECT_EQ(o.status, kStatusCannotOpen);
   EXPECT_EQ(o.result, 0);
-  EXPECT_EQ(o.virus.resultFlags, kResultPayload);
+  EXPECT_EQ(uint32_t{o.virus.resultFlags}, kResultPayload);
 }
 
 TEST_F(FileCheck, CannotOpenAndNotLoaded) {

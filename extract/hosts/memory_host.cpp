@@ -10,8 +10,8 @@ namespace extract::hosts {
 
 namespace {
 
-constexpr int32_t kArchive = 1;
-constexpr int32_t kOutput = 2;
+constexpr uint32_t kArchive = 1;
+constexpr uint32_t kOutput = 2;
 
 const uint8_t* g_data = nullptr;
 size_t g_size = 0;
@@ -30,25 +30,25 @@ uint16_t Free(void* block) {
   free(block);
   return 0;
 }
-int32_t OpenRead(const char*) {
+uint32_t OpenRead(const char*) {
   g_position = 0;
   return kArchive;
 }
-int32_t OpenUpdate(const char* path) { return g_outputs.count(Upper(path)) ? kOutput : kNoHandle; }
-int32_t CreateNew(const char* path) { return g_outputs.insert(Upper(path)).second ? kOutput : kNoHandle; }
-uint16_t Read(int32_t handle, void* buffer, uint32_t count) {
+uint32_t OpenUpdate(const char* path) { return g_outputs.count(Upper(path)) ? kOutput : kNoHandle; }
+uint32_t CreateNew(const char* path) { return g_outputs.insert(Upper(path)).second ? kOutput : kNoHandle; }
+uint32_t Read(uint32_t handle, void* buffer, uint32_t count) {
   if (handle != kArchive || count > 0xFFFF || g_position >= g_size) return 0;
   const size_t n = count < g_size - g_position ? count : g_size - g_position;
   memcpy(buffer, g_data + g_position, n);
   g_position += n;
-  return static_cast<uint16_t>(n);
+  return static_cast<uint32_t>(n);
 }
-uint16_t Write(int32_t handle, const void*, uint32_t count) {
+uint32_t Write(uint32_t handle, const void*, uint32_t count) {
   if (handle != kOutput || count >= 0xFFFF) return kHostFailed;
   g_outputBytes += count;
-  return static_cast<uint16_t>(count);
+  return count;
 }
-uint32_t Seek(int32_t handle, int32_t offset, uint16_t origin) {
+uint32_t Seek(uint32_t handle, int32_t offset, uint16_t origin) {
   if (handle != kArchive) return kSeekFailed;
   const int64_t base = origin == 0 ? 0 : origin == 1 ? static_cast<int64_t>(g_position) : static_cast<int64_t>(g_size);
   const int64_t at = base + (origin == 0 ? static_cast<int64_t>(static_cast<uint32_t>(offset)) : offset);
@@ -56,7 +56,7 @@ uint32_t Seek(int32_t handle, int32_t offset, uint16_t origin) {
   g_position = static_cast<size_t>(at);
   return static_cast<uint32_t>(at);
 }
-uint16_t Close(int32_t) { return 0; }
+uint16_t Close(uint32_t) { return 0; }
 
 const ExtractorHost kMemoryHost = {Alloc, Free, OpenRead, OpenUpdate, CreateNew, Read, Write, Seek, Close};
 

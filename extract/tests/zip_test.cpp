@@ -149,8 +149,13 @@ TEST(ZipDecoders, DeflateRefusesCodesOutsideItsTables) {
     w.Put(1, 1);  // last block
     w.Put(1, 2);  // fixed tables
     c.body(w);
-    const Single r = ExtractSingle(8, 0, w.Finish(), Text("ababa"));
+    const Bytes packed = w.Finish();
+    const Single r = ExtractSingle(8, 0, packed, Text("ababa"));
     EXPECT_EQ(r.result, c.good ? 1 : 0);
+    // One byte more than the member declares fails it.
+    if (c.good) {
+      EXPECT_EQ(ExtractSingle(8, 0, packed, Text("abab")).result, 0);
+    }
     if (c.good) {
       EXPECT_EQ(r.out, Text("ababa"));
     }

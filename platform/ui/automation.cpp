@@ -111,7 +111,8 @@ void Respond(Hwnd dlg) {
     if (T().skip.count(dlg)) return;
   }
   Hwnd b = DefaultButton(dlg);
-  if (b && !IsWindowEnabled(b)) {
+  // A disabled button, or a dialog disabled by a dialog it owns, waits as a user would.
+  if ((b && !Enabled(b)) || !Enabled(dlg)) {
     std::lock_guard<std::mutex> lk(T().mu);
     T().pending.insert(dlg);
     return;

@@ -24,7 +24,7 @@ void RegisterClientModules() {
       for (const OrdinalEntry& e : LibraryOrdinals(kLibraries[i]))
         exports[i].push_back({nullptr, e.ordinal, const_cast<void*>(e.function)});
       descriptors[i] = {plat::proc::kModuleDescriptorVersion, exports[i].data(), exports[i].size(), &AttachLibrary,
-                        nullptr, nullptr};
+                        nullptr, nullptr, nullptr};
       plat::proc::RegisterBuiltinModule(kLibraries[i], &descriptors[i]);
     }
   });
