@@ -1,5 +1,5 @@
 // Commands whose own files are still to come: each answers that it is not built yet and fails,
-// so a script sees $ERROR = TRUE. The plug-in seam knows no library yet.
+// so a script sees $ERROR = TRUE.
 #include "distrib/commands.h"
 #include "distrib/messages.h"
 #include "distrib/settings.h"
@@ -26,14 +26,6 @@ int CmdRemove(Line& line) { return NotBuiltYet(line); }
 int CmdReplace(Line& line) { return NotBuiltYet(line); }
 int CmdSetIni(Line& line) { return NotBuiltYet(line); }
 int CmdGetIni(Line& line) { return NotBuiltYet(line); }
-int CmdSetRegistry(Line& line) { return NotBuiltYet(line); }
-int CmdGetRegistry(Line& line) { return NotBuiltYet(line); }
-int CmdClearRegistry(Line& line) { return NotBuiltYet(line); }
-int CmdRegister(Line& line) { return NotBuiltYet(line); }
-int CmdUnregister(Line& line) { return NotBuiltYet(line); }
-int CmdImport(Line& line) { return NotBuiltYet(line); }
 
-int CallPluginCommand(const std::string&, const std::string&, std::string*) { return kPluginNotFound; }
-void FreeLibraries() {}
 
 }  // namespace vorlun
