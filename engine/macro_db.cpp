@@ -220,7 +220,7 @@ int FindMacroInChunk(const MacroDatabase* db, uint32_t crc, uint32_t length, uin
   if (count > room) count = room;
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t* item = items + i * itemSize;
-    if (plat::core::Le32(item + 2) == crc && plat::core::Le16(item) == static_cast<uint16_t>(length)) return 1;
+    if (plat::core::Le32(item + 2) == crc && plat::core::Le16(item) == length) return 1;
   }
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "engine/db_format.h"
+#include "engine/engine.h"
 #include "engine/engine_records.h"
 #include "engine/macro_records.h"
 #include "engine/work_memory.h"
@@ -55,13 +56,6 @@ struct LoadedDatabase {
 };
 
 extern LoadedDatabase g_database;
-
-// Entry points (1 done, 0 not done with the reason in the record's status).
-int LoadSignatureDatabase(EngineInfo* info);
-int VerifyDatabase(EngineInfo* info);
-int UnloadDatabase(EngineInfo* info);
-// 'B' names resident and file closed, 'C' close, 'O' reopen, 'S' is the file open.
-int NameSegmentControl(char letter);
 
 // 0 read, 0xFFFF unreadable.
 uint16_t ReadNameEntry(NameEntry* out, uint16_t offset);

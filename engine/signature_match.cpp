@@ -10,6 +10,7 @@
 namespace engine {
 
 uint16_t g_currentRecordFlags = 0;
+uint32_t g_currentRecord = 0;
 
 namespace {
 

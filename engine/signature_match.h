@@ -11,6 +11,8 @@ namespace engine {
 
 // The flags of the record being matched; each check sets it just before MatchSignature.
 extern uint16_t g_currentRecordFlags;
+// The record a check found last (its index in the RecordIndex).
+extern uint32_t g_currentRecord;
 
 // The extent of the buffer a check searches.
 struct MatchBuffer {

@@ -49,7 +49,8 @@ extern "C" int32_t VTR_IpSend(const char* text1, const char* text2, int32_t ente
   if (!LocalIdentity(&hostName, &agent)) return kIpNoSockets;
   std::unique_ptr<uint8_t[]> list(new (std::nothrow) uint8_t[kTrapTargetBlockSize]());
   if (!list) return kIpNoMemory;
-  if (plat::fs::SeekFile(g_targetFile, 0, plat::fs::kSeekBegin) != 0 || !ReadFully(g_targetFile, list.get(), kTrapTargetListSize))
+  if (plat::fs::SeekFile(g_targetFile, 0, plat::fs::kSeekBegin) != 0 ||
+      !ReadFully(g_targetFile, list.get(), kTrapTargetListSize))
     return kIpBadList;
   UnscrambleTargetList(list.get());
   uint8_t kind = list[kListKindOffset];

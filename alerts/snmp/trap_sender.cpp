@@ -68,8 +68,8 @@ bool ReadFully(plat::fs::FileHandle file, uint8_t* data, size_t size) {
 
 using namespace alerts::snmp;
 
-extern "C" int32_t IpSendFromCfg(plat::fs::FileHandle cfgFile, const char* text1, const char* text2, int32_t enterprise2,
-                                 int32_t specificTrap) {
+extern "C" int32_t IpSendFromCfg(plat::fs::FileHandle cfgFile, const char* text1, const char* text2,
+                                 int32_t enterprise2, int32_t specificTrap) {
   std::string hostName;
   uint32_t agent = 0;
   if (!LocalIdentity(&hostName, &agent)) return kCfgNoSockets;

@@ -50,5 +50,5 @@ bool ReadFully(plat::fs::FileHandle file, uint8_t* data, size_t size);
 
 // The scanner's form: the target file is open on `cfgFile` (read from its current position);
 // the first enterprise sub-identifier is 1.
-extern "C" int32_t IpSendFromCfg(plat::fs::FileHandle cfgFile, const char* text1, const char* text2, int32_t enterprise2,
-                                 int32_t specificTrap);
+extern "C" int32_t IpSendFromCfg(plat::fs::FileHandle cfgFile, const char* text1, const char* text2,
+                                 int32_t enterprise2, int32_t specificTrap);

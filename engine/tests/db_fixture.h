@@ -153,7 +153,7 @@ class EngineDbTest : public ::testing::Test {
     SCOPED_TRACE(what);
     Put(sig, macro);
     EXPECT_EQ(Load(), 0);
-    EXPECT_EQ(info.status, status);
+    EXPECT_EQ(+info.status, status);
     EXPECT_FALSE(g_database.loaded);
     ExpectNothingHeld();
   }

@@ -68,13 +68,13 @@ class MacroDbTest : public EngineDbTest {
 TEST_F(MacroDbTest, LoadsChunksAndInfo) {
   defbuild::Output out = BuildDb(kMacroSource);
   ASSERT_EQ(LoadMacros(out.macroDb), 1);
-  EXPECT_EQ(db.majorVersion, 3);
-  EXPECT_EQ(db.minorVersion, 14);
+  EXPECT_EQ(+db.majorVersion, 3);
+  EXPECT_EQ(+db.minorVersion, 14);
   EXPECT_STREQ(db.creationTime, "Fri Jun 20 12:00:00 1997");
   EXPECT_STREQ(db.alphabet, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123-");
-  EXPECT_EQ(db.sizeMask, 0x00A5C35Au);
-  EXPECT_EQ(db.itemTotal, 6u);
-  EXPECT_EQ(db.kindMask, kKindBitWordBasic | kKindBitWord97);  // no Excel chunks
+  EXPECT_EQ(+db.sizeMask, 0x00A5C35Au);
+  EXPECT_EQ(+db.itemTotal, 6u);
+  EXPECT_EQ(+db.kindMask, kKindBitWordBasic | kKindBitWord97);  // no Excel chunks
   for (uint16_t id : {0x60, 0x61, 0x610, 0x611, 0x622, 0x623}) EXPECT_EQ(MacroChunkPresent(&db, id), 1) << id;
   for (uint16_t id : {0x630, 0x631, 0x642, 0x643, 0x700}) EXPECT_EQ(MacroChunkPresent(&db, id), 0) << id;
   // Six kept chunks, one allocation each; the unknown chunk was skipped without one.
@@ -141,20 +141,21 @@ TEST_F(MacroDbTest, MatchesDocumentMacros) {
     const char* name;
     std::vector<bool> marked;
     uint32_t markedCount;
+    uint32_t lastGroup;  // group of the last marked macro of the matching group
   } cases[] = {
       {"every macro of the record", {{2, 1, 0x11111111, 100}, {2, 1, 0x22222222, 200}, {2, 1, 0x99, 5}}, 3, "WM.CONCEPT",
-       {true, true, false}, 2},
-      {"one macro of the record missing", {{2, 1, 0x11111111, 100}, {2, 1, 0x99, 5}}, 0, "", {true, false}, 0},
-      {"length must match too", {{2, 1, 0x11111111, 100}, {2, 1, 0x22222222, 201}}, 0, "", {true, false}, 0},
-      {"minimum not reached", {{2, 1, 0x33333333, 30}, {2, 1, 0x44444444, 40}}, 0, "", {false, false}, 0},
+       {true, true, false}, 2, 1},
+      {"one macro of the record missing", {{2, 1, 0x11111111, 100}, {2, 1, 0x99, 5}}, 0, "", {true, false}, 0, 0},
+      {"length must match too", {{2, 1, 0x11111111, 100}, {2, 1, 0x22222222, 201}}, 0, "", {true, false}, 0, 0},
+      {"minimum not reached", {{2, 1, 0x33333333, 30}, {2, 1, 0x44444444, 40}}, 0, "", {false, false}, 0, 0},
       {"later group matches",
        {{2, 1, 0x99, 5}, {2, 7, 0x11111111, 100}, {2, 7, 0x22222222, 200}, {2, 7, 0x33333333, 30}},
-       3, "WM.CONCEPT", {false, true, true, true}, 3},
+       3, "WM.CONCEPT", {false, true, true, true}, 3, 7},
       {"remove every macro",
        {{2, 1, 0x11111111, 100}, {2, 2, 0x55555555, 50}, {4, 0x80, 0x1234, 9}, {4, 0x80, 0, 9}, {0, 3, 0x77, 1}},
-       1 | 2 | 8, "WM.WIPE", {true, true, true, false, false}, 1},
-      {"kind without chunks", {{3, 0x80, 0x11111111, 100}, {3, 0x80, 0x22222222, 200}}, 0, "", {false, false}, 0},
-      {"empty list", {}, 0, "", {}, 0},
+       1 | 2 | 8, "WM.WIPE", {true, true, true, false, false}, 1, 2},
+      {"kind without chunks", {{3, 0x80, 0x11111111, 100}, {3, 0x80, 0x22222222, 200}}, 0, "", {false, false}, 0, 0},
+      {"empty list", {}, 0, "", {}, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -167,9 +168,9 @@ TEST_F(MacroDbTest, MatchesDocumentMacros) {
     EXPECT_EQ(MatchMacros(&mc.context, &db), c.result);
     EXPECT_STREQ(mc.match.name, c.name);
     for (size_t i = 0; i < c.macros.size(); ++i) EXPECT_EQ((entries[i].flags & kOle2MatchMark) != 0, c.marked[i]) << i;
-    EXPECT_EQ(mc.context.markedCount, c.markedCount);
+    EXPECT_EQ(+mc.context.markedCount, c.markedCount);
     if (c.result) {
-      EXPECT_EQ(mc.match.lastGroup, c.macros[c.what[0] == 'l' ? 3 : 1].group);
+      EXPECT_EQ(+mc.match.lastGroup, c.macros[c.what[0] == 'l' ? 3 : 1].group);
     }
   }
 }

@@ -48,12 +48,12 @@ std::string EntryName(uint16_t offset) {
 }
 
 void ExpectCountersMatch(const EngineInfo& info, const defbuild::Manifest& m) {
-  EXPECT_EQ(info.variantCount, m.variants);
-  EXPECT_EQ(info.multiPartCount, m.multiPart);
-  EXPECT_EQ(info.alternativeCount, m.alternative);
-  EXPECT_EQ(info.fileRecordCount, m.file);
-  EXPECT_EQ(info.bootRecordCount, m.boot);
-  EXPECT_EQ(info.memoryRecordCount, m.memory);
+  EXPECT_EQ(+info.variantCount, m.variants);
+  EXPECT_EQ(+info.multiPartCount, m.multiPart);
+  EXPECT_EQ(+info.alternativeCount, m.alternative);
+  EXPECT_EQ(+info.fileRecordCount, m.file);
+  EXPECT_EQ(+info.bootRecordCount, m.boot);
+  EXPECT_EQ(+info.memoryRecordCount, m.memory);
   EXPECT_EQ(g_database.last + 1, static_cast<int32_t>(m.records));
   EXPECT_EQ(g_database.exclusionLast + 1, static_cast<int32_t>(m.exclusions));
   EXPECT_EQ(VisibleRecords(), m.visible);
@@ -69,16 +69,16 @@ TEST_F(EngineDbTest, ShippedTestDatabaseLoadsAsItsManifestSays) {
   ASSERT_FALSE(m.empty());
   host().FillInfo(&info, sig.c_str(), macro.c_str(), kOptionMemoryCheck);
   ASSERT_EQ(LoadSignatureDatabase(&info), 1) << info.status;
-  EXPECT_EQ(info.variantCount, m["variants"]);
-  EXPECT_EQ(info.multiPartCount, m["multipart"]);
-  EXPECT_EQ(info.alternativeCount, m["alternative"]);
-  EXPECT_EQ(info.fileRecordCount, m["file"]);
-  EXPECT_EQ(info.bootRecordCount, m["boot"]);
-  EXPECT_EQ(info.memoryRecordCount, m["memory"]);
+  EXPECT_EQ(+info.variantCount, m["variants"]);
+  EXPECT_EQ(+info.multiPartCount, m["multipart"]);
+  EXPECT_EQ(+info.alternativeCount, m["alternative"]);
+  EXPECT_EQ(+info.fileRecordCount, m["file"]);
+  EXPECT_EQ(+info.bootRecordCount, m["boot"]);
+  EXPECT_EQ(+info.memoryRecordCount, m["memory"]);
   EXPECT_EQ(static_cast<uint32_t>(g_database.last), m["last"]);
   EXPECT_EQ(static_cast<uint32_t>(g_database.exclusionLast + 1), m["exclusions"]);
   EXPECT_EQ(VisibleRecords(), m["visible"]);
-  EXPECT_EQ(g_database.macroDb.itemTotal, m["macro-items"]);
+  EXPECT_EQ(+g_database.macroDb.itemTotal, m["macro-items"]);
   EXPECT_EQ(EntryName(RecordNameOffset(g_database.recordIndex[0])), "AV-Test-File");
   // The emulation segment as assembled: its patch list lies inside it.
   uint16_t n = plat::core::Le16(g_database.emulationSegment);
@@ -91,14 +91,14 @@ TEST_F(EngineDbTest, LoadFillsTheRecordAndTheLoadedState) {
   defbuild::Output out = BuildDb(SampleSource());
   info.reserved[3] = 0x55;
   ASSERT_EQ(Load(out, kOptionMemoryCheck), 1) << info.status;
-  EXPECT_EQ(info.status, kStatusOk);
-  EXPECT_EQ(info.engineVersion, 0x0423);
-  EXPECT_EQ(info.signatureVersion, 0x0207);
-  EXPECT_EQ(info.signatureDate, (18 << 9) | (2 << 5) | 3);
-  EXPECT_EQ(info.requiredEngineVersion, 0);
+  EXPECT_EQ(+info.status, kStatusOk);
+  EXPECT_EQ(+info.engineVersion, 0x0423);
+  EXPECT_EQ(+info.signatureVersion, 0x0207);
+  EXPECT_EQ(+info.signatureDate, (18 << 9) | (2 << 5) | 3);
+  EXPECT_EQ(+info.requiredEngineVersion, 0);
   for (uint8_t b : info.reserved) EXPECT_EQ(b, 0);
   ExpectCountersMatch(info, out.manifest);
-  EXPECT_EQ(info.variantCount, 3 + 2 + 1 + 1 + 0 + 3);  // Alt-One's 9 and the final record's 0 excluded
+  EXPECT_EQ(+info.variantCount, 3 + 2 + 1 + 1 + 0 + 3);  // Alt-One's 9 and the final record's 0 excluded
   EXPECT_EQ(g_host.optionWord, kOptionMemoryCheck);
   EXPECT_EQ(g_host.hostWord, 32);
   EXPECT_EQ(g_host.hostByte, 8);
@@ -158,7 +158,7 @@ TEST_F(EngineDbTest, VerifyUnloadAndSecondLoad) {
   host().FillInfo(&again, kSigPath, kMacroPath);
   const uint8_t* index0 = g_database.recordIndex[0];
   EXPECT_EQ(LoadSignatureDatabase(&again), 0);
-  EXPECT_EQ(again.status, kStatusAlreadyLoaded);
+  EXPECT_EQ(+again.status, kStatusAlreadyLoaded);
   EXPECT_EQ(g_database.recordIndex[0], index0);
 
   // Verify clears the page area and takes the option word again.
@@ -166,7 +166,7 @@ TEST_F(EngineDbTest, VerifyUnloadAndSecondLoad) {
   info.optionWord = kOptionMemoryCheck | kOptionAlternativeRecords;
   info.status = 99;
   EXPECT_EQ(VerifyDatabase(&info), 1);
-  EXPECT_EQ(info.status, kStatusOk);
+  EXPECT_EQ(+info.status, kStatusOk);
   EXPECT_EQ(g_database.work.pageArea[0x7C00], 0);
   EXPECT_EQ(g_host.optionWord, kOptionMemoryCheck | kOptionAlternativeRecords);
 
@@ -174,14 +174,14 @@ TEST_F(EngineDbTest, VerifyUnloadAndSecondLoad) {
   uint8_t* seg = g_database.recordSegment[1];
   seg[4] ^= 0x01;
   EXPECT_EQ(VerifyDatabase(&info), 0);
-  EXPECT_EQ(info.status, kStatusIntegrity);
+  EXPECT_EQ(+info.status, kStatusIntegrity);
   seg[4] ^= 0x01;
   EXPECT_EQ(VerifyDatabase(&info), 1);
   // So does a changed index entry or a changed count.
   const uint8_t* saved = g_database.recordIndex[1];
   g_database.recordIndex[1] = saved + 1;
   EXPECT_EQ(VerifyDatabase(&info), 0);
-  EXPECT_EQ(info.status, kStatusIntegrity);
+  EXPECT_EQ(+info.status, kStatusIntegrity);
   g_database.recordIndex[1] = saved;
   --g_database.last;
   EXPECT_EQ(VerifyDatabase(&info), 0);
@@ -189,13 +189,13 @@ TEST_F(EngineDbTest, VerifyUnloadAndSecondLoad) {
   EXPECT_EQ(VerifyDatabase(&info), 1);
 
   EXPECT_EQ(UnloadDatabase(&info), 1);
-  EXPECT_EQ(info.status, kStatusOk);
+  EXPECT_EQ(+info.status, kStatusOk);
   ExpectNothingHeld();
   for (uint8_t b : g_selfTag) EXPECT_EQ(b, 0);
   EXPECT_EQ(UnloadDatabase(&info), 0);
-  EXPECT_EQ(info.status, kStatusNotLoaded);
+  EXPECT_EQ(+info.status, kStatusNotLoaded);
   EXPECT_EQ(VerifyDatabase(&info), 0);
-  EXPECT_EQ(info.status, kStatusNotLoaded);
+  EXPECT_EQ(+info.status, kStatusNotLoaded);
   EXPECT_EQ(NameSegmentControl('S'), 0);
   EXPECT_EQ(NameSegmentControl('O'), 0);
 
@@ -272,8 +272,8 @@ TEST_F(EngineDbTest, WideBootSearchOption) {
   EXPECT_EQ(RecordSearchLength(boot), 512);
   EXPECT_EQ(RecordFlags(boot), kRecordBoot | kRecordInfectsCom);
   EXPECT_EQ(RecordSecondFlags(boot), kSecondCom1);
-  EXPECT_EQ(info.bootRecordCount, 1);
-  EXPECT_EQ(info.fileRecordCount, out.manifest.file + 1);  // the boot record now has a file kind
+  EXPECT_EQ(+info.bootRecordCount, 1);
+  EXPECT_EQ(+info.fileRecordCount, out.manifest.file + 1);  // the boot record now has a file kind
   EXPECT_EQ(VerifyDatabase(&info), 1);  // the load total covers the changed record
 }
 
@@ -322,7 +322,7 @@ TEST_F(EngineDbTest, InjectedHostFailuresLeakNothing) {
       // Only a name page may come short: it needs just the entry it was read for.
       EXPECT_EQ(UnloadDatabase(&info), 1);
     } else {
-      EXPECT_EQ(info.status, kStatusDamaged);
+      EXPECT_EQ(+info.status, kStatusDamaged);
     }
     ExpectNothingHeld();
   }
@@ -343,7 +343,7 @@ TEST_F(EngineDbTest, ReadResultAboveTheCountIsAFailure) {
     return n == 42 ? got + 1 : got;  // the header read
   };
   EXPECT_EQ(LoadSignatureDatabase(&info), 0);
-  EXPECT_EQ(info.status, kStatusDamaged);
+  EXPECT_EQ(+info.status, kStatusDamaged);
   ExpectNothingHeld();
 }
 
@@ -390,15 +390,15 @@ TEST_F(EngineDbTest, DamagedHeaderFields) {
       ASSERT_EQ(Load(), 1) << info.status;
       H h;
       memcpy(&h, file.data() + m.headerOffset, sizeof h);
-      EXPECT_EQ(info.signatureVersion, h.signatureVersion);
-      EXPECT_EQ(info.signatureDate, h.signatureDate);
-      EXPECT_EQ(g_database.header.emulationLimit, h.emulationLimit);
+      EXPECT_EQ(+info.signatureVersion, +h.signatureVersion);
+      EXPECT_EQ(+info.signatureDate, +h.signatureDate);
+      EXPECT_EQ(+g_database.header.emulationLimit, +h.emulationLimit);
       EXPECT_EQ(g_database.work.size, h.areaAEntries * 8u + h.areaBEntries * 16u + 200 + 1121812);
       EXPECT_EQ(UnloadDatabase(&info), 1);
       ExpectNothingHeld();
     } else {
       ExpectLoadFails(file, out.macroDb, c.status, c.what);
-      EXPECT_EQ(info.requiredEngineVersion, c.status == kStatusEngineTooOld ? 0x0424 : 0);
+      EXPECT_EQ(+info.requiredEngineVersion, c.status == kStatusEngineTooOld ? 0x0424 : 0);
     }
   }
 }
@@ -432,12 +432,12 @@ TEST_F(EngineDbTest, DamagedFileBytes) {
   host().Reset();
   host().PutFile(kMacroPath, out.macroDb);
   EXPECT_EQ(Load(), 0);
-  EXPECT_EQ(info.status, kStatusFileMissing);
+  EXPECT_EQ(+info.status, kStatusFileMissing);
   ExpectNothingHeld();
   host().Reset();
   host().PutFile(kSigPath, out.signatureDb);
   EXPECT_EQ(Load(), 0);
-  EXPECT_EQ(info.status, kStatusFileMissing);
+  EXPECT_EQ(+info.status, kStatusFileMissing);
   ExpectNothingHeld();
   // A damaged macro database fails the whole load.
   host().Reset();
@@ -506,6 +506,55 @@ TEST_F(EngineDbTest, RecordAndExclusionLimits) {
     } else {
       ExpectLoadFails(out.signatureDb, out.macroDb, c.status, "limits");
     }
+  }
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// The emulation segment as nasm assembled it, with the source's patches appended to its list.
+TEST_F(EngineDbTest, EmulationSegmentCarriesTheAppendedPatches) {
+  const char* build = getenv("ULBREK_BUILD");
+  ASSERT_TRUE(build);
+  std::string src = std::string("emulation ") + build + "/data/testdb.dir/emulation.bin\n" +
+                    "patch word 0x0084 0x1234\npatch byte 0x0500 0x41\n"
+                    "record One\n  flags com\n  search 1\n  pattern 41\n";
+  defbuild::Output out = BuildDb(src);
+  ASSERT_EQ(Load(out), 1) << info.status;
+  const uint8_t* seg = g_database.emulationSegment;
+  uint16_t n = plat::core::Le16(seg);
+  uint16_t m = plat::core::Le16(seg + n);
+  ASSERT_EQ(n + 2u + 4u * m, g_database.emulationSize);
+  ASSERT_GE(m, 2);
+  const uint8_t* last = seg + n + 2 + 4 * (m - 2);
+  EXPECT_EQ(plat::core::Le16(last), 0x0084);
+  EXPECT_EQ(plat::core::Le16(last + 2), 0x1234);
+  EXPECT_EQ(plat::core::Le16(last + 4), 0x8500);  // bit 15: a byte patch
+  EXPECT_EQ(plat::core::Le16(last + 6), 0x41);
+}
+
+TEST(DefbuildTest, RefusesWhatTheFormatCannotHold) {
+  const char* cases[] = {
+      "record A\n  pattern \"" "0123456789012345678901234567890123456789012345678901234567890123X\"\n",
+      "record A\n  flags com\n",
+      "record A\n  pattern 41 gap 0 42\n",
+      "record A\n  pattern 4G\n",
+      "record A\n  flags nonsense\n  pattern 41\n",
+      "record 0123456789012345678901234567890123456789012345678\n  pattern 41\n",
+      "segment\nsegment\nsegment\nsegment\n",
+      "variants 3\n",
+      "macro-virus X\n  macro 1 2\n",
+      "emulation /nonexistent/emulation.bin\nrecord A\n  pattern 41\n",
+      "banner ok\nversion 4.x5\n",
+  };
+  for (const char* src : cases) {
+    defbuild::Output out;
+    std::string error;
+    EXPECT_FALSE(defbuild::BuildFromText(src, ".", &out, &error)) << src;
+    EXPECT_FALSE(error.empty());
   }
 }
 

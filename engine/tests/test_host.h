@@ -43,6 +43,11 @@ class TestHost {
 
   size_t OpenHandles() const { return handles_.size(); }
   size_t LiveAllocations() const { return blocks_.size(); }
+  uint64_t LiveBytes() const {
+    uint64_t n = 0;
+    for (const auto& [p, size] : blocks_) n += size;
+    return n;
+  }
 
   HostInterface Interface() const;
   // Host fields as both hosts write them: word 32, version 0, byte 8, the interface.

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <map>
 #include <mutex>
-#include <set>
+#include <unordered_set>
 
 #include "platform/fs/names.h"
 
@@ -32,21 +32,29 @@ uint64_t g_useCounter = 0;
 std::shared_ptr<DirListing> Build(const std::string& hostDir) {
   DIR* dir = opendir(hostDir.c_str());
   if (!dir) return nullptr;
-  std::vector<std::string> names;
+  std::vector<std::pair<std::string, bool>> found;  // name, is a folder
   while (struct dirent* e = readdir(dir)) {
     std::string_view n = e->d_name;
     if (n == "." || n == "..") continue;
-    names.emplace_back(n);
+    bool isDir = e->d_type == DT_DIR;
+    if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+      struct stat st;
+      isDir = fstatat(dirfd(dir), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    }
+    found.emplace_back(n, isDir);
   }
   closedir(dir);
-  std::sort(names.begin(), names.end());  // host byte order: the basis of a stable assignment
+  std::sort(found.begin(), found.end());  // host byte order: the basis of a stable assignment
+  std::vector<std::string> names;
+  for (const auto& f : found) names.push_back(f.first);
 
   std::vector<DirEntry> entries(names.size());
-  std::set<std::string> taken;  // upper-case short and long names already standing for an entry
+  std::unordered_set<std::string> taken;  // upper-case short and long names already standing for an entry
   std::vector<bool> needsAlias(names.size(), false);
   // Valid 8.3 names stand for themselves; the first of several that differ in case only wins.
   for (size_t i = 0; i < names.size(); ++i) {
     entries[i].hostName = names[i];
+    entries[i].isDirectory = found[i].second;
     if (IsValid83(names[i]) && taken.insert(UpperName(names[i])).second) {
       entries[i].shortName = UpperName(names[i]);
       entries[i].longName = names[i];
@@ -55,18 +63,23 @@ std::shared_ptr<DirListing> Build(const std::string& hostDir) {
     }
   }
   // Other usable long names are reserved before aliases are given out, so no alias hides one.
-  std::set<std::string> longTaken;
+  std::unordered_set<std::string> longTaken;
   for (size_t i = 0; i < names.size(); ++i) {
     if (needsAlias[i] && IsValidLongName(names[i]) && !taken.count(UpperName(names[i])) &&
         longTaken.insert(UpperName(names[i])).second) {
       entries[i].longName = names[i];
     }
   }
+  // Numbers below a stem's counter are all taken already, so each search starts there.
+  std::map<std::pair<std::string, std::string>, unsigned> nextNumber;
   for (size_t i = 0; i < names.size(); ++i) {
     if (!needsAlias[i]) continue;
     AliasParts parts = AliasBase(names[i]);
     if (parts.stem.empty()) continue;
-    for (unsigned n = 1; n <= kMaxAlias; ++n) {
+    unsigned& next = nextNumber[{parts.stem, parts.ext}];
+    if (next == 0) next = 1;
+    for (unsigned n = next; n <= kMaxAlias; ++n) {
+      next = n + 1;
       std::string alias = AliasName(parts, n);
       if (!taken.count(alias) && !longTaken.count(alias)) {
         taken.insert(alias);

@@ -14,6 +14,7 @@ struct DirEntry {
   std::string hostName;
   std::string longName;   // as shown: the host name, or the short name when the host name is unusable
   std::string shortName;  // 8.3, upper case
+  bool isDirectory = false;
 };
 
 struct DirListing {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <ctime>
 #include <cstdlib>
 #include <mutex>
 
@@ -16,6 +17,7 @@ struct DriveMap {
   std::string root;            // the system root the map was read from
   struct timespec mtime = {};  // of drives.ini when read
   off_t size = -1;
+  int64_t checkedMs = 0;       // monotonic time of the last look at drives.ini
   std::optional<Drive> drives[26];
 };
 
@@ -63,14 +65,26 @@ void Load(DriveMap& map, const std::string& root, const std::string& file) {
 }
 
 // The current map, re-read when the root or drives.ini changed.
+// drives.ini is looked at again at most this often (ReloadDrives forces it).
+constexpr int64_t kRecheckMs = 1000;
+
+int64_t MonotonicMs() {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 const DriveMap& Current() {
   const std::string& root = root::Path();
+  int64_t now = MonotonicMs();
+  if (g_map.root == root && now - g_map.checkedMs < kRecheckMs) return g_map;
   std::string file = root + "/drives.ini";
   struct stat st;
   bool have = stat(file.c_str(), &st) == 0;
   bool stale = g_map.root != root || (have && (st.st_mtim.tv_sec != g_map.mtime.tv_sec ||
                                                st.st_mtim.tv_nsec != g_map.mtime.tv_nsec || st.st_size != g_map.size));
   if (stale) Load(g_map, root, file);
+  g_map.checkedMs = now;
   return g_map;
 }
 

@@ -36,7 +36,8 @@ const char* DriveTypeName(DriveType type);
 // Adds or replaces a drive in the root's drives.ini (tests and the scan script map host folders
 // this way). An empty host path removes the letter.
 bool MapDrive(char letter, const std::string& hostPath, DriveType type = DriveType::kFixed);
-// Forgets the cached map (it is also re-read whenever drives.ini or the system root changes).
+// Forgets the cached map. It is also re-read when the system root changes, and when drives.ini
+// changed (looked at no more than once a second).
 void ReloadDrives();
 
 }  // namespace plat::fs

@@ -27,7 +27,7 @@ struct OpenState {
   bool archiveSet = false;  // the archive bit was set since the open
   ~OpenState() {
     if (fd >= 0) close(fd);
-    detail::ReleaseShare(id, lockFd);
+    detail::ReleaseShare(lockFd);
   }
 };
 
@@ -98,6 +98,8 @@ FileHandle OpenFile(std::string_view dosPath, uint32_t access, uint32_t share, D
   if (r->exists) {
     struct stat st;
     if (stat(r->hostPath.c_str(), &st) != 0) return Failed(ErrorFromErrno(errno)), kInvalidFile;
+    // Devices, pipes and sockets are not files; opening some of them has effects of its own.
+    if (!S_ISREG(st.st_mode)) return Failed(kErrorAccessDenied), kInvalidFile;
     if ((write || truncate) && (detail::HostAttributes(r->hostPath, st) & kAttrReadOnly)) {
       return Failed(kErrorAccessDenied), kInvalidFile;
     }

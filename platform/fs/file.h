@@ -61,7 +61,8 @@ bool SetLocalWriteTime(FileHandle h, const core::CalendarTime& local);
 std::string FileHostPath(FileHandle h);
 
 // Tests run as root, where file modes stop nothing: a host file declared locked refuses every
-// open, delete and rename with a sharing violation, as a file held open by another program would.
+// open, delete and rename with a sharing violation, as a file held open by another program would,
+// in every process of the system root until it is unlocked or this process ends.
 bool SetFileLockedForTests(const std::string& hostPath, bool locked);
 
 }  // namespace plat::fs

@@ -1,5 +1,6 @@
 #include "platform/fs/find.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <map>
@@ -37,7 +38,10 @@ bool Describe(const std::string& host, const std::string& name, const std::strin
   if (readOnlyMedium) d->attributes = (d->attributes & ~kAttrNormal) | kAttrReadOnly;
   d->writeNs = Nanos(st.st_mtim);
   d->accessNs = Nanos(st.st_atim);
-  d->creationNs = d->writeNs;
+  // The birth time where the host keeps one, else the last write.
+  struct statx sx;
+  bool born = statx(AT_FDCWD, host.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME);
+  d->creationNs = born ? static_cast<int64_t>(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec : d->writeNs;
   uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
   d->sizeHigh = static_cast<uint32_t>(size >> 32);
   d->sizeLow = static_cast<uint32_t>(size);

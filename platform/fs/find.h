@@ -14,7 +14,7 @@ namespace plat::fs {
 
 using FindHandle = uint32_t;
 constexpr FindHandle kInvalidFind = 0xFFFFFFFF;
-// Everything, as a Win32-style search returns it.
+// Every entry: what a program's search of the 32-bit system returns, which has no filter.
 constexpr uint32_t kFindAll = kAttrHidden | kAttrSystem | kAttrDirectory;
 
 struct FindData {

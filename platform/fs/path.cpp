@@ -78,6 +78,8 @@ std::optional<Resolved> Walk(const detail::ParsedPath& p, bool mustExist) {
     if (!e) {
       if (!last) return None(kErrorPathNotFound);
       if (mustExist) return None(kErrorFileNotFound);
+      // A host file that has no DOS name is not there for DOS programs, nor may they replace it.
+      if (lstat(detail::JoinHost(host, part).c_str(), &st) == 0) return None(kErrorAccessDenied);
       r.exists = r.isDirectory = false;
       r.hostPath = detail::JoinHost(host, part);
       r.longPath += "\\" + part;
@@ -88,7 +90,7 @@ std::optional<Resolved> Walk(const detail::ParsedPath& p, bool mustExist) {
     host = detail::JoinHost(host, e->hostName);
     r.longPath += "\\" + e->longName;
     r.shortPath += "\\" + e->shortName;
-    bool isDir = stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    bool isDir = e->isDirectory;
     if (!last && !isDir) return None(kErrorPathNotFound);
     if (last) {
       r.isDirectory = isDir;

@@ -14,6 +14,7 @@
 //                           value makes the name unresolvable
 //   [PortRemap]
 //   162=16162               a datagram sent to UDP port 162 goes to port 16162 instead
+//   [NetWare]               the NetWare client stand-in: see netware/netware.h
 //
 // Addresses are IPv4 in host byte order (0x7F000001 is 127.0.0.1).
 #include <cstddef>

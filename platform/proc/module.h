@@ -49,8 +49,9 @@ struct ModuleDescriptor {
   AttachRoutine attach;   // may be null
   DetachRoutine detach;   // may be null
   ModuleHandle* self;     // where the loader stores the module's own handle; may be null
+  const char* exportName; // the name its export table gives the module; may be null
 };
-inline constexpr uint32_t kModuleDescriptorVersion = 0x554C4D31;  // "ULM1"
+inline constexpr uint32_t kModuleDescriptorVersion = 0x554C4D32;  // "ULM2"
 
 // Loads a module by name ("QTXLW32", "qtxlw32.dll", "VIPXLIB.DLL", "vipxlib.so") or by DOS path
 // ("C:\SUITE\QTXLW32.DLL"). A bare name is answered by a module already loaded under that name,
@@ -75,6 +76,9 @@ std::string ModuleFileName(ModuleHandle module);
 // Host path of the module's file, or of the program for null.
 std::string ModuleHostPath(ModuleHandle module);
 
+// The name the module's export table gives it ("" when it names none).
+std::string ModuleExportName(ModuleHandle module);
+
 // Registers a built-in module under a bare name (no extension); later registrations of the same
 // name replace earlier ones for later loads. The descriptor must stay valid for ever.
 void RegisterBuiltinModule(std::string_view name, const ModuleDescriptor* descriptor);
@@ -93,6 +97,7 @@ struct ThisModuleParts {
   AttachRoutine attach = nullptr;
   DetachRoutine detach = nullptr;
   ModuleHandle self = nullptr;
+  const char* exportName = nullptr;
 };
 __attribute__((visibility("hidden"))) inline ThisModuleParts g_thisModule;
 }  // namespace detail
@@ -114,9 +119,15 @@ inline ModuleHandle ThisModule() { return detail::g_thisModule.self; }
     static ::plat::proc::ModuleDescriptor descriptor;                                              \
     descriptor = {::plat::proc::kModuleDescriptorVersion, table, sizeof(table) / sizeof(table[0]), \
                   ::plat::proc::detail::g_thisModule.attach, ::plat::proc::detail::g_thisModule.detach, \
-                  &::plat::proc::detail::g_thisModule.self};                                       \
+                  &::plat::proc::detail::g_thisModule.self,                                        \
+                  ::plat::proc::detail::g_thisModule.exportName};                                  \
     return &descriptor;                                                                            \
   }
+
+// The name the module's export table gives it, when that differs from its file name.
+#define PLAT_MODULE_EXPORT_NAME(text)                                                   \
+  [[maybe_unused]] static const bool PLAT_PROC_CAT(plat_module_name_, __LINE__) =       \
+      (::plat::proc::detail::g_thisModule.exportName = (text), true);
 
 #define PLAT_MODULE_ATTACH(fn)                                                          \
   [[maybe_unused]] static const bool PLAT_PROC_CAT(plat_module_attach_, __LINE__) =     \

@@ -385,6 +385,12 @@ std::string ModuleHostPath(ModuleHandle module) {
   return module->hostPath;
 }
 
+std::string ModuleExportName(ModuleHandle module) {
+  std::lock_guard<std::recursive_mutex> lock(Loader().mutex);
+  if (!module || !IsLoaded(module) || !module->descriptor->exportName) return {};
+  return module->descriptor->exportName;
+}
+
 std::string ModuleFileName(ModuleHandle module) {
   std::string host;
   {

@@ -48,7 +48,7 @@ std::string InheritedCommandLine(int argc, char** argv) {
 
 }  // namespace
 
-int ProgramMain(int argc, char** argv, ProgramEntry entry) {
+int StartProgram(int argc, char** argv) {
   root::Path();
   auto& p = Program();
   {
@@ -76,6 +76,11 @@ int ProgramMain(int argc, char** argv, ProgramEntry entry) {
     fprintf(stderr, "Initialization of the dynamic link library %s failed.\n", refused.c_str());
     return kDllInitFailedExit;
   }
+  return 0;
+}
+
+int ProgramMain(int argc, char** argv, ProgramEntry entry) {
+  if (int failed = StartProgram(argc, argv)) return failed;
   std::string line = CommandLine();
   return entry(line.c_str());
 }
@@ -136,3 +141,5 @@ std::optional<int> StartShowCommand() {
 }
 
 }  // namespace plat::proc
+
+extern "C" int plat_start_program(int argc, char** argv) { return plat::proc::StartProgram(argc, argv); }

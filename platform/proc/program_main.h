@@ -15,6 +15,10 @@ namespace plat::proc {
 using ProgramEntry = int (*)(const char* commandLine);
 
 int ProgramMain(int argc, char** argv, ProgramEntry entry);
+// What ProgramMain does before it calls the entry: 0, or the exit code of a program whose
+// linked module refused to attach. For programs with a main of their own; C programs call it
+// as plat_start_program(argc, argv).
+int StartProgram(int argc, char** argv);
 
 // The command line as one string: the program's word first, then its arguments.
 std::string CommandLine();
@@ -31,3 +35,5 @@ std::string ProgramHostFolder();
 std::optional<int> StartShowCommand();
 
 }  // namespace plat::proc
+
+extern "C" int plat_start_program(int argc, char** argv);

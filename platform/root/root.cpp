@@ -1,5 +1,6 @@
 #include "platform/root/root.h"
 
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,12 +9,29 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace plat::root {
 namespace {
 
 std::mutex g_mutex;
 std::string g_path;
+
+// Test roots this process made; removed when it exits (not by its children, which inherit the
+// root through the environment).
+std::vector<std::string>* g_testRoots = nullptr;
+pid_t g_testRootOwner = 0;
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+  remove(path);
+  return 0;
+}
+
+void RemoveTestRoots() {
+  if (!g_testRoots || getpid() != g_testRootOwner) return;
+  if (getenv("ULBREK_KEEP_TEST_ROOTS")) return;
+  for (const std::string& r : *g_testRoots) nftw(r.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
 
 void MakeDir(const std::string& path, mode_t mode) {
   if (mkdir(path.c_str(), mode) != 0 && errno != EEXIST) {
@@ -98,6 +116,15 @@ std::string MakeTestRoot() {
     abort();
   }
   setenv("ULBREK_ROOT", path.c_str(), 1);
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_testRoots) {
+      g_testRoots = new std::vector<std::string>;
+      g_testRootOwner = getpid();
+      atexit(RemoveTestRoots);
+    }
+    g_testRoots->push_back(path);
+  }
   Forget();
   Path();
   return path;

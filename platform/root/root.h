@@ -26,7 +26,8 @@ const std::string& Path();
 // Host path of a file or folder inside the root ("drives.ini", "c/WINDOWS").
 std::string HostPath(std::string_view relative);
 // Creates a fresh root in a new temporary folder, points $ULBREK_ROOT at it and makes it the
-// root of this process. For tests; returns its path.
+// root of this process. For tests; returns its path. The roots a process made are removed when
+// it exits (set ULBREK_KEEP_TEST_ROOTS to keep them for a look).
 std::string MakeTestRoot();
 // Forgets the cached root so that the next Path() looks at the environment again.
 void Forget();

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 
 namespace plat::sync {
 namespace {
@@ -12,11 +13,28 @@ std::atomic<int64_t> g_testMono{0};
 std::mutex g_registry;
 Clock::Waiter* g_waiters = nullptr;  // guarded by g_registry
 int g_waiterCount = 0;
+// A process started on an inherited test clock has nobody to advance it: its timed waits move
+// the clock to their deadline themselves.
+std::atomic<bool> g_selfAdvancing{false};
 
 int64_t RealMonotonic() {
   static const auto start = std::chrono::steady_clock::now();
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
+
+}  // namespace
+
+namespace {
+
+// ULBREK_TEST_CLOCK=<unix ms> in the environment: the process starts on a test clock.
+struct InheritedTestClock {
+  InheritedTestClock() {
+    const char* ms = getenv("ULBREK_TEST_CLOCK");
+    if (!ms || !*ms) return;
+    Clock::UseTestClock(strtoll(ms, nullptr, 10));
+    g_selfAdvancing = true;
+  }
+} g_inheritedTestClock;
 
 }  // namespace
 
@@ -37,6 +55,7 @@ void Clock::UseTestClock(int64_t unixMs) {
 
 void Clock::UseRealClock() {
   g_test = false;
+  g_selfAdvancing = false;
   Advance(0);
 }
 
@@ -79,6 +98,15 @@ void Clock::Unregister(Waiter* w) {
 }
 
 bool Clock::WaitSlice(std::unique_lock<std::mutex>& lk, std::condition_variable_any& cv, int64_t deadlineMs) {
+  if (g_test && g_selfAdvancing && deadlineMs != INT64_MAX) {
+    int64_t left = deadlineMs - g_testMono;
+    if (left > 0) {
+      lk.unlock();
+      Advance(left);
+      lk.lock();
+    }
+    return true;
+  }
   if (g_test || deadlineMs == INT64_MAX) {
     cv.wait(lk);
     return true;

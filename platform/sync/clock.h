@@ -2,6 +2,10 @@
 // The one clock of the platform. Sleeps, timed waits and window timers all measure time here,
 // so a test can replace it with a clock it advances by hand: every wait then wakes when the test
 // clock passes its deadline, and nothing sleeps for real.
+//
+// A program started with ULBREK_TEST_CLOCK=<unix ms> in its environment runs on a test clock
+// standing at that time from its first instruction (children inherit it). Nothing outside moves
+// that clock, so there each timed wait and sleep moves it forward to its own deadline at once.
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>

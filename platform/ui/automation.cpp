@@ -10,6 +10,7 @@
 #include "platform/ui/automation_internal.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/controls_internal.h"
+#include "platform/ui/menu.h"
 
 namespace plat::ui::automation {
 using namespace detail;
@@ -110,7 +111,8 @@ void Respond(Hwnd dlg) {
     if (T().skip.count(dlg)) return;
   }
   Hwnd b = DefaultButton(dlg);
-  if (b && !IsWindowEnabled(b)) {
+  // A disabled button, or a dialog disabled by a dialog it owns, waits as a user would.
+  if ((b && !Enabled(b)) || !Enabled(dlg)) {
     std::lock_guard<std::mutex> lk(T().mu);
     T().pending.insert(dlg);
     return;
@@ -421,8 +423,19 @@ Lresult RunAutomationAction(Hwnd h, Wparam action, Lparam arg) {
       return TreeExpandByUser(h, static_cast<TreeItem>(arg));
     case kActColumn:
       return ListViewColumnClick(h, static_cast<int>(arg));
-    case kActCommand:
-      return Send(h, WM_COMMAND, MakeLong(static_cast<uint32_t>(arg), 0), 0);
+    case kActCommand: {
+      // A menu command: the menu is prepared as on opening it, and a grey item does nothing.
+      uint32_t id = static_cast<uint32_t>(arg);
+      if (Menu bar = GetMenu(h)) {
+        int pos = -1;
+        if (Menu popup = FindMenuItem(bar, id, &pos)) {
+          Send(h, WM_INITMENU, bar);
+          if (popup != bar) Send(h, WM_INITMENUPOPUP, popup, 0);
+          if (GetMenuState(bar, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) return 0;
+        }
+      }
+      return Send(h, WM_COMMAND, MakeLong(id, 0), 0);
+    }
     case kActRespond:
       Respond(h);
       return 1;

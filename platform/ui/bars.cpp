@@ -278,3 +278,41 @@ Lresult StatusBarProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
 }
 
 }  // namespace plat::ui::detail
+
+namespace plat::ui {
+using namespace detail;
+
+bool ToolBarSetButtons(Hwnd tb, Bitmap strip, const std::vector<ToolBarButton>& buttons) {
+  {
+    auto lk = Lock();
+    auto* s = StateOf<ToolBarState>(tb);
+    if (!s) return false;
+    s->strip = strip;
+    s->buttons.clear();
+    for (const ToolBarButton& b : buttons) {
+      s->buttons.push_back(ToolButton{b.bitmap, b.command, (b.enabled ? kToolEnabled : 0u) | (b.checked ? kToolChecked : 0u), b.tip});
+    }
+    Touch();
+  }
+  Changed(tb);
+  return true;
+}
+
+std::vector<ToolBarButton> ToolBarButtons(Hwnd tb) {
+  auto lk = Lock();
+  std::vector<ToolBarButton> out;
+  if (auto* s = StateOf<ToolBarState>(tb)) {
+    for (const ToolButton& b : s->buttons) {
+      out.push_back(ToolBarButton{b.bitmap, b.command, (b.state & kToolEnabled) != 0, (b.state & kToolChecked) != 0, b.tip});
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> StatusBarTexts(Hwnd sb) {
+  auto lk = Lock();
+  auto* s = StateOf<StatusBarState>(sb);
+  return s ? s->texts : std::vector<std::string>();
+}
+
+}  // namespace plat::ui

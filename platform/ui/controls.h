@@ -8,6 +8,7 @@
 // CB_GETLBTEXTLEN report, so ask first or use ListBoxText/ComboText).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/ui/ui.h"
 
@@ -121,6 +122,19 @@ int ImageListAddBitmap(ImageList il, Bitmap bmp);
 int ImageListCount(ImageList il);
 // The resource name of image i (what a backend shows).
 std::string ImageListImage(ImageList il, int i);
+
+// ---- tool bars ----
+// A button shows image `bitmap` of the tool bar's strip; -1 makes a separator.
+struct ToolBarButton {
+  int bitmap = -1;
+  int command = 0;
+  bool enabled = true;
+  bool checked = false;
+  std::string tip;  // the tool tip
+};
+bool ToolBarSetButtons(Hwnd tb, Bitmap strip, const std::vector<ToolBarButton>& buttons);
+std::vector<ToolBarButton> ToolBarButtons(Hwnd tb);
+std::vector<std::string> StatusBarTexts(Hwnd sb);
 
 // ---- reading controls without fixed buffers ----
 std::string ListBoxText(Hwnd lb, int index);

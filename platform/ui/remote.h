@@ -18,6 +18,11 @@ std::string GetWindowText(Hwnd h);
 bool ShowWindow(Hwnd h, int cmd);
 bool SetForegroundWindow(Hwnd h);
 
+// User actions on a window of another process, done there as a user's input.
+bool Click(Hwnd h);
+bool Command(Hwnd h, int id);  // a menu or tool-bar command
+bool SelectItem(Hwnd h, int index);
+
 // One window as another process sees it.
 struct WindowInfo {
   Hwnd hwnd = 0;

@@ -202,6 +202,7 @@ Hwnd CreateWindow(const CreateParams& p) {
   }
   Notify(Event::kCreated, h);
   if (p.style & WS_VISIBLE) Invalidate(h);
+  remote::StartServer();
   return h;
 }
 

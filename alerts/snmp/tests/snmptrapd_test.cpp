@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "alerts/snmp/trap_sender.h"
+#include "alerts/snmp/trap_target_list.h"
 #include "platform/fs/file.h"
 #include "platform/ini/ini.h"
 #include "platform/net/net.h"
@@ -140,6 +141,7 @@ class SnmptrapdTest : public ::testing::Test {
     plat::ini::WriteString(ini, "Network", "HostName", "WKSTN-01");
     plat::ini::WriteString(ini, "Hosts", "WKSTN-01", "10.1.2.3");
     plat::ini::WriteString(ini, "Hosts", "manager", "127.0.0.1");
+    plat::ini::WriteString(ini, "Hosts", "ghost", "");
 
     std::string conf = root_ + "/snmptrapd.conf";
     FILE* f = fopen(conf.c_str(), "w");
@@ -188,6 +190,15 @@ class SnmptrapdTest : public ::testing::Test {
   }
 
   static constexpr const char* kListText = "Ulbrek alert, call the help desk";
+  // Runs the probe program and returns what VTR_IpSend answered.
+  std::string Probe() {
+    Child send;
+    if (!send.Start({program_, "text one", "text two", "1", "0", "1"})) return "not started";
+    std::string result = send.LineWith("");
+    send.Wait();
+    return result;
+  }
+
   std::string root_, program_, cfg_;
   uint16_t port_ = 0;
   Child trapd_;
@@ -234,6 +245,56 @@ TEST_F(SnmptrapdTest, TextsTooLongForOneDatagramArriveShortened) {
   EXPECT_GT(d.values[1].size(), 150u);
   EXPECT_LE(d.values[1].size() + d.values[2].size(), 484u - 100u);
   EXPECT_GE(d.values[1].size() + d.values[2].size(), 484u - 200u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SnmptrapdTest, LibraryResultsForItsTargetFile) {
+  using namespace alerts::snmp;
+  struct Case {
+    const char* what;
+    uint8_t kind;
+    std::vector<std::string> targets;
+    int count;          // -1: as laid out
+    bool damage;        // check byte wrong
+    const char* result;
+    bool trap;
+  } cases[] = {
+      {"an unresolvable name is skipped", kTargetsHostNames, {"ghost", "manager"}, -1, false, "0", true},
+      {"the last target unresolvable", kTargetsHostNames, {"manager", "ghost"}, -1, false, "0", true},
+      {"count 0", kTargetsAddresses, {"127.0.0.1"}, 0, false, "0", false},
+      {"count 200 is negative here", kTargetsAddresses, {"127.0.0.1"}, 200, false, "0", false},
+      {"kind 4", 4, {"127.0.0.1"}, -1, false, "4", false},
+      {"check byte", kTargetsAddresses, {"127.0.0.1"}, -1, true, "4", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint8_t list[kTrapTargetListSize];
+    LayOutTargetList(list, c.kind, c.targets, kListText, "ops-team");
+    if (c.count >= 0) list[kListCountOffset] = static_cast<uint8_t>(c.count);
+    list[0] = static_cast<uint8_t>(TargetListChecksum(list) + (c.damage ? 1 : 0));
+    ScrambleTargetList(list);
+    FILE* f = fopen(cfg_.c_str(), "wb");
+    ASSERT_TRUE(f);
+    fwrite(list, 1, sizeof list, f);
+    fclose(f);
+    EXPECT_EQ(Probe(), c.result);
+    std::string line = trapd_.LineWith("TRAP|", c.trap ? 10000 : 300);
+    if (c.trap) ExpectTrap(Decode(line), 1, 0, 1, "text one", "text two");
+    else EXPECT_EQ(line, "");
+  }
+  // No target file: nothing to do, and that is no failure.
+  std::filesystem::remove(cfg_);
+  EXPECT_EQ(Probe(), "0");
+  // Without a local identity: -1.
+  plat::ini::WriteString(root_ + "/system.ini", "Hosts", "WKSTN-01", "");
+  Child build;
+  ASSERT_TRUE(build.Start({std::string(getenv("ULBREK_TOOLS")) + "/cfgbuild", "tcpip", cfg_, "127.0.0.1"}));
+  ASSERT_EQ(build.Wait(), 0);
+  EXPECT_EQ(Probe(), "-1");
+  EXPECT_EQ(trapd_.LineWith("TRAP|", 300), "");
 }
 
 }  // namespace

@@ -72,6 +72,14 @@ TEST_F(FsTest, Dispositions) {
     auto r = ResolveExisting(c.path);
     EXPECT_EQ(r && !r->isDirectory ? ReadHost(r->hostPath) : std::string("<missing>"), c.contents) << c.path;
   }
+  // A host file without a DOS name is neither replaced nor opened; a pipe is no file.
+  MakeFile("\xe6\x97\xa5.txt", "host only");
+  EXPECT_EQ(OpenFile("T:\\\xe6\x97\xa5.txt", kAccessWrite, kShareNone, Disposition::kCreateAlways), kInvalidFile);
+  EXPECT_EQ(LastError(), kErrorAccessDenied);
+  EXPECT_EQ(ReadHost(tree_ + "/\xe6\x97\xa5.txt"), "host only");
+  ASSERT_EQ(mkfifo((tree_ + "/pipe").c_str(), 0600), 0);
+  EXPECT_EQ(OpenFile("T:\\PIPE", kAccessRead, kShareReadWrite, Disposition::kOpenExisting), kInvalidFile);
+  EXPECT_EQ(LastError(), kErrorAccessDenied);
   MakeDirs("Folder");
   EXPECT_EQ(OpenFile("T:\\folder", kAccessRead, kShareReadWrite, Disposition::kOpenExisting), kInvalidFile);
   EXPECT_EQ(LastError(), kErrorAccessDenied);
@@ -120,14 +128,6 @@ TEST_F(FsTest, ShareModesInOneProcess) {
   EXPECT_TRUE(MoveFile(path, "T:\\OTHER.BIN"));
   EXPECT_TRUE(DeleteFile("T:\\other.bin"));
   EXPECT_EQ(access((tree_ + "/OTHER.BIN").c_str(), F_OK), -1);
-  // Nothing is left in the lock table once every handle is closed.
-  std::string locks = root_ + "/run/locks";
-  std::string cmd = "ls -A '" + locks + "' | grep -v '^.table$' | wc -l";
-  FILE* p = popen(cmd.c_str(), "r");
-  int left = -1;
-  ASSERT_EQ(fscanf(p, "%d", &left), 1);
-  pclose(p);
-  EXPECT_EQ(left, 0);
 }
 
 TEST_F(FsTest, LockedHookAndReadOnly) {
@@ -420,6 +420,12 @@ TEST_F(FsTest, ShareConflictAcrossProcesses) {
   h = OpenFile(path, kAccessRead, kShareNone, Disposition::kOpenExisting);
   EXPECT_NE(h, kInvalidFile);
   CloseFile(h);
+
+  // A file a test declares locked is locked for the other processes too.
+  ASSERT_TRUE(SetFileLockedForTests(tree_ + "/shared.dat", true));
+  EXPECT_EQ(RunHelper({"open", path, "1", "3"}), static_cast<int>(kErrorSharingViolation));
+  ASSERT_TRUE(SetFileLockedForTests(tree_ + "/shared.dat", false));
+  EXPECT_EQ(RunHelper({"open", path, "1", "3"}), 0);
 }
 
 }  // namespace

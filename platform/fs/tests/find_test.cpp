@@ -114,6 +114,8 @@ TEST_F(FindTest, EntryDetailsAndLargeFiles) {
   EXPECT_EQ(big.sizeLow, static_cast<uint32_t>(kBigSize & 0xFFFFFFFF));
   EXPECT_EQ(big.Size(), static_cast<uint64_t>(kBigSize));
   EXPECT_GE(big.writeNs, byName("A.txt").writeNs - int64_t(10) * 1000000000);
+  EXPECT_GT(big.creationNs, 0);
+  EXPECT_LE(big.creationNs, big.writeNs);
 
   // The same file through a handle: 64-bit size and positions near its end.
   FileHandle f = OpenFile("T:\\DOCS\\BIG.ISO", kAccessRead, kShareRead, Disposition::kOpenExisting);

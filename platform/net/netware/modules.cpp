@@ -15,15 +15,17 @@ bool AttachLibrary(plat::proc::ModuleHandle) { return ClientInstalled(); }
 }  // namespace
 
 void RegisterClientModules() {
+  constexpr size_t kCount = sizeof kLibraries / sizeof kLibraries[0];
+  static std::vector<plat::proc::Export> exports[kCount];
+  static plat::proc::ModuleDescriptor descriptors[kCount];
   static std::once_flag once;
   std::call_once(once, [] {
-    for (const char* name : kLibraries) {
-      auto* exports = new std::vector<plat::proc::Export>;
-      for (const OrdinalEntry& e : LibraryOrdinals(name))
-        exports->push_back({nullptr, e.ordinal, const_cast<void*>(e.function)});
-      auto* descriptor = new plat::proc::ModuleDescriptor{plat::proc::kModuleDescriptorVersion, exports->data(),
-                                                          exports->size(), &AttachLibrary, nullptr, nullptr};
-      plat::proc::RegisterBuiltinModule(name, descriptor);
+    for (size_t i = 0; i < kCount; ++i) {
+      for (const OrdinalEntry& e : LibraryOrdinals(kLibraries[i]))
+        exports[i].push_back({nullptr, e.ordinal, const_cast<void*>(e.function)});
+      descriptors[i] = {plat::proc::kModuleDescriptorVersion, exports[i].data(), exports[i].size(), &AttachLibrary,
+                        nullptr, nullptr, nullptr};
+      plat::proc::RegisterBuiltinModule(kLibraries[i], &descriptors[i]);
     }
   });
 }

@@ -173,7 +173,7 @@ bool Attach(proc::ModuleHandle) {
 void Detach(proc::ModuleHandle) { ++g_detaches; }
 
 const proc::Export kExports[] = {{nullptr, 1, PLAT_FN(Open)}, {"IpxSend", 9, PLAT_FN(Send)}};
-const proc::ModuleDescriptor kModule = {proc::kModuleDescriptorVersion, kExports, 2, &Attach, &Detach, nullptr};
+const proc::ModuleDescriptor kModule = {proc::kModuleDescriptorVersion, kExports, 2, &Attach, &Detach, nullptr, nullptr};
 
 }  // namespace builtin
 

@@ -1,0 +1,17 @@
+#pragma once
+// The engine's host functions over POSIX files, for a tool that takes host paths. It has no
+// disks. Read errors are counted so the tool can show files it could not read, which the file
+// check itself counts as clean.
+#include <cstdint>
+
+#include "engine/engine_records.h"
+
+namespace enginecheck {
+
+engine::HostInterface PosixHostInterface();
+
+// Read errors (not short reads at the end of a file) since the last reset.
+uint32_t ReadErrors();
+void ResetReadErrors();
+
+}  // namespace enginecheck
