@@ -16,11 +16,6 @@ int NotBuiltYet(const Line& line) {
 
 }  // namespace
 
-int CmdCopy(Line& line) { return NotBuiltYet(line); }
-int CmdDelete(Line& line) { return NotBuiltYet(line); }
-int CmdMakeDir(Line& line) { return NotBuiltYet(line); }
-int CmdRename(Line& line) { return NotBuiltYet(line); }
-int CmdSearch(Line& line) { return NotBuiltYet(line); }
 int CmdInsert(Line& line) { return NotBuiltYet(line); }
 int CmdRemove(Line& line) { return NotBuiltYet(line); }
 int CmdReplace(Line& line) { return NotBuiltYet(line); }
