@@ -30,7 +30,9 @@ bool NormalizeLine(std::string& text) {
   }
   if (Contains(out, "OPTION:")) {
     size_t colon = out.find(':');
-    if (colon + 1 >= out.size() || out[colon + 1] != ' ') out.insert(colon + 1, " ");
+    if (colon + 1 >= out.size() || out[colon + 1] != ' ') {
+      out.insert(out.begin() + static_cast<std::ptrdiff_t>(colon) + 1, ' ');
+    }
   }
   text = out;
   return !quoted;

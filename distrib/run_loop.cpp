@@ -1,3 +1,4 @@
+#include <new>
 #include <string>
 
 #include "distrib/console.h"
@@ -57,7 +58,12 @@ void RunScript() {
       ReadKey();
       ConsoleWrite("\r\n");
     }
-    int result = ExecuteLine(line->number, Cut(text, kExecLineMax));
+    int result = kLineDone;
+    try {
+      result = ExecuteLine(line->number, Cut(text, kExecLineMax));
+    } catch (const std::bad_alloc&) {
+      ReportError(2, "");  // the line is given up, the run goes on
+    }
     if (result == kLineJump) {
       ScriptLine* target = FindLabel(g_gotoLabel);
       if (!target) {

@@ -1,3 +1,4 @@
+#include <new>
 #include <string>
 
 #include "distrib/messages.h"
@@ -114,8 +115,14 @@ void AlignComment(std::string& text) {
 }
 
 void AddScriptLine(uint16_t number, std::string text) {
-  AlignComment(text);
-  auto* node = new ScriptLine{number, std::move(text), nullptr};
+  ScriptLine* node = nullptr;
+  try {
+    AlignComment(text);
+    node = new ScriptLine{number, std::move(text), nullptr};
+  } catch (const std::bad_alloc&) {
+    ReportError(2, "");  // the line is lost
+    return;
+  }
   if (g_last) {
     g_last->next = node;
   } else {

@@ -1,5 +1,7 @@
 #include "distrib/variables.h"
 
+#include <new>
+
 #include "distrib/messages.h"
 #include "distrib/settings.h"
 #include "distrib/text.h"
@@ -22,9 +24,22 @@ ScriptVariable* Find(const std::string& upperName) {
   return nullptr;
 }
 
+int StoreVariable(std::string_view name, std::string_view value);
+
 }  // namespace
 
 int SetVariable(std::string_view name, std::string_view value) {
+  try {
+    return StoreVariable(name, value);
+  } catch (const std::bad_alloc&) {
+    ReportError(2, "");  // the old value stays
+    return kSetNoMemory;
+  }
+}
+
+namespace {
+
+int StoreVariable(std::string_view name, std::string_view value) {
   std::string upper = Upper(name);
   if (upper == "$ERROR") {
     std::string v = Upper(value);
@@ -54,6 +69,8 @@ int SetVariable(std::string_view name, std::string_view value) {
   }
   return kSetDone;
 }
+
+}  // namespace
 
 int GetVariable(std::string_view name, std::string* out) {
   std::string upper = Upper(name);

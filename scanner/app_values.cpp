@@ -19,4 +19,10 @@ SelectedDrives g_selectedDrives;
 char g_nextScanText[32];
 char g_nextStyleText[32];
 
+std::string ProgramParentFolder() {
+  std::string dir = g_programDirectory;
+  size_t cut = dir.rfind('\\');
+  return cut == std::string::npos ? std::string() : dir.substr(0, cut);
+}
+
 }  // namespace qtx

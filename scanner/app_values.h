@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 // Process-wide values that start-up fills once and later parts of the program read.
 namespace qtx {
 
@@ -13,5 +15,8 @@ extern char g_helpFilePath[260];
 extern char g_virusBookPath[260];
 extern char g_signatureDatabasePath[260];
 extern char g_macroDatabasePath[260];
+
+// The program folder cut at its last "\"; empty when it has none.
+std::string ProgramParentFolder();
 
 }  // namespace qtx

@@ -155,13 +155,6 @@ void BuildSwitches(const OptionFlags& f, const AdditionalOptions& a, OptionsReco
   CopyBounded(r->UserDefTypes, a.UserDefTypes);
 }
 
-// The program directory cut at its last backslash (itself when it has none).
-std::string ParentOfProgramDirectory() {
-  std::string dir = g_programDirectory;
-  size_t cut = dir.rfind('\\');
-  return cut == std::string::npos ? dir : dir.substr(0, cut);
-}
-
 void FillRecord(OptionsRecord* r, const char* scan, const char* report, const char* moveDir) {
   std::memset(r, 0, sizeof *r);
   CopyBounded(r->ScanOptNBool, scan);
@@ -183,7 +176,9 @@ void WriteText(reg::Key key, const std::string& name, std::string_view text, boo
 }  // namespace
 
 int SettingsStore::LoadOptions() {
-  std::string moveDefault = ParentOfProgramDirectory() + "\\INFECTED";
+  // The parent of the program folder, or the folder itself when it has none.
+  std::string parent = ProgramParentFolder();
+  std::string moveDefault = (parent.empty() ? std::string(g_programDirectory) : parent) + "\\INFECTED";
   FillRecord(&m_record, "0110000011", "00110000", moveDefault.c_str());
   reg::Key key = 0;
   bool created = false;

@@ -83,6 +83,10 @@ TEST_F(VorlunTest, BlocksAndLabels) {
        {"still in the block ", "Warning: No end-of-script!"}},
       {"a false condition on the last line ends the run",
        {"KJP BEGIN", "DISPLAY 'a'", "IF EXIST C:\\NONE"}, {"a ", "Warning: No end-of-script!"}},
+      // The loader moves a trailing comment to column 56; DISPLAY shows its words.
+      {"trailing comments", {"KJP BEGIN", "OPTION: VERBOSE", "DISPLAY 'a' /* note", "DISPLAY 'b'/*x", "KJP END"},
+       {"Line 3: DISPLAY 'a' " + std::string(43, ' ') + "/* note", "a /* note ",
+        "Line 4: DISPLAY 'b'" + std::string(44, ' ') + "/*x", "b /*x "}},
       {"unmatched quotes", {"KJP BEGIN", "DISPLAY 'it's'", "DISPLAY 'it''s'", "KJP END"},
        {"Error: Line 2: Unmatched quotes!", "it''s "}},
   };

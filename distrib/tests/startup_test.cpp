@@ -3,6 +3,7 @@
 
 #include "distrib/settings.h"
 #include "distrib/tests/vorlun_runner.h"
+#include "platform/ini/ini.h"
 
 namespace vorlun::test {
 namespace {
@@ -131,6 +132,25 @@ TEST_F(VorlunTest, SystemVariables) {
                      {"$SYSTEM=WINNT", "$updated=YES"}),
             (std::vector<std::string>{"Warning: '$SYSTEM' variable manually set by command line option!", "WINNT YES ",
                                       "Variable does not exist, skipping line 3..."}));
+}
+
+TEST_F(VorlunTest, ColouredBannerOnlyOnAnNtTerminal) {
+  WriteScript("A.KJP", {"KJP BEGIN", "DISPLAY $SYSTEM", "KJP END"});
+  const std::string coloured = "\x1b[1;37;42m ULBREK ";
+  const std::string title = "\x1b]0;Ulbrek - VORLUN32\x07";
+  Result plain95 = RunOnTerminal({"A.KJP"});
+  EXPECT_NE(plain95.console.find("\r\n ULBREK\r\n"), std::string::npos) << plain95.console;
+  EXPECT_EQ(plain95.console.find(coloured), std::string::npos);
+
+  ASSERT_TRUE(plat::ini::WriteString(root_ + "/system.ini", "Version", "Platform", "2"));
+  Result nt = RunOnTerminal({"A.KJP"});
+  EXPECT_NE(nt.console.find(coloured), std::string::npos) << nt.console;
+  EXPECT_NE(nt.console.find(title), std::string::npos);
+  EXPECT_NE(nt.console.find("] WINNT "), std::string::npos);
+  // Into a pipe the banner stays plain, even on NT.
+  Result piped = Run({"A.KJP"});
+  EXPECT_EQ(piped.console.substr(0, kBanner.size()), kBanner);
+  EXPECT_EQ(piped.console.find('\x1b'), std::string::npos);
 }
 
 TEST_F(VorlunTest, UnusableScriptsExitWithOne) {

@@ -1,5 +1,7 @@
 #include "distrib/tests/vorlun_runner.h"
 
+#include <pty.h>
+#include <termios.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -38,6 +40,41 @@ void VorlunTest::WriteScript(const std::string& name, const std::vector<std::str
   WriteFile(name, text);
 }
 
+std::vector<std::string> VorlunTest::Environment() const {
+  return {"ULBREK_ROOT=" + root_, "ULBREK_TEST_CLOCK=" + std::to_string(kStartMs), "TZ=UTC",
+          "PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")};
+}
+
+Result VorlunTest::RunOnTerminal(const std::vector<std::string>& args) const {
+  std::string program = std::string(getenv("ULBREK_BIN")) + "/VORLUN32";
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> env = Environment();
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  Result r;
+  int master = -1;
+  termios raw{};
+  cfmakeraw(&raw);  // output bytes as written, no CR added before LF
+  pid_t pid = forkpty(&master, nullptr, &raw, nullptr);
+  if (pid == 0) {
+    if (chdir(work_.c_str()) != 0) _exit(126);
+    execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  EXPECT_GT(pid, 0);
+  if (pid <= 0) return r;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(master, buf, sizeof buf)) > 0) r.console.append(buf, static_cast<size_t>(n));
+  close(master);
+  int status = 0;
+  if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+  return r;
+}
+
 Result VorlunTest::Run(const std::vector<std::string>& args, const std::string& input,
                        const std::string& logName) const {
   std::string program = std::string(getenv("ULBREK_BIN")) + "/VORLUN32";
@@ -45,8 +82,7 @@ Result VorlunTest::Run(const std::vector<std::string>& args, const std::string& 
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
-  std::vector<std::string> env{"ULBREK_ROOT=" + root_, "ULBREK_TEST_CLOCK=" + std::to_string(kStartMs), "TZ=UTC",
-                               "PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")};
+  std::vector<std::string> env = Environment();
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -27,11 +27,15 @@ class VorlunTest : public ::testing::Test {
   void WriteScript(const std::string& name, const std::vector<std::string>& lines) const;
   Result Run(const std::vector<std::string>& args, const std::string& input = "",
              const std::string& logName = "") const;
+  // The same with standard output on a terminal (stdin and stdout on one pseudo-terminal).
+  Result RunOnTerminal(const std::vector<std::string>& args) const;
   // Runs lines as T.KJP with /LF and returns the message texts of the log, less the three
   // progress lines.
   std::vector<std::string> Messages(const std::vector<std::string>& lines, const std::vector<std::string>& more = {});
   // The texts of "[hh:mm:ss] text" lines.
   static std::vector<std::string> MessageTexts(const std::string& text);
+
+  std::vector<std::string> Environment() const;
 
   std::string root_;
   std::string work_;

@@ -1,19 +1,19 @@
-// Choice of the backend, and the headless backend (the model alone).
+// Choice of the backend.
 #include "platform/ui/backend.h"
 
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 #include "platform/ui/automation_internal.h"
 
 namespace plat::ui::detail {
-namespace {
 
-class Headless : public Backend {
- public:
-  const char* Name() const override { return "headless"; }
-  void OnEvent(Event, Hwnd) override {}
-};
+Backend* MakeHeadlessBackend();
+#ifdef ULBREK_HAVE_FLTK
+Backend* MakeFltkBackend();
+#endif
+
+namespace {
 
 std::string Mode() {
   const char* v = std::getenv("ULBREK_UI");
@@ -24,13 +24,14 @@ std::string Mode() {
 
 }  // namespace
 
-// Set by the fltk backend's unit when it is linked in.
-Backend* (*g_makeFltkBackend)() = nullptr;
-
 Backend& ActiveBackend() {
-  static Backend* b = [] () -> Backend* {
-    if (Mode() == "fltk" && g_makeFltkBackend) return g_makeFltkBackend();
-    return new Headless;
+  static Backend* b = []() -> Backend* {
+#ifdef ULBREK_HAVE_FLTK
+    const char* d = std::getenv("DISPLAY");
+    // Without a display there is nothing to show on: the model runs alone.
+    if (Mode() == "fltk" && d && *d) return MakeFltkBackend();
+#endif
+    return MakeHeadlessBackend();
   }();
   return *b;
 }

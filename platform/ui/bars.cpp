@@ -26,11 +26,12 @@ Lresult ProgressProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
     MakeState<ProgressState>(h);
     return 0;
   }
+  if (msg < PBM_SETRANGE || msg > PBM_STEPIT) return DefWindowProc(h, msg, wp, lp);
   Lresult r = 0;
   {
     auto lk = Lock();
     auto* s = StateOf<ProgressState>(h);
-    if (!s || msg < PBM_SETRANGE || msg > PBM_STEPIT) return DefWindowProc(h, msg, wp, lp);
+    if (!s) return 0;
     switch (msg) {
       case PBM_SETRANGE:
         r = MakeLong(s->min, s->max);
@@ -232,7 +233,10 @@ Lresult StatusBarProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
   {
     auto lk = Lock();
     auto* s = StateOf<StatusBarState>(h);
-    if (!s) return DefWindowProc(h, msg, wp, lp);
+    if (!s) {
+      lk.unlock();
+      return DefWindowProc(h, msg, wp, lp);
+    }
     switch (msg) {
       case SB_SETPARTS: {
         int n = std::clamp(static_cast<int>(wp), 1, 255);

@@ -43,6 +43,20 @@ class ControlsTest : public UiTest {
   Hwnd host_ = 0;
 };
 
+// Messages every window takes (painting, texts) reach the default handling of each control.
+TEST_F(ControlsTest, EveryControlTakesGeneralMessages) {
+  for (const char* cls : {kButtonClass, kStaticClass, kEditClass, kListBoxClass, kComboBoxClass, kProgressClass, kTabClass,
+                          kTreeViewClass, kListViewClass, kToolBarClass, kStatusBarClass}) {
+    Hwnd c = Make(cls, 0, "text");
+    ASSERT_NE(c, 0u) << cls;
+    InvalidateRect(c);
+    UpdateWindow(c);
+    EXPECT_EQ(Send(c, WM_GETTEXTLENGTH), 4) << cls;
+    EXPECT_EQ(Send(c, WM_SETTEXT, 0, reinterpret_cast<Lparam>("other")), 1) << cls;
+    EXPECT_TRUE(DestroyWindow(c)) << cls;
+  }
+}
+
 TEST_F(ControlsTest, SortedListBoxAndInsertString) {
   Hwnd lb = Make(kListBoxClass, LBS_SORT);
   struct Case {

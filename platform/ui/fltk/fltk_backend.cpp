@@ -1,0 +1,313 @@
+// The on-screen backend: FLTK widgets mirroring the model. FLTK runs on a thread of its own;
+// the model tells it which windows changed (from any thread) and it rebuilds those from the
+// model's public state. Clicks, typing and selections go back as the model's own input.
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Hold_Browser.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Progress.H>
+#include <FL/Fl_Round_Button.H>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "platform/ui/automation.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/shell.h"
+
+namespace plat::ui::detail {
+namespace {
+
+namespace at = plat::ui::automation;
+
+// Widget labels drop the mnemonic marks; FLTK shows '&' literally otherwise.
+std::string Label(std::string s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '&') {
+      if (i + 1 < s.size() && s[i + 1] == '&') out += "&&";
+      ++i;
+      if (i < s.size()) out.push_back(s[i]);
+    } else if (s[i] == '@') {
+      out += "@@";  // FLTK's symbol prefix
+    } else {
+      out.push_back(s[i]);
+    }
+  }
+  return out;
+}
+
+bool Is(const std::string& cls, const char* name) { return CompareNoCase(cls, name) == 0; }
+
+class Fltk : public Backend {
+ public:
+  Fltk() {
+    std::thread([this] { Loop(); }).detach();
+  }
+  const char* Name() const override { return "fltk"; }
+
+  void OnEvent(Event e, Hwnd h) override {
+    Hwnd top = h;
+    while (GetStyle(top) & WS_CHILD) {
+      Hwnd p = GetParent(top);
+      if (!p) break;
+      top = p;
+    }
+    {
+      std::lock_guard<std::mutex> lk(mu_);
+      dirty_.insert(e == Event::kDestroyed && top == h ? h : top);
+    }
+    Fl::awake();
+  }
+
+ private:
+  struct Shown {
+    Fl_Double_Window* window = nullptr;
+    std::map<Hwnd, Fl_Widget*> widgets;
+    std::string signature;  // what the widgets were built from
+    std::string title;
+    std::deque<std::string> labels;  // FLTK keeps label pointers; these stay put
+  };
+
+  void Loop() {
+    Fl::lock();
+    Fl::visual(FL_DOUBLE | FL_INDEX);
+    for (;;) {
+      Fl::wait(0.2);
+      std::set<Hwnd> work;
+      {
+        std::lock_guard<std::mutex> lk(mu_);
+        work.swap(dirty_);
+      }
+      for (Hwnd h : work) Sync(h);
+    }
+  }
+
+  // The model's state of a top-level window and its controls, as one text: a change of it
+  // means the widgets must be rebuilt.
+  static std::string Signature(Hwnd top, const std::vector<Hwnd>& controls) {
+    std::string s = GetClassName(top) + "|" + GetWindowText(top) + "|" + std::to_string(GetStyle(top));
+    for (Hwnd c : controls) {
+      s += "|" + std::to_string(c) + ":" + GetWindowText(c) + ":" + std::to_string(GetStyle(c)) + ":" +
+           std::to_string(at::CheckState(c)) + ":" + std::to_string(at::Selection(c)) + ":" +
+           std::to_string(at::Progress(c).pos);
+      for (auto& i : at::Items(c)) s += "," + i;
+      for (auto& r : at::Rows(c)) s += ";" + (r.empty() ? std::string() : r[0]);
+      for (auto& l : at::Tree(c)) s += "/" + l.text;
+      for (auto& b : ToolBarButtons(c)) s += "#" + std::to_string(b.command) + (b.enabled ? "e" : "d");
+      for (auto& t : StatusBarTexts(c)) s += "$" + t;
+      Rect r = GetWindowRect(c);
+      s += "@" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+    }
+    return s;
+  }
+
+  // Every control under a window, child dialogs' controls included, with its offset.
+  static void Collect(Hwnd h, int dx, int dy, std::vector<std::pair<Hwnd, Point>>* out) {
+    for (Hwnd c : Children(h)) {
+      Rect r = GetWindowRect(c);
+      if (Is(GetClassName(c), kDialogClass) || Is(GetClassName(c), "AfxFrameOrView")) {
+        if (IsWindowVisible(c)) Collect(c, dx + r.left, dy + r.top, out);
+        continue;
+      }
+      out->push_back({c, Point{dx, dy}});
+    }
+  }
+
+  void Drop(Hwnd top) {
+    auto it = shown_.find(top);
+    if (it == shown_.end()) return;
+    it->second.window->hide();
+    Fl::delete_widget(it->second.window);
+    shown_.erase(it);
+  }
+
+  void Sync(Hwnd top) {
+    if (!IsWindow(top) || !IsWindowVisible(top)) {
+      Drop(top);
+      return;
+    }
+    std::vector<std::pair<Hwnd, Point>> controls;
+    Collect(top, 0, 0, &controls);
+    std::vector<Hwnd> hs;
+    for (auto& c : controls) hs.push_back(c.first);
+    std::string sig = Signature(top, hs);
+    Shown& s = shown_[top];
+    if (s.window && s.signature == sig) return;
+    Rect r = GetWindowRect(top);
+    int w = r.Width() > 0 ? r.Width() : 320, h = r.Height() > 0 ? r.Height() : 200;
+    int x = r.left > 0 ? r.left : 40 + 30 * static_cast<int>(shown_.size()), y = r.top > 0 ? r.top : 40 + 30 * static_cast<int>(shown_.size());
+    if (!s.window) {
+      s.window = new Fl_Double_Window(x, y, w, h);
+      s.window->callback([](Fl_Widget*, void* data) { at::Close(static_cast<Hwnd>(reinterpret_cast<uintptr_t>(data))); },
+                         reinterpret_cast<void*>(static_cast<uintptr_t>(top)));
+    } else {
+      s.window->clear();
+      s.window->size(w, h);
+    }
+    s.title = Label(GetWindowText(top));
+    s.window->label(s.title.c_str());
+    s.window->begin();
+    s.labels.clear();
+    for (auto& [c, off] : controls) Build(s, c, off);
+    s.window->end();
+    if (GetStyle(top) & WS_DISABLED) {
+      s.window->deactivate();
+    } else {
+      s.window->activate();
+    }
+    s.signature = sig;
+    s.window->show();
+    s.window->redraw();
+  }
+
+  const char* Keep(Shown& s, const std::string& text) {
+    s.labels.push_back(text);
+    return s.labels.back().c_str();
+  }
+
+  static void Clicked(Fl_Widget*, void* data) { at::Click(static_cast<Hwnd>(reinterpret_cast<uintptr_t>(data))); }
+  static void Chosen(Fl_Widget* w, void* data) {
+    Hwnd h = static_cast<Hwnd>(reinterpret_cast<uintptr_t>(data));
+    if (auto* b = dynamic_cast<Fl_Hold_Browser*>(w)) at::Select(h, b->value() - 1);
+    if (auto* c = dynamic_cast<Fl_Choice*>(w)) at::Select(h, c->value());
+  }
+  static void Typed(Fl_Widget* w, void* data) {
+    at::SetText(static_cast<Hwnd>(reinterpret_cast<uintptr_t>(data)), static_cast<Fl_Input*>(w)->value());
+  }
+
+  void Build(Shown& s, Hwnd c, Point off) {
+    if (!IsWindowVisible(c)) return;
+    Rect r = GetWindowRect(c);
+    int x = off.x + r.left, y = off.y + r.top, w = std::max(r.Width(), 4), h = std::max(r.Height(), 4);
+    std::string cls = GetClassName(c);
+    uint32_t style = GetStyle(c);
+    void* data = reinterpret_cast<void*>(static_cast<uintptr_t>(c));
+    const char* text = Keep(s, Label(GetWindowText(c)));
+    Fl_Widget* widget = nullptr;
+    if (Is(cls, kButtonClass)) {
+      uint32_t kind = style & BS_TYPEMASK;
+      if (kind == BS_GROUPBOX) {
+        auto* b = new Fl_Box(FL_ENGRAVED_FRAME, x, y + 6, w, h - 6, text);
+        b->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
+        widget = b;
+      } else if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE || kind == BS_AUTO3STATE) {
+        auto* b = new Fl_Check_Button(x, y, w, h, text);
+        b->value(at::CheckState(c) != 0);
+        widget = b;
+      } else if (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON) {
+        auto* b = new Fl_Round_Button(x, y, w, h, text);
+        b->value(at::CheckState(c) != 0);
+        widget = b;
+      } else {
+        auto* b = new Fl_Button(x, y, w, h, text);
+        if (kind == BS_DEFPUSHBUTTON) b->box(FL_BORDER_BOX);
+        widget = b;
+      }
+      // The model decides the new state; the widget shows it at the next rebuild.
+      widget->callback(Clicked, data);
+      widget->when(FL_WHEN_RELEASE);
+    } else if (Is(cls, kEditClass)) {
+      auto* in = new Fl_Input(x, y, w, h);
+      in->value(GetWindowText(c).c_str());
+      in->callback(Typed, data);
+      in->when(FL_WHEN_ENTER_KEY | FL_WHEN_RELEASE);
+      widget = in;
+    } else if (Is(cls, kListBoxClass) || Is(cls, kListViewClass) || Is(cls, kTreeViewClass)) {
+      auto* b = new Fl_Hold_Browser(x, y, w, h);
+      if (Is(cls, kListBoxClass)) {
+        for (auto& i : at::Items(c)) b->add(Keep(s, Label(i)));
+      } else if (Is(cls, kListViewClass)) {
+        for (auto& row : at::Rows(c)) {
+          std::string line;
+          for (auto& t : row) line += (line.empty() ? "" : "   ") + t;
+          b->add(Keep(s, Label(line)));
+        }
+      } else {
+        for (auto& l : at::Tree(c)) b->add(Keep(s, std::string(static_cast<size_t>(l.depth) * 3, ' ') + Label(l.text)));
+      }
+      int sel = at::Selection(c);
+      if (sel >= 0) b->value(sel + 1);
+      b->callback(Chosen, data);
+      widget = b;
+    } else if (Is(cls, kComboBoxClass)) {
+      auto* ch = new Fl_Choice(x, y, w, std::min(h, 22));
+      for (auto& i : at::Items(c)) ch->add(Keep(s, Label(i)));
+      int sel = at::Selection(c);
+      if (sel >= 0) ch->value(sel);
+      ch->callback(Chosen, data);
+      widget = ch;
+    } else if (Is(cls, kProgressClass)) {
+      auto* p = new Fl_Progress(x, y, w, h);
+      at::ProgressInfo pi = at::Progress(c);
+      p->minimum(static_cast<float>(pi.min));
+      p->maximum(static_cast<float>(pi.max));
+      p->value(static_cast<float>(pi.pos));
+      p->selection_color(FL_BLUE);
+      widget = p;
+    } else if (Is(cls, kTabClass)) {
+      std::string tabs;
+      auto items = at::Items(c);
+      for (size_t i = 0; i < items.size(); ++i) {
+        tabs += (static_cast<int>(i) == at::Selection(c) ? "[" + items[i] + "]" : " " + items[i] + " ") + "  ";
+      }
+      auto* b = new Fl_Box(FL_UP_FRAME, x, y, w, h, Keep(s, Label(tabs)));
+      b->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
+      widget = b;
+    } else if (Is(cls, kToolBarClass)) {
+      int bx = x + 2;
+      for (auto& tb : ToolBarButtons(c)) {
+        if (tb.bitmap < 0) {
+          bx += 8;
+          continue;
+        }
+        auto* b = new Fl_Button(bx, y + 2, 60, h - 4, Keep(s, Label(tb.tip.empty() ? std::to_string(tb.command) : tb.tip)));
+        if (!tb.enabled) b->deactivate();
+        // A tool-bar button is a command to the frame.
+        Hwnd frame = GetParent(c);
+        b->callback([](Fl_Widget* wd, void* d) {
+          at::PickMenu(static_cast<Hwnd>(reinterpret_cast<uintptr_t>(d)), static_cast<int>(wd->argument()));
+        }, reinterpret_cast<void*>(static_cast<uintptr_t>(frame)));
+        b->argument(tb.command);
+        bx += 62;
+      }
+      return;
+    } else if (Is(cls, kStatusBarClass)) {
+      std::string t;
+      for (auto& p : StatusBarTexts(c)) t += (t.empty() ? "" : " | ") + p;
+      auto* b = new Fl_Box(FL_DOWN_BOX, x, y, w, h, Keep(s, Label(t)));
+      b->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+      widget = b;
+    } else {
+      // Static texts and anything else the model knows: a label.
+      uint32_t kind = style & SS_TYPEMASK;
+      const char* label = (kind == SS_ICON || kind == SS_BITMAP) ? Keep(s, "(i)") : text;
+      auto* b = new Fl_Box(x, y, w, h, label);
+      b->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+      widget = b;
+    }
+    widget->labelsize(12);
+    if (style & WS_DISABLED) widget->deactivate();
+  }
+
+  std::mutex mu_;
+  std::set<Hwnd> dirty_;
+  std::map<Hwnd, Shown> shown_;  // FLTK thread only
+};
+
+}  // namespace
+
+Backend* MakeFltkBackend() { return new Fltk; }
+
+}  // namespace plat::ui::detail

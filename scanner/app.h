@@ -1,0 +1,30 @@
+#pragma once
+// The scanner's application object: platform test, window class, single instance, the
+// process-wide paths and texts, the engine's start and the document template.
+#include "platform/fw/fw.h"
+
+namespace qtx {
+
+using plat::fw::BOOL;
+using plat::fw::FALSE;
+using plat::fw::TRUE;
+
+class CQtxntApp : public plat::fw::CWinApp {
+ public:
+  CQtxntApp();
+  BOOL InitApplication() override;
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+  // 1 when no other instance runs; 0 when one was brought to the front.
+  static int ActivatePreviousInstance();
+
+ protected:
+  void OnUpdateAppAbout(plat::fw::CCmdUI* cmdUi);
+  DECLARE_MESSAGE_MAP()
+};
+
+// Start-up steps that need no window, in their order (the version text, the command line,
+// the program folder, the month names, the disk slots, the engine).
+void PrepareProcessValues(const char* commandLine, const char* programDirectory);
+
+}  // namespace qtx

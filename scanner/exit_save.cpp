@@ -1,0 +1,36 @@
+#include "scanner/exit_save.h"
+
+#include <cstring>
+#include <string>
+
+#include "scanner/start_options.h"
+#include "scanner/style_lookup.h"
+
+namespace qtx {
+
+int g_saveOnExit = 1;
+
+void SaveAtExit(SettingsStore& store) {
+  if (g_commandLineMode || !g_saveOnExit) return;
+  char current[64];
+  if (!store.ReadSetting("QTXCurStyle", current, sizeof current) || std::strcmp(current, kNormalStyle) == 0) {
+    store.SaveOptions();
+    return;
+  }
+  for (int n = 1; n <= kMaxStyles; ++n) {
+    std::string prefix = "S" + std::to_string(n);
+    char value[64];
+    std::string tail;
+    if (!store.ReadSetting((prefix + "ScanOptABool").c_str(), value, sizeof value) || !TailAfterLastAt(value, &tail) ||
+        tail != current)
+      continue;
+    store.SaveStyle(&g_optionFlags, &g_additionalOptions, prefix.c_str());
+    store.ReadSetting((prefix + "ScanOptABool").c_str(), value, sizeof value);
+    store.WriteSetting((prefix + "ScanOptABool").c_str(), (std::string(value) + "@" + current).c_str());
+    store.ReadSetting((prefix + "ScanOptNBool").c_str(), value, sizeof value);
+    store.WriteSetting((prefix + "ScanOptNBool").c_str(), (std::string(value) + "@" + g_selectedDrives.text).c_str());
+    return;
+  }
+}
+
+}  // namespace qtx

@@ -1,0 +1,177 @@
+#include "scanner/main_frame.h"
+
+#include "platform/fs/attrib.h"
+#include "platform/proc/process.h"
+#include "platform/ui/shell.h"
+#include "scanner/alert_template.h"
+#include "scanner/app_values.h"
+#include "scanner/exit_save.h"
+#include "scanner/resource_ids.h"
+#include "scanner/schedule_table.h"
+#include "scanner/start_options.h"
+
+namespace qtx {
+
+namespace ui = plat::ui;
+using plat::fw::CCmdUI;
+using plat::fw::CFrameWnd;
+using plat::fw::Lparam;
+using plat::fw::Lresult;
+using plat::fw::Wparam;
+
+CMainFrame* g_mainFrame;
+
+namespace {
+// Not (yet) named by the window system's headers.
+constexpr uint32_t kHelpPartialKey = 0x105;
+constexpr uint32_t kNcRButtonDown = 0x00A4;
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+  ON_WM_CREATE()
+  ON_COMMAND(kCmdExitProgram, OnExitProgram)
+  ON_COMMAND(kCmdViewReport, OnViewReport)
+  ON_UPDATE_COMMAND_UI(kCmdViewReport, OnUpdateViewReport)
+  ON_COMMAND(kCmdFloatingOptionBar, OnFloatingOptionBar)
+  ON_COMMAND(kCmdTooltips, OnTooltips)
+  ON_COMMAND(kCmdHelpTopics, OnHelpTopics)
+  ON_COMMAND(kCmdHelpSearch, OnHelpSearch)
+  ON_COMMAND(kCmdVirusBook, OnVirusBook)
+  ON_COMMAND(kCmdStartCompanion, OnStartCompanion)
+  ON_UPDATE_COMMAND_UI(kCmdScanOptions, OnUpdateNotYetAvailable)
+  ON_UPDATE_COMMAND_UI(kCmdVirusLibrary, OnUpdateNotYetAvailable)
+  ON_UPDATE_COMMAND_UI(kCmdSchedulerOptions, OnUpdateNotYetAvailable)
+  ON_UPDATE_COMMAND_UI(kCmdEditStyles, OnUpdateNotYetAvailable)
+  ON_UPDATE_COMMAND_UI(kCmdSaveAsStyle, OnUpdateNotYetAvailable)
+  ON_UPDATE_COMMAND_UI(kCmdDisplaySystemArea, OnUpdateNotYetAvailable)
+  ON_UPDATE_COMMAND_UI(kCmdDisplayFile, OnUpdateNotYetAvailable)
+  ON_MESSAGE(ui::WM_KEYDOWN, OnKeyDownMessage)
+  ON_MESSAGE(kNcRButtonDown, OnNcRButtonDown)
+END_MESSAGE_MAP()
+
+CMainFrame::CMainFrame() {
+  m_accelerators = ui::LoadAccelerators(0, static_cast<int>(kIdrAccelerators));
+  SettleStartOptions(g_commandLine, m_store, &m_title);
+  ReadAlertTemplate();
+  ReadScheduleTable(m_store);
+  g_mainFrame = this;
+}
+
+CMainFrame::~CMainFrame() {
+  SaveAtExit(m_store);
+  if (g_mainFrame == this) g_mainFrame = nullptr;
+}
+
+BOOL CMainFrame::PreCreateWindow(ui::CreateParams& cs) {
+  cs.style = ui::WS_OVERLAPPED | ui::WS_CAPTION | ui::WS_SYSMENU | ui::WS_MINIMIZEBOX;
+  cs.x = cs.y = 100;
+  // The display font's metrics: 60 average characters by 18 lines.
+  cs.cx = 60 * ui::kBaseUnitX;
+  cs.cy = 18 * ui::kBaseUnitY;
+  cs.cls = kFrameClassName;
+  return CFrameWnd::PreCreateWindow(cs);
+}
+
+BOOL CMainFrame::PreTranslateMessage(ui::Msg* m) {
+  if (m_accelerators && ui::TranslateAccelerator(m_hWnd, m_accelerators, *m)) return TRUE;
+  return CFrameWnd::PreTranslateMessage(m);
+}
+
+int CMainFrame::OnCreate(ui::CreateParams* cs) {
+  if (CFrameWnd::OnCreate(cs) == -1) return -1;
+  SetWindowText(m_title);
+  static const unsigned kButtons[] = {kCmdFixedDrives,     kCmdLocalDrives,      kCmdNetworkDrives, kCmdDeselectDrives,
+                                      kCmdDirectoriesFiles, plat::fw::ID_SEPARATOR, kCmdScanOptions,   kCmdSchedulerOptions,
+                                      kCmdScheduledScanOn, plat::fw::ID_SEPARATOR, kCmdVirusLibrary,  kCmdHelpTopics,
+                                      plat::fw::ID_SEPARATOR, kCmdExitProgram};
+  static const unsigned kPanes[] = {plat::fw::ID_SEPARATOR};
+  if (!m_wndToolBar.Create(this, ui::WS_CHILD | ui::WS_VISIBLE | plat::fw::CBRS_TOP) ||
+      !m_wndToolBar.LoadBitmap(kIdrMainFrame) || !m_wndToolBar.SetButtons(kButtons, 14))
+    return -1;
+  if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(kPanes, 1)) return -1;
+  m_wndStatusBar.SetPaneText(0, g_versionText);
+  m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | plat::fw::CBRS_TOOLTIPS | plat::fw::CBRS_FLYBY);
+
+  // The companion program beside the program's folder brings its menu item.
+  std::string parent = ProgramParentFolder();
+  if (!parent.empty() && plat::fs::GetAttributes(parent + "\\KPB") != plat::fs::kInvalidAttributes) {
+    ui::Menu old = GetMenu();
+    SetMenu(ui::LoadMenu(0, static_cast<int>(kIdrCompanionMenu)));
+    if (old) ui::DestroyMenu(old);
+    ui::DrawMenuBar(m_hWnd);
+  }
+
+  char active[8] = "";
+  m_store.ReadSetting("SchInfActive", active, sizeof active);
+  if (active[0] == '1') {
+    PostMessage(ui::WM_COMMAND, kCmdScheduledScanOn);
+  } else {
+    if (g_schedule[0].time[0] == '\0') g_noScheduleFlag = 1;
+    PostMessage(ui::WM_COMMAND, kCmdScheduledScanOff);
+  }
+
+  ui::CheckMenuItem(GetMenu(), kCmdFloatingOptionBar, ui::MF_BYCOMMAND | (g_optionFlags.FloatingOptionBar ? ui::MF_CHECKED : 0));
+  if (!g_optionFlags.Tooltips) {
+    g_optionFlags.Tooltips = 1;  // the item starts checked: this switches tooltips off
+    OnTooltips();
+  }
+  return 0;
+}
+
+void CMainFrame::OnExitProgram() {
+  ui::WinHelp(m_hWnd, g_helpFilePath, ui::HELP_QUIT, 0);
+  PostMessage(ui::WM_COMMAND, kCmdAppExit);
+}
+
+// The report viewer gets the file name as one quoted argument.
+void CMainFrame::OnViewReport() {
+  plat::proc::StartProcess(std::string("NOTEPAD \"") + g_optionFlags.ReportFileName + "\"");
+}
+
+void CMainFrame::OnUpdateViewReport(CCmdUI* cmdUi) {
+  cmdUi->Enable(g_optionFlags.ReportToFile || g_optionFlags.ReportToPrinter);
+}
+
+void CMainFrame::OnFloatingOptionBar() {
+  g_optionFlags.FloatingOptionBar = !g_optionFlags.FloatingOptionBar;
+  ui::CheckMenuItem(GetMenu(), kCmdFloatingOptionBar, ui::MF_BYCOMMAND | (g_optionFlags.FloatingOptionBar ? ui::MF_CHECKED : 0));
+  RecalcLayout();
+}
+
+void CMainFrame::OnTooltips() {
+  bool checked = ui::GetMenuState(GetMenu(), kCmdTooltips, ui::MF_BYCOMMAND) & ui::MF_CHECKED;
+  g_optionFlags.Tooltips = checked ? 0 : 1;
+  ui::CheckMenuItem(GetMenu(), kCmdTooltips, ui::MF_BYCOMMAND | (checked ? 0 : ui::MF_CHECKED));
+  unsigned style = m_wndToolBar.GetBarStyle();
+  if (checked)
+    m_wndToolBar.SetBarStyle(style & ~plat::fw::CBRS_TOOLTIPS);
+  else
+    m_wndToolBar.SetBarStyle(style | plat::fw::CBRS_TOOLTIPS | plat::fw::CBRS_FLYBY);
+}
+
+void CMainFrame::OnHelpTopics() { ui::WinHelp(m_hWnd, g_helpFilePath, ui::HELP_CONTENTS, 0); }
+void CMainFrame::OnHelpSearch() { ui::WinHelp(m_hWnd, g_helpFilePath, kHelpPartialKey, 0, ""); }
+void CMainFrame::OnVirusBook() { ui::WinHelp(m_hWnd, g_virusBookPath, ui::HELP_CONTENTS, 0); }
+
+// The companion program gets its path as one quoted argument.
+void CMainFrame::OnStartCompanion() {
+  std::string parent = ProgramParentFolder();
+  if (parent.empty()) return;
+  plat::proc::StartProcess("\"" + parent + "\\KPB\\KPB.EXE\"");
+}
+
+void CMainFrame::OnUpdateNotYetAvailable(CCmdUI* cmdUi) { cmdUi->Enable(FALSE); }
+
+Lresult CMainFrame::OnKeyDownMessage(Wparam wp, Lparam) {
+  if (wp == ui::VK_F1) ui::WinHelp(m_hWnd, g_helpFilePath, ui::HELP_CONTENTS, 0);
+  return Default();
+}
+
+Lresult CMainFrame::OnNcRButtonDown(Wparam, Lparam) {
+  if (CWnd* view = GetActiveView()) view->PostMessage(ui::WM_RBUTTONDOWN, 0, 0);
+  return Default();
+}
+
+}  // namespace qtx

@@ -1,0 +1,54 @@
+#pragma once
+// The scanner's main window: menu, tool bar, status bar. Its constructor settles the options
+// in force for the run; its destructor saves them.
+#include <string>
+
+#include "platform/fw/fw.h"
+#include "scanner/settings_store.h"
+
+namespace qtx {
+
+using plat::fw::BOOL;
+using plat::fw::FALSE;
+using plat::fw::TRUE;
+
+inline constexpr const char* kFrameClassName = "QtxntClass";
+
+class CMainFrame : public plat::fw::CFrameWnd {
+  DECLARE_DYNCREATE(CMainFrame)
+
+ public:
+  CMainFrame();
+  ~CMainFrame() override;
+  BOOL PreCreateWindow(plat::ui::CreateParams& cs) override;
+  BOOL PreTranslateMessage(plat::ui::Msg* m) override;
+  int OnCreate(plat::ui::CreateParams* cs) override;
+
+  plat::fw::CStatusBar m_wndStatusBar;
+  plat::fw::CToolBar m_wndToolBar;
+  unsigned m_lastOptionCommand = 0;
+  SettingsStore m_store;
+  std::string m_title;
+  plat::ui::Accel m_accelerators = 0;
+
+ protected:
+  void OnExitProgram();
+  void OnViewReport();
+  void OnUpdateViewReport(plat::fw::CCmdUI* cmdUi);
+  void OnFloatingOptionBar();
+  void OnTooltips();
+  void OnHelpTopics();
+  void OnHelpSearch();
+  void OnVirusBook();
+  void OnStartCompanion();
+  // Commands whose dialogs the program does not have yet: present and greyed.
+  void OnUpdateNotYetAvailable(plat::fw::CCmdUI* cmdUi);
+  plat::fw::Lresult OnKeyDownMessage(plat::fw::Wparam wp, plat::fw::Lparam lp);
+  plat::fw::Lresult OnNcRButtonDown(plat::fw::Wparam wp, plat::fw::Lparam lp);
+  DECLARE_MESSAGE_MAP()
+};
+
+// The one frame, set at the end of its constructor.
+extern CMainFrame* g_mainFrame;
+
+}  // namespace qtx
