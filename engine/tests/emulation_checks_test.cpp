@@ -248,8 +248,8 @@ TEST_F(EmulationCheck, DecryptorFoundAtItsLowestAddress) {
   ASSERT_GE(s.decryptor, 0);
   const WriterEntry& w = s.writeLog[s.decryptor];
   uint32_t bodyAt = kImage + static_cast<uint32_t>(file.size() - 200);
-  EXPECT_EQ(w.lowest, bodyAt);
-  EXPECT_EQ(w.count, 151u);  // the first write made the item, then 151 more
+  EXPECT_EQ(uint32_t{w.lowest}, bodyAt);
+  EXPECT_EQ(uint32_t{w.count}, 151u);  // the first write made the item, then 151 more
   EXPECT_EQ(LinearOf(ctx.hit.data), bodyAt);
 }
 
@@ -275,9 +275,9 @@ tail:
   EXPECT_EQ(LinearOf(ctx.buffer2.data), tail);
   EXPECT_FALSE(ctx.buffer3.present);
   const TraceRecord& r1 = ctx.emulator->trace[1];
-  EXPECT_EQ(r1.kind, kTraceTransfer);
-  EXPECT_EQ(r1.opcode, 0xE9);
-  EXPECT_EQ(r1.ip, 0x100 + 3 + 1500);
+  EXPECT_EQ(+r1.kind, +kTraceTransfer);
+  EXPECT_EQ(+r1.opcode, 0xE9);
+  EXPECT_EQ(+r1.ip, 0x100 + 3 + 1500);
   EXPECT_EQ(Scan(jump), "Entry-Mark");
 
   // CALL $+3 not followed by POP and JMP: the record moves back onto the CALL and the place
@@ -296,11 +296,11 @@ next:
   ctx = Core(call);
   EmulatorState& s = *ctx.emulator;
   ASSERT_GE(s.traceCount, 4);
-  EXPECT_EQ(s.trace[2].kind, kTraceTransfer);
-  EXPECT_EQ(s.trace[2].opcode, 0xE8);
-  EXPECT_EQ(s.trace[2].detail, 3u);
-  EXPECT_EQ(s.trace[2].ip, 0x100 + 3 + 100);  // moved back by 3
-  EXPECT_EQ(s.trace[3].kind, kTracePopAfterCall);
+  EXPECT_EQ(+s.trace[2].kind, +kTraceTransfer);
+  EXPECT_EQ(+s.trace[2].opcode, 0xE8);
+  EXPECT_EQ(uint32_t{s.trace[2].detail}, 3u);
+  EXPECT_EQ(+s.trace[2].ip, 0x100 + 3 + 100);  // moved back by 3
+  EXPECT_EQ(+s.trace[3].kind, +kTracePopAfterCall);
   ASSERT_TRUE(ctx.buffer2.present);
   EXPECT_EQ(LinearOf(ctx.buffer2.data), kImage + 3 + 100);
 
@@ -318,7 +318,7 @@ org 0x100
   for (int i = 0; i < dos.traceCount; ++i)
     if (dos.trace[i].kind == kTraceInterrupt) {
       ++interrupts;
-      EXPECT_EQ(dos.trace[i].detail & 0xFFFF, 0x214Cu);
+      EXPECT_EQ(uint32_t{dos.trace[i].detail} & 0xFFFF, 0x214Cu);
     }
   EXPECT_EQ(interrupts, 1);
   EXPECT_TRUE(dos.runState & kRunStop);  // the exit's stop, deferred to the end of the stretch
