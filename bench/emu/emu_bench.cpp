@@ -1,0 +1,77 @@
+// Emulated instructions per second on a decryptor loop and on a mixed sequence. Prints one line
+// per workload: name, instructions, seconds, instructions per second; unicorn_bench.py runs the
+// same code under Unicorn for the ratio.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/emu/emulator.h"
+
+using namespace engine;
+
+namespace {
+
+uint32_t Read(uint32_t, void*, uint32_t) { return 0; }
+int32_t Seek(uint32_t, int32_t, uint16_t) { return 0; }
+
+struct Result {
+  uint64_t steps;
+  double seconds;
+};
+
+Result RunImage(const std::vector<uint8_t>& image) {
+  std::vector<uint8_t> area(kEmuPageAreaBytes + 2 * kEmuPageSize);
+  std::vector<JumpTargetEntry> a(64);
+  std::vector<WriterEntry> b(64);
+  std::vector<TraceRecord> c(kEmuTraceCapacity);
+  auto* s = new EmulatorState();
+  EmuResources r{area.data(), nullptr, 0, a.data(), 64, b.data(), 64, c.data(), Read, Seek};
+  ResetEmulatorState(*s, r);
+  // The whole image is placed before the run, as a COM head would be (no file reads).
+  memset(area.data() + 0x20000, kEmuFiller, 0x10000);
+  memcpy(area.data() + 0x20100, image.data(), std::min<size_t>(image.size(), 0xFF00));
+  EmuPrepareComImage(*s, 0, static_cast<uint32_t>(image.size()));
+  s->mem.firstImagePage = s->mem.lastImagePage = 0;  // no file behind it: pages keep their bytes
+  for (uint32_t v = 0; v < 256; ++v) {  // default vectors: the timer stays quiet
+    area[4 * v] = 0x02;
+    area[4 * v + 1] = 0x01;
+    area[4 * v + 2] = 0x00;
+    area[4 * v + 3] = 0x10;
+  }
+  EmuStartProgram(*s);
+  uint64_t steps = 0;
+  auto t0 = std::chrono::steady_clock::now();
+  while (!(s->runState & kRunStop)) {
+    EmulateInstructions(*s);
+    ++steps;
+  }
+  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  delete s;
+  return {steps - 1, secs};  // the refused end byte is not an instruction
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dir = argc > 1 ? argv[1] : EMU_BENCH_DIR;
+  for (const char* name : {"decryptor", "mixed"}) {
+    std::ifstream in(dir + "/" + name + ".bin", std::ios::binary);
+    std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (image.empty()) {
+      fprintf(stderr, "%s: no workload in %s\n", name, dir.c_str());
+      return 1;
+    }
+    Result best{0, 1e9};
+    for (int i = 0; i < 3; ++i) {
+      Result r = RunImage(image);
+      if (r.seconds < best.seconds) best = r;
+    }
+    printf("%s %llu %.4f %.1f\n", name, static_cast<unsigned long long>(best.steps), best.seconds,
+           best.steps / best.seconds / 1e6);
+  }
+  return 0;
+}
