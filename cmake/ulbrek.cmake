@@ -16,6 +16,18 @@ function(ulbrek_top_folder out)
   set(${out} ${top} PARENT_SCOPE)
 endfunction()
 
+# Registers a CTest test running COMMAND..., labelled by its top folder, with the environment
+# every test gets: the headless window system and where the build put programs and tools.
+function(ulbrek_register_test name timeout env)
+  ulbrek_top_folder(label)
+  add_test(NAME ${name} COMMAND ${ARGN} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  if(NOT timeout)
+    set(timeout 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS ${label} TIMEOUT ${timeout}
+    ENVIRONMENT "ULBREK_UI=headless;ULBREK_BIN=${ULBREK_BIN_DIR};ULBREK_TOOLS=${ULBREK_TOOLS_DIR};ULBREK_SOURCE=${PROJECT_SOURCE_DIR};ULBREK_BUILD=${CMAKE_BINARY_DIR};${env}")
+endfunction()
+
 # ulbrek_test(NAME SOURCES a.cpp ... [LIBS ...] [ENV K=V ...] [TIMEOUT s] [NO_GTEST_MAIN])
 # One GoogleTest executable in build/tests, registered with CTest and labelled by its top folder.
 function(ulbrek_test name)
@@ -30,37 +42,29 @@ function(ulbrek_test name)
   if(T_DEPENDS)
     add_dependencies(${name} ${T_DEPENDS})
   endif()
-  ulbrek_top_folder(label)
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
-  endif()
-  set_tests_properties(${name} PROPERTIES LABELS ${label} TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "ULBREK_UI=headless;ULBREK_BIN=${ULBREK_BIN_DIR};ULBREK_TOOLS=${ULBREK_TOOLS_DIR};ULBREK_SOURCE=${PROJECT_SOURCE_DIR};ULBREK_BUILD=${CMAKE_BINARY_DIR};${T_ENV}")
+  ulbrek_register_test(${name} "${T_TIMEOUT}" "${T_ENV}" ${name})
 endfunction()
 
 # ulbrek_script_test(NAME COMMAND cmd args... [ENV K=V ...]): a test that runs a command or script.
 function(ulbrek_script_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "COMMAND;ENV;DEPENDS" ${ARGN})
-  ulbrek_top_folder(label)
-  add_test(NAME ${name} COMMAND ${T_COMMAND} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
-  endif()
-  set_tests_properties(${name} PROPERTIES LABELS ${label} TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "ULBREK_UI=headless;ULBREK_BIN=${ULBREK_BIN_DIR};ULBREK_TOOLS=${ULBREK_TOOLS_DIR};ULBREK_SOURCE=${PROJECT_SOURCE_DIR};ULBREK_BUILD=${CMAKE_BINARY_DIR};${T_ENV}")
+  ulbrek_register_test(${name} "${T_TIMEOUT}" "${T_ENV}" ${T_COMMAND})
 endfunction()
 
-# A program of the suite: build/bin/NAME.
-function(ulbrek_program target)
+# An executable in DIR named OUTPUT_NAME (default: the target's name).
+function(ulbrek_executable target dir)
   cmake_parse_arguments(P "" "OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${P_SOURCES})
   target_link_libraries(${target} PRIVATE ${P_LIBS})
   if(NOT P_OUTPUT_NAME)
     set(P_OUTPUT_NAME ${target})
   endif()
-  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${P_OUTPUT_NAME}
-    RUNTIME_OUTPUT_DIRECTORY ${ULBREK_BIN_DIR})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${P_OUTPUT_NAME} RUNTIME_OUTPUT_DIRECTORY ${dir})
+endfunction()
+
+# A program of the suite: build/bin/NAME.
+function(ulbrek_program target)
+  ulbrek_executable(${target} ${ULBREK_BIN_DIR} ${ARGN})
 endfunction()
 
 # A shared library of the suite: build/bin/NAME.so, the name's letter case kept, no "lib" prefix.
@@ -77,14 +81,7 @@ endfunction()
 
 # A test tool or fixture builder: build/tools/NAME.
 function(ulbrek_tool target)
-  cmake_parse_arguments(P "" "OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
-  add_executable(${target} ${P_SOURCES})
-  target_link_libraries(${target} PRIVATE ${P_LIBS})
-  if(NOT P_OUTPUT_NAME)
-    set(P_OUTPUT_NAME ${target})
-  endif()
-  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${P_OUTPUT_NAME}
-    RUNTIME_OUTPUT_DIRECTORY ${ULBREK_TOOLS_DIR})
+  ulbrek_executable(${target} ${ULBREK_TOOLS_DIR} ${ARGN})
 endfunction()
 
 # Adds every subfolder that has a CMakeLists.txt (for folders whose parts come and go: tools,
@@ -116,9 +113,6 @@ function(ulbrek_fuzz_target name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
     target_link_libraries(${name} PRIVATE ulbrek_fuzz_driver)
-    ulbrek_top_folder(label)
-    add_test(NAME ${name} COMMAND ${name} --runs ${F_RUNS} ${F_SEEDS})
-    set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600
-      ENVIRONMENT "ULBREK_UI=headless;ULBREK_BIN=${ULBREK_BIN_DIR};ULBREK_TOOLS=${ULBREK_TOOLS_DIR}")
+    ulbrek_register_test(${name} 600 "" ${name} --runs ${F_RUNS} ${F_SEEDS})
   endif()
 endfunction()

@@ -4,6 +4,7 @@
 
 #include "engine/db_format.h"
 #include "engine/engine_state.h"
+#include "engine/emulation_checks.h"
 #include "engine/signature_db.h"
 #include "engine/signature_match.h"
 #include "engine/virus_records.h"
@@ -95,6 +96,8 @@ int MatchBootRecords(const uint8_t* sector) {
 }
 
 int ReadBootArea(int32_t slot, uint16_t cylinder, uint16_t head, uint16_t sector, uint16_t count) {
+  // The boot sector shares the page area with the emulated memory.
+  ResetEngineEmulator();
   uint8_t* buffer = g_database.work.pageArea + kBootSectorOffset;
   memset(buffer, 0, kSectorSize);
   if (g_host.host.HostDiskRead(slot, buffer, cylinder, head, sector, count) != 0) return 0;

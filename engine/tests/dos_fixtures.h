@@ -49,7 +49,8 @@ inline Bytes Assemble(const std::string& source, const std::map<std::string, std
   return out;
 }
 
-// An MZ header of 4 paragraphs with two relocations; the new-header offset at 60 is NEWHEADER.
+// An MZ header of 4 paragraphs with two relocations (at load-module offsets 0x40 and 0x44, behind
+// the markers the tests search); the new-header offset at 60 is NEWHEADER.
 inline const char kMzHeader[] = R"(
 bits 16
 mz:
@@ -58,7 +59,7 @@ mz:
   dw 2, 4, 0, 0xFFFF, 0, 0x100, 0
   dw @IP@, 0, relocs - mz, 0
 relocs:
-  dw 1, 0, 5, 0
+  dw 0x40, 0, 0x44, 0
   times 60 - ($ - mz) db 0
   dd @NEWHEADER@
 )";

@@ -45,12 +45,13 @@ Lresult StaticProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
 
 namespace {
 
-// Applies the edit's case style and limit to typed text; false when nothing fit.
+// The parent hears of every change of the text.
 void Changed(Hwnd h) {
   NotifyParent(h, EN_UPDATE);
   NotifyParent(h, EN_CHANGE);
 }
 
+// One typed character (or backspace), with the edit's case style, digits-only style and limit.
 void Type(Hwnd h, char c) {
   uint32_t style = GetStyle(h);
   if (style & ES_READONLY) return;

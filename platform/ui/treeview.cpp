@@ -257,10 +257,7 @@ Lresult TreeViewProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
   return r;
 }
 
-namespace {
-// For automation: select as a click does.
-}  // namespace
-
+// For automation and backends: as a click does.
 bool TreeSelectByUser(Hwnd h, TreeItem item) { return Select(h, item, TVC_BYMOUSE); }
 bool TreeExpandByUser(Hwnd h, TreeItem item) { return Expand(h, TVE_TOGGLE, item); }
 

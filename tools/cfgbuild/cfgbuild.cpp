@@ -1,12 +1,14 @@
 // Writes the suite's scrambled configuration files.
 //
 //   cfgbuild tcpip OUT [--names] [--text TEXT] [--community NAME] TARGET...
+//   cfgbuild umxmon OUT IN
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "alerts/snmp/trap_target_list.h"
+#include "monitor/lib/cfg_scramble.h"
 
 namespace {
 
@@ -14,7 +16,9 @@ int Usage() {
   fprintf(stderr,
           "usage: cfgbuild tcpip OUT [--names] [--text TEXT] [--community NAME] TARGET...\n"
           "  writes TCP_IP.CFG: the SNMP trap targets (dotted addresses, or host names with --names),\n"
-          "  the alert text sent with every trap and the community (default \"public\")\n");
+          "  the alert text sent with every trap and the community (default \"public\")\n"
+          "usage: cfgbuild umxmon OUT IN\n"
+          "  writes UMXMON.CFG: the monitor's settings file IN (plain text) scrambled\n");
   return 2;
 }
 
@@ -65,9 +69,32 @@ int WriteTcpIp(int argc, char** argv) {
   return 0;
 }
 
+// UMXMON.CFG: every byte of the plain settings text stored as the monitor's reader expects it.
+int WriteUmxMon(int argc, char** argv) {
+  if (argc != 2) return Usage();
+  FILE* in = fopen(argv[1], "rb");
+  if (!in) {
+    perror(argv[1]);
+    return 1;
+  }
+  std::vector<unsigned char> bytes;
+  int c;
+  while ((c = fgetc(in)) != EOF) bytes.push_back(umx::ScrambleCfgByte(static_cast<unsigned char>(c)));
+  fclose(in);
+  FILE* out = fopen(argv[0], "wb");
+  bool ok = out && fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  ok = out && fclose(out) == 0 && ok;
+  if (!ok) {
+    perror(argv[0]);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && !strcmp(argv[1], "tcpip")) return WriteTcpIp(argc - 2, argv + 2);
+  if (argc >= 2 && !strcmp(argv[1], "umxmon")) return WriteUmxMon(argc - 2, argv + 2);
   return Usage();
 }

@@ -1,0 +1,235 @@
+#include "platform/devices/umxmon_device.h"
+
+#include <array>
+#include <cstring>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <sstream>
+
+#include "platform/core/bounded.h"
+#include "platform/core/callconv.h"
+#include "platform/core/le.h"
+#include "platform/devices/device.h"
+#include "platform/fs/attrib.h"
+#include "platform/fs/path.h"
+#include "platform/sync/thread.h"
+
+namespace plat::devices {
+namespace {
+
+constexpr uint32_t kBlock = 272, kData = 8, kRecord = 975;
+constexpr uint32_t kStart = 0x80000005, kStop = 0x80000006, kAck = 0x80000007;
+constexpr uint32_t kFnPass[4] = {7, 8, 3, 1}, kFnMon[4] = {9, 10, 4, 2}, kFnAlr[4] = {10, 11, 5, 3},
+                   kFnRoutine[4] = {11, 12, 6, 4};
+constexpr uint32_t kErrorInvalidParameter = 87, kErrorAccessDenied = 5;
+
+// Option records (function -> size) and lists each target accepts beyond the common four.
+struct TargetTable {
+  std::vector<std::pair<uint32_t, uint32_t>> values;
+  std::vector<uint32_t> lists;
+};
+const TargetTable kTables[4] = {
+    {{{8, 25}}, {1, 2, 3, 4, 5, 6}},
+    {{{9, 11}}, {1, 2, 3, 4, 5, 6, 7}},
+    {{}, {}},
+    {{}, {}},
+};
+
+using Record = std::array<uint8_t, kRecord>;
+
+struct Driver {
+  std::mutex mutex;
+  uint8_t clientPass = 0;
+  int opens = 0;
+  UmxDriverState state;
+  std::list<std::unique_ptr<Record>> outstanding;  // kept valid until acknowledged
+};
+
+Driver& D() {
+  static Driver d;
+  return d;
+}
+
+bool Contains(const std::vector<uint32_t>& v, uint32_t x) {
+  for (uint32_t y : v)
+    if (y == x) return true;
+  return false;
+}
+
+bool Refuse(uint32_t* error, uint32_t code) {
+  *error = code;
+  return false;
+}
+
+bool TargetRequest(Driver& d, int t, const uint8_t* block, uint32_t* error) {
+  uint32_t command = core::Le32(block), fn = core::Le32(block + 4);
+  const uint8_t* data = block + kData;
+  UmxTargetState& target = d.state.targets[t];
+  if (fn == kFnPass[t]) {
+    if (command != 2 || data[0] != d.clientPass) return Refuse(error, kErrorAccessDenied);
+    target.passOk = true;
+    return true;
+  }
+  if (!target.passOk) return Refuse(error, kErrorAccessDenied);
+  if (fn == kFnMon[t] || fn == kFnAlr[t]) {
+    if (command != 2) return Refuse(error, kErrorInvalidParameter);
+    (fn == kFnMon[t] ? target.monOpt : target.alrOpt).assign(data, data + (fn == kFnMon[t] ? 6 : 69));
+    return true;
+  }
+  if (fn == kFnRoutine[t]) {
+    if (command != 2) return Refuse(error, kErrorInvalidParameter);
+    target.routine = core::Le64(data);
+    target.thread = target.routine ? sync::CurrentThreadId() : 0;
+    return true;
+  }
+  for (auto [valueFn, size] : kTables[t].values) {
+    if (fn != valueFn) continue;
+    if (command != 2) return Refuse(error, kErrorInvalidParameter);
+    d.state.values[{t, fn}].assign(data, data + size);
+    return true;
+  }
+  if (!Contains(kTables[t].lists, fn)) return Refuse(error, kErrorInvalidFunction);
+  auto& list = d.state.lists[{t, fn}];
+  if (command == 1) {
+    list.clear();
+  } else if (command == 2) {
+    list.emplace_back(data, data + 264);
+  } else {
+    return Refuse(error, kErrorInvalidParameter);
+  }
+  return true;
+}
+
+class UmxMonitorDevice : public Device {
+ public:
+  UmxMonitorDevice() {
+    Driver& d = D();
+    std::lock_guard<std::mutex> l(d.mutex);
+    if (d.opens++ == 0) {
+      d.state = UmxDriverState{};
+      d.state.loaded = true;
+    }
+  }
+  ~UmxMonitorDevice() override {
+    Driver& d = D();
+    std::lock_guard<std::mutex> l(d.mutex);
+    if (--d.opens == 0) {
+      // Unloading forgets everything; records not yet acknowledged stay with their APCs.
+      d.state = UmxDriverState{};
+    }
+  }
+  bool Control(uint32_t code, const void* in, uint32_t inSize, void*, uint32_t, uint32_t* returned,
+               uint32_t* error) override {
+    Driver& d = D();
+    std::lock_guard<std::mutex> l(d.mutex);
+    *returned = 0;
+    if (code >= 0x80000001 && code <= 0x80000004) {
+      if (!in || inSize < kBlock) return Refuse(error, kErrorInvalidParameter);
+      return TargetRequest(d, static_cast<int>(code - 0x80000001), static_cast<const uint8_t*>(in), error);
+    }
+    if (code == kStart) {
+      for (auto& t : d.state.targets)
+        if (!t.passOk) return Refuse(error, kErrorAccessDenied);
+      d.state.started = true;
+      return true;
+    }
+    if (code == kStop) {
+      d.state.started = false;
+      return true;
+    }
+    if (code == kAck) {
+      for (auto it = d.outstanding.begin(); it != d.outstanding.end(); ++it) {
+        if ((*it)->data() == in) {
+          d.outstanding.erase(it);
+          d.state.outstandingAlerts = d.outstanding.size();
+          return true;
+        }
+      }
+      return Refuse(error, kErrorInvalidParameter);
+    }
+    return Refuse(error, kErrorInvalidFunction);
+  }
+};
+
+using AlertRoutine = void(PLAT_STDCALL*)(uintptr_t record);
+
+}  // namespace
+
+void RegisterUmxMonitorDevice(uint8_t clientPass) {
+  {
+    Driver& d = D();
+    std::lock_guard<std::mutex> l(d.mutex);
+    d.clientPass = clientPass;
+  }
+  RegisterDeviceClass(kUmxMonitorName, [](const OpenRequest&, uint32_t* error) -> std::unique_ptr<Device> {
+    // The driver's file must lie in the current directory.
+    std::string file = fs::CurrentDirectory();
+    if (file.empty() || file.back() != '\\') file += '\\';
+    file += kUmxMonitorName;
+    if (fs::GetAttributes(file) == fs::kInvalidAttributes) {
+      *error = kErrorFileNotFound;
+      return nullptr;
+    }
+    return std::make_unique<UmxMonitorDevice>();
+  });
+}
+
+bool RaiseUmxAlert(const UmxAlert& alert) {
+  Driver& d = D();
+  std::lock_guard<std::mutex> l(d.mutex);
+  const UmxTargetState& target = d.state.targets[0];
+  if (!d.state.loaded || !d.state.started || !target.routine) return false;
+  auto record = std::make_unique<Record>();
+  Record& r = *record;
+  r.fill(0);
+  if (target.alrOpt.size() == 69) std::memcpy(r.data(), target.alrOpt.data(), 69);
+  r[69] = alert.kind;
+  core::PutLe16(&r[71], alert.key);
+  for (int i = 0; i < 4; ++i) {
+    core::CopyBounded(reinterpret_cast<char*>(&r[73 + 65 * i]), 65, alert.lines[i].substr(0, 64));
+  }
+  std::memcpy(&r[463], alert.sector.data(), alert.sector.size() < 512 ? alert.sector.size() : 512);
+  auto routine = reinterpret_cast<AlertRoutine>(static_cast<uintptr_t>(target.routine));
+  uintptr_t address = reinterpret_cast<uintptr_t>(r.data());
+  if (!sync::QueueApcToThreadId(target.thread, [routine, address] { routine(address); })) return false;
+  d.outstanding.push_back(std::move(record));
+  d.state.outstandingAlerts = d.outstanding.size();
+  return true;
+}
+
+UmxDriverState UmxMonitorState() {
+  Driver& d = D();
+  std::lock_guard<std::mutex> l(d.mutex);
+  return d.state;
+}
+
+std::string UmxControlCommand(const std::string& line) {
+  // alert KIND KEY|LINE1|LINE2|LINE3|LINE4[|SECTOR AS HEX]
+  std::istringstream in(line);
+  std::string verb;
+  unsigned kind = 0, key = 0;
+  in >> verb >> kind >> std::hex >> key;
+  if (verb != "alert" || !in || kind > 255 || key > 0xFFFF) return "error usage: alert KIND KEY|L1|L2|L3|L4[|HEX]";
+  UmxAlert a;
+  a.kind = static_cast<uint8_t>(kind);
+  a.key = static_cast<uint16_t>(key);
+  std::string rest;
+  std::getline(in, rest);
+  size_t pos = rest.find('|');
+  for (int i = 0; i < 5 && pos != std::string::npos; ++i) {
+    size_t next = rest.find('|', pos + 1);
+    std::string part = rest.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
+    if (i < 4) {
+      a.lines[i] = part;
+    } else {
+      for (size_t j = 0; j + 1 < part.size() && a.sector.size() < 512; j += 2) {
+        a.sector.push_back(static_cast<uint8_t>(std::stoul(part.substr(j, 2), nullptr, 16)));
+      }
+    }
+    pos = next;
+  }
+  return RaiseUmxAlert(a) ? "ok" : "error the monitor is not started or has no alert routine";
+}
+
+}  // namespace plat::devices

@@ -1,0 +1,56 @@
+#pragma once
+// UMXMON32.VXD, the on-access monitor driver, simulated. It loads when its file lies in the
+// current directory of the opener. Four targets (control codes 0x80000001-4) take 272-byte
+// request blocks {u32 command, u32 function, 264 data bytes}; each target refuses every request
+// until it has received the right ClientPass byte. START (5) and STOP (6) switch monitoring;
+// ALERTACK (7) takes back an alert record by its address. The driver keeps, per target, the
+// options, lists and the registered alert routine with its thread. Alerts are raised through
+// RaiseUmxAlert (tests in process, or devctl over the control socket): the driver queues the
+// routine as an APC to the registering thread with the address of a 975-byte record that stays
+// valid until it is acknowledged.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace plat::devices {
+
+inline constexpr const char* kUmxMonitorName = "UMXMON32.VXD";
+
+// Registers the device class; clientPass is the byte the driver expects from every target.
+void RegisterUmxMonitorDevice(uint8_t clientPass);
+
+struct UmxAlert {
+  uint8_t kind = 2;      // 1: boot-sector alarm carrying the sector
+  uint16_t key = 0x1E;   // scan code of the answer
+  std::string lines[4];  // at most 64 characters reach the record
+  std::vector<uint8_t> sector;  // up to 512 bytes
+};
+
+// Raises an alert as the driver would. False when the driver is not loaded, not started or no
+// routine is registered.
+bool RaiseUmxAlert(const UmxAlert& alert);
+
+// What the driver holds now (tests look at it).
+struct UmxTargetState {
+  bool passOk = false;
+  std::vector<uint8_t> monOpt, alrOpt;
+  uint64_t routine = 0;
+  uint32_t thread = 0;
+};
+struct UmxDriverState {
+  bool loaded = false, started = false;
+  UmxTargetState targets[4];
+  // (target index, function) -> entries of a list, or the one value of an option function.
+  std::map<std::pair<int, uint32_t>, std::vector<std::vector<uint8_t>>> lists;
+  std::map<std::pair<int, uint32_t>, std::vector<uint8_t>> values;
+  size_t outstandingAlerts = 0;
+};
+UmxDriverState UmxMonitorState();
+
+// Parses one control-socket command line ("alert KIND KEY|L1|L2|L3|L4[|SECTORHEX]") and raises
+// it; the answer line ("ok" or "error ...").
+std::string UmxControlCommand(const std::string& line);
+
+}  // namespace plat::devices
