@@ -45,14 +45,14 @@ inline uint32_t ENGINE_HOSTCALL MemRead(uint32_t h, void* buffer, uint32_t count
   if (!f) return 0xFFFF;
   uint32_t n = f->pos >= f->bytes.size() ? 0 : static_cast<uint32_t>(f->bytes.size() - f->pos);
   if (n > count) n = count;
-  memcpy(buffer, f->bytes.data() + f->pos, n);
+  if (n) memcpy(buffer, f->bytes.data() + f->pos, n);
   f->pos += n;
   return n;
 }
 inline uint32_t ENGINE_HOSTCALL MemWrite(uint32_t h, const void* buffer, uint32_t count) {
   MemoryFile* f = FileOf(h);
   if (!f || f->pos > f->bytes.size() || f->bytes.size() - f->pos < count) return 0xFFFF;
-  memcpy(f->bytes.data() + f->pos, buffer, count);
+  if (count) memcpy(f->bytes.data() + f->pos, buffer, count);
   f->pos += count;
   return count;
 }

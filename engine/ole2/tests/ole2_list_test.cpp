@@ -35,17 +35,19 @@ void ExpectListing(Session& s, const std::vector<Expected>& want) {
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(got[i].flags & kOle2KindMask, want[i].kind);
-    EXPECT_EQ(got[i].crc, want[i].crc);
-    EXPECT_EQ(got[i].length, want[i].length);
+    EXPECT_EQ(+got[i].flags & kOle2KindMask, want[i].kind);
+    EXPECT_EQ(+got[i].crc, want[i].crc);
+    EXPECT_EQ(+got[i].length, want[i].length);
     if (want[i].kind == kMacroWordBasic) EXPECT_STREQ(reinterpret_cast<const char*>(got[i].name), want[i].name.c_str());
-    else EXPECT_EQ(got[i].group, 0x80u);
+    else EXPECT_EQ(+got[i].group, 0x80u);
   }
 }
 
 // gsf list: "f SIZE PATH" for every stream.
 std::map<std::string, uint32_t> GsfStreams(const Bytes& file) {
-  std::string out = Run("gsf list '" + WriteTemp(file, "gsf_input.doc") + "' 2>&1");
+  std::string path = WriteTemp(file, "gsf_input.doc");
+  std::string out = Run("gsf list '" + path + "' 2>&1");
+  unlink(path.c_str());
   std::map<std::string, uint32_t> m;
   size_t pos = 0;
   while (pos < out.size()) {
@@ -95,7 +97,7 @@ TEST(Ole2Listing, GeneratedDocumentsReadAlikeAndListTheirMacros) {
     EXPECT_EQ(GsfStreams(file), sizes);
     Session s(file, t60.data(), t61.data());
     s.List();
-    EXPECT_EQ(s.c().resultFlags, 0u);
+    EXPECT_EQ(+s.c().resultFlags, 0u);
     ExpectListing(s, c.want);
   }
 }
@@ -107,11 +109,11 @@ TEST(Ole2Listing, OperandsAreLeftOutOfTheProcedureCrc) {
   Session b(BuildCompound(Word97Document({SampleModule(Dialect::kVba97, "Module1", 999)}).entries), nullptr, t61.data());
   a.List();
   b.List();
-  ASSERT_EQ(a.c().macroCount, 2u);
-  ASSERT_EQ(b.c().macroCount, 2u);
-  EXPECT_EQ(a.Macros()[0].crc, b.Macros()[0].crc);
-  EXPECT_EQ(a.Macros()[1].crc, b.Macros()[1].crc);
-  EXPECT_NE(a.Macros()[0].crc, a.Macros()[1].crc);
+  ASSERT_EQ(+a.c().macroCount, 2u);
+  ASSERT_EQ(+b.c().macroCount, 2u);
+  EXPECT_EQ(+a.Macros()[0].crc, +b.Macros()[0].crc);
+  EXPECT_EQ(+a.Macros()[1].crc, +b.Macros()[1].crc);
+  EXPECT_NE(+a.Macros()[0].crc, +a.Macros()[1].crc);
 }
 
 // An opcode above the dialect's highest ends the line; the open procedure is recorded with the
@@ -128,17 +130,17 @@ TEST(Ole2Listing, OpcodeTableLimits) {
     auto got = s.Macros();
     if (op <= 0xF9) {
       ASSERT_EQ(got.size(), 2u);
-      EXPECT_EQ(got[0].crc, ProcedureCrc(p));
-      EXPECT_EQ(got[0].length, 5u);
+      EXPECT_EQ(+got[0].crc, ProcedureCrc(p));
+      EXPECT_EQ(+got[0].length, 5u);
       continue;
     }
     Procedure walked;
     walked.lines = {p.lines[0], Line{Op(0x03)}};
     ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[0].crc, ProcedureCrc(walked));
-    EXPECT_EQ(got[0].length, 2u);
+    EXPECT_EQ(+got[0].crc, ProcedureCrc(walked));
+    EXPECT_EQ(+got[0].length, 2u);
     EXPECT_EQ(plat::core::Le32(got[0].name), 1u);  // the module's "before" line is line 0
-    EXPECT_EQ(got[1].crc, ProcedureCrc(m.procedures[1]));
+    EXPECT_EQ(+got[1].crc, ProcedureCrc(m.procedures[1]));
   }
 }
 
@@ -157,8 +159,8 @@ TEST(Ole2Listing, Word6HeaderCases) {
     SCOPED_TRACE(c.what);
     Session s(BuildCompound(Word6Document(wb, c.o, nullptr).entries), nullptr, nullptr);
     s.List();
-    EXPECT_EQ(s.c().resultFlags, c.flags);
-    EXPECT_EQ(s.c().macroCount, c.count);
+    EXPECT_EQ(+s.c().resultFlags, c.flags);
+    EXPECT_EQ(+s.c().macroCount, c.count);
   }
 }
 
@@ -173,7 +175,7 @@ TEST(Ole2Listing, DirectoryAndFatLimits) {
     d.entries.push_back({"WordDocument", false, 0, BuildWordDocument6(wb, {}, nullptr)});
     Session s(BuildCompound(d.entries), nullptr, nullptr);
     s.List();
-    EXPECT_EQ(s.c().macroCount, fillers < 256 ? 2u : 0u);
+    EXPECT_EQ(+s.c().macroCount, fillers < 256 ? 2u : 0u);
   }
   Document big = Word6Document(wb, {}, nullptr);
   big.entries.insert(big.entries.begin(), {"Filler", false, 0, Bytes(7600000, 0x5A)});
@@ -220,7 +222,7 @@ TEST(Ole2Listing, DamagedFilesListNothing) {
     SCOPED_TRACE(c.what);
     Session s(c.file, nullptr, nullptr);
     s.List();
-    EXPECT_EQ(s.c().macroCount, 0u);
+    EXPECT_EQ(+s.c().macroCount, 0u);
   }
 }
 
@@ -233,7 +235,7 @@ TEST(Ole2Listing, VbaProjectLimits) {
                               SampleModule(Dialect::kExcel5, "Module2", 9)};
     Session s(BuildCompound(Excel5Document(x5).entries), t60.data(), nullptr);
     s.List();
-    EXPECT_EQ(s.c().macroCount, length == 31 ? 4u : 0u);
+    EXPECT_EQ(+s.c().macroCount, length == 31 ? 4u : 0u);
   }
   // A dir stream that decompresses beyond 4112 bytes names no module.
   for (uint32_t padding : {3000u, 4200u}) {
@@ -251,14 +253,14 @@ TEST(Ole2Listing, VbaProjectLimits) {
       if (e.name == "dir") e.data = Compress(records);
     Session s(BuildCompound(d.entries), nullptr, t61.data());
     s.List();
-    EXPECT_EQ(s.c().macroCount, padding < 4112 ? 2u : 0u);
+    EXPECT_EQ(+s.c().macroCount, padding < 4112 ? 2u : 0u);
   }
   // The smallest work area has room for one chain entry: nothing can be read, nothing breaks.
   Session tight(BuildCompound(Word97Document({SampleModule(Dialect::kVba97, "Module1", 7)}).entries), nullptr,
                 t61.data(), kOle2FixedWorkArea + 2);
-  EXPECT_EQ(tight.c().chainCapacity, 1u);
+  EXPECT_EQ(+tight.c().chainCapacity, 1u);
   tight.List();
-  EXPECT_EQ(tight.c().macroCount, 0u);
+  EXPECT_EQ(+tight.c().macroCount, 0u);
 }
 
 TEST(Ole2Open, WorkAreaAndVersion) {
@@ -268,13 +270,13 @@ TEST(Ole2Open, WorkAreaAndVersion) {
   std::vector<uint8_t> area(kOle2FixedWorkArea + 2);
   EXPECT_EQ(Ole2OpenWithBuffer(&c, 1, area.data(), kOle2FixedWorkArea), 0);
   EXPECT_EQ(Ole2OpenWithBuffer(&c, 1, area.data(), kOle2FixedWorkArea + 2), 1);
-  EXPECT_EQ(c.chainCapacity, 1u);
-  EXPECT_EQ(c.chain, reinterpret_cast<uint16_t*>(area.data() + kOle2FixedWorkArea));
+  EXPECT_EQ(+c.chainCapacity, 1u);
+  EXPECT_EQ(c.chain + 0, reinterpret_cast<uint16_t*>(area.data() + kOle2FixedWorkArea));
   int before = LiveBlocks();
   ASSERT_EQ(Ole2Open(&c, 7), 1);
   EXPECT_EQ(LiveBlocks(), before + 1);
-  EXPECT_EQ(c.handle, 7u);
-  EXPECT_EQ(c.chainCapacity, (0xFFEFu - kOle2FixedWorkArea) / 2);
+  EXPECT_EQ(+c.handle, 7u);
+  EXPECT_EQ(+c.chainCapacity, (0xFFEFu - kOle2FixedWorkArea) / 2);
   Ole2Close(&c);
   EXPECT_EQ(LiveBlocks(), before);
 }

@@ -36,7 +36,7 @@ void Zero(Bytes& b, size_t at, size_t n) { memset(b.data() + at, 0, n); }
 // Lists, matches against the database and removes; the context's results after the removal.
 void ListMatchRemove(Session& s, const TestDatabase& db, uint32_t extraMode = 0) {
   s.List();
-  ASSERT_NE(s.c().macroCount, 0u);
+  ASSERT_NE(+s.c().macroCount, 0u);
   ASSERT_TRUE(MatchMacros(&s.c(), &db.db) & kMacroMatchFound);
   EXPECT_TRUE(strstr(s.m.match.name, "Testvirus")) << s.m.match.name;
   s.Remove(extraMode);
@@ -57,8 +57,8 @@ TEST(Ole2Removal, WordBasicMacroErasedAndTemplateBitCleared) {
                                                    static_cast<uint32_t>(viral.size()))}));
       Session s(BuildCompound(doc.entries), db.Excel5(), db.Vba97());
       ListMatchRemove(s, db, templateMode);
-      EXPECT_EQ(s.c().resultFlags, 0u);
-      EXPECT_EQ(s.c().markedCount, 0u);
+      EXPECT_EQ(+s.c().resultFlags, 0u);
+      EXPECT_EQ(+s.c().markedCount, 0u);
 
       Bytes& w = Stream(doc, "WordDocument");
       w[l.descriptor[0] + 1] = 0;
@@ -96,8 +96,8 @@ TEST(Ole2Removal, VbaProjectCodeSourceAndProjectLinesErased) {
     TestDatabase db(DatabaseSource(c.kind, {MacroLine(ProcedureCrc(viral), static_cast<uint32_t>(viral.lines.size()))}));
     Session s(BuildCompound(doc.entries), db.Excel5(), db.Vba97());
     ListMatchRemove(s, db);
-    EXPECT_EQ(s.c().resultFlags, 0u);
-    EXPECT_EQ(s.c().macroCount, 0u);
+    EXPECT_EQ(+s.c().resultFlags, 0u);
+    EXPECT_EQ(+s.c().macroCount, 0u);
 
     // Every procedure line between its first and last loses its p-code; the source goes.
     for (const Module& m : modules) {
@@ -132,8 +132,8 @@ TEST(Ole2Removal, VbaProjectCodeSourceAndProjectLinesErased) {
     EXPECT_EQ(OlefileStreams(s.File()), GeneratedStreams(doc.entries));
 
     s.List();
-    EXPECT_EQ(s.c().macroCount, 4u) << "the procedures stay as empty shells";
-    for (const auto& e : s.Macros()) EXPECT_NE(e.crc, ProcedureCrc(viral));
+    EXPECT_EQ(+s.c().macroCount, 4u) << "the procedures stay as empty shells";
+    for (const auto& e : s.Macros()) EXPECT_NE(+e.crc, ProcedureCrc(viral));
   }
 }
 
@@ -146,7 +146,7 @@ TEST(Ole2Removal, LongProjectTextReportsMarkedMacrosRemaining) {
   Bytes original = BuildCompound(doc.entries);
   Session s(original, db.Excel5(), db.Vba97());
   ListMatchRemove(s, db);
-  EXPECT_EQ(s.c().resultFlags & kOle2MarkedRemain, kOle2MarkedRemain);
+  EXPECT_EQ(+s.c().resultFlags & kOle2MarkedRemain, kOle2MarkedRemain);
   StreamMap after = OlefileStreams(s.File()), before = GeneratedStreams(doc.entries);
   EXPECT_EQ(after["Macros/PROJECT"], before["Macros/PROJECT"]);
   EXPECT_NE(after["Macros/VBA/Module1"], before["Macros/VBA/Module1"]);
@@ -162,8 +162,8 @@ TEST(Ole2Removal, Excel5ProcedureErasedInItsOwnModule) {
   TestDatabase db(DatabaseSource(kMacroExcel5, {MacroLine(ProcedureCrc(viral), static_cast<uint32_t>(viral.lines.size()))}));
   Session s(BuildCompound(doc.entries), db.Excel5(), db.Vba97());
   ListMatchRemove(s, db);
-  EXPECT_EQ(s.c().resultFlags, 0u);
-  EXPECT_EQ(s.c().markedCount, 0u);
+  EXPECT_EQ(+s.c().resultFlags, 0u);
+  EXPECT_EQ(+s.c().markedCount, 0u);
 
   ModuleLayout l;
   Bytes& stream = Stream(doc, "Sheet2");

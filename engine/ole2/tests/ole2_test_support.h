@@ -3,6 +3,8 @@
 // python3-olefile and libgsf, the module run over them, and test macro databases from defbuild.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -28,8 +30,9 @@ inline std::string Run(const std::string& command) {
   return out;
 }
 
+// Test programs run side by side: every file name carries the process id.
 inline std::string WriteTemp(const docgen::Bytes& bytes, const std::string& name) {
-  std::string path = ::testing::TempDir() + "/" + name;
+  std::string path = ::testing::TempDir() + "/" + std::to_string(getpid()) + "_" + name;
   FILE* f = fopen(path.c_str(), "wb");
   EXPECT_TRUE(f != nullptr);
   if (f) {
@@ -44,6 +47,7 @@ using StreamMap = std::map<std::string, std::pair<uint32_t, uint32_t>>;
 inline StreamMap OlefileStreams(const docgen::Bytes& file) {
   std::string path = WriteTemp(file, "olefile_input.doc");
   std::string out = Run(std::string("/usr/bin/python3 ") + ULBREK_OLE_DUMP + " '" + path + "' 2>&1");
+  unlink(path.c_str());
   StreamMap m;
   size_t pos = 0;
   while (pos < out.size()) {
