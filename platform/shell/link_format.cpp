@@ -21,6 +21,8 @@ uint16_t WideOf(unsigned char c) {
 
 char AnsiOf(uint16_t w) {
   if (w < 0x80 || (w >= 0xA0 && w < 0x100)) return static_cast<char>(w);
+  // The code page's holes stand for themselves, so that they survive a round trip.
+  if (w < 0xA0 && kCp1252High[w - 0x80] == 0) return static_cast<char>(w);
   for (int i = 0; i < 32; ++i)
     if (kCp1252High[i] == w) return static_cast<char>(0x80 + i);
   return '?';

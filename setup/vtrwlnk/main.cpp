@@ -12,7 +12,6 @@ namespace {
 constexpr const char* kClassName = "Generic FindWindow test";
 constexpr const char* kWindowTitle = "Ulbrek 'Test FindWindow' (WIN95)";
 constexpr uint32_t kWorkMessage = plat::ui::WM_USER + 10;
-constexpr int kDefaultPosition = static_cast<int>(0x80000000u);
 
 LinkArguments g_args;
 
@@ -50,7 +49,8 @@ plat::ui::Hwnd CreateHiddenWindow() {
   p.cls = kClassName;
   p.title = kWindowTitle;
   p.style = plat::ui::WS_OVERLAPPEDWINDOW;
-  p.x = p.y = p.cx = p.cy = kDefaultPosition;
+  // Never shown, so it needs no place on the screen.
+  p.x = p.y = p.cx = p.cy = 0;
   return plat::ui::CreateWindow(p);
 }
 

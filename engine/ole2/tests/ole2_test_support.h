@@ -19,7 +19,7 @@
 
 namespace engine::ole2test {
 
-inline std::string Run(const std::string& command) {
+inline std::string RunCommand(const std::string& command) {
   std::string out;
   FILE* p = popen(command.c_str(), "r");
   if (!p) return out;
@@ -46,7 +46,7 @@ inline std::string WriteTemp(const docgen::Bytes& bytes, const std::string& name
 using StreamMap = std::map<std::string, std::pair<uint32_t, uint32_t>>;
 inline StreamMap OlefileStreams(const docgen::Bytes& file) {
   std::string path = WriteTemp(file, "olefile_input.doc");
-  std::string out = Run(std::string("/usr/bin/python3 ") + ULBREK_OLE_DUMP + " '" + path + "' 2>&1");
+  std::string out = RunCommand(std::string("/usr/bin/python3 ") + ULBREK_OLE_DUMP + " '" + path + "' 2>&1");
   unlink(path.c_str());
   StreamMap m;
   size_t pos = 0;
