@@ -137,19 +137,32 @@ TEST(Ole2Removal, VbaProjectCodeSourceAndProjectLinesErased) {
   }
 }
 
-// A PROJECT text too long to read keeps its module lines: the removal is not reported done.
-TEST(Ole2Removal, LongProjectTextReportsMarkedMacrosRemaining) {
-  std::vector<Module> modules = {SampleModule(Dialect::kVba97, "Module1", 7)};
-  Document doc = Word97Document(modules, std::string(5000, 'c'));
-  const Procedure& viral = modules[0].procedures[0];
-  TestDatabase db(DatabaseSource(kMacroWord97, {MacroLine(ProcedureCrc(viral), static_cast<uint32_t>(viral.lines.size()))}));
-  Bytes original = BuildCompound(doc.entries);
-  Session s(original, db.Excel5(), db.Vba97());
-  ListMatchRemove(s, db);
-  EXPECT_EQ(+s.c().resultFlags & kOle2MarkedRemain, kOle2MarkedRemain);
-  StreamMap after = OlefileStreams(s.File()), before = GeneratedStreams(doc.entries);
-  EXPECT_EQ(after["Macros/PROJECT"], before["Macros/PROJECT"]);
-  EXPECT_NE(after["Macros/VBA/Module1"], before["Macros/VBA/Module1"]);
+// A PROJECT text or a source text too long to erase stays: the removal is not reported done.
+TEST(Ole2Removal, TextLeftBehindReportsMarkedMacrosRemaining) {
+  std::string noise;
+  for (uint32_t x = 1; noise.size() < 6000; x = x * 1103515245u + 12345u) noise += static_cast<char>('!' + (x >> 16) % 90);
+  struct {
+    const char* what;
+    std::string projectExtra, source;
+    bool projectKept;
+  } cases[] = {
+      {"long PROJECT text", std::string(5000, 'c'), "Sub A()\r\nEnd Sub\r\n", true},
+      {"long source text", "", noise, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Module> modules = {SampleModule(Dialect::kVba97, "Module1", 7)};
+    modules[0].source = c.source;
+    Document doc = Word97Document(modules, c.projectExtra);
+    const Procedure& viral = modules[0].procedures[0];
+    TestDatabase db(DatabaseSource(kMacroWord97, {MacroLine(ProcedureCrc(viral), static_cast<uint32_t>(viral.lines.size()))}));
+    Session s(BuildCompound(doc.entries), db.Excel5(), db.Vba97());
+    ListMatchRemove(s, db);
+    EXPECT_EQ(s.c().resultFlags & kOle2MarkedRemain, kOle2MarkedRemain);
+    StreamMap after = OlefileStreams(s.File()), before = GeneratedStreams(doc.entries);
+    EXPECT_EQ(after["Macros/PROJECT"] == before["Macros/PROJECT"], c.projectKept);
+    EXPECT_NE(after["Macros/VBA/Module1"], before["Macros/VBA/Module1"]) << "the p-code goes all the same";
+  }
 }
 
 // Excel 5/95: each marked procedure's lines are erased in its own module, nothing else.
