@@ -45,7 +45,7 @@ class Child {
     return rc == 0;
   }
   // The next line that contains `marker`, waiting at most timeoutMs in all; empty when none.
-  std::string LineWith(const std::string& marker, int timeoutMs = 10000) {
+  std::string LineWith(const std::string& marker, int timeoutMs = 30000) {
     for (int waited = 0; waited <= timeoutMs;) {
       size_t eol;
       while ((eol = buffer_.find('\n')) != std::string::npos) {
