@@ -22,6 +22,7 @@ using plat::fw::CWinApp;
 
 BEGIN_MESSAGE_MAP(CQtxntApp, CWinApp)
   ON_UPDATE_COMMAND_UI(kCmdAbout, OnUpdateAppAbout)
+  ON_COMMAND(kCmdAppExit, OnAppExit)
 END_MESSAGE_MAP()
 
 CQtxntApp::CQtxntApp() : CWinApp(nullptr) {}
@@ -73,6 +74,11 @@ BOOL CQtxntApp::InitInstance() {
   CopyBounded(g_helpFilePath, std::string(g_programDirectory) + "\\QTX95.HLP");
   CopyBounded(g_virusBookPath, std::string(g_programDirectory) + "\\QTXBOOK.HLP");
   return m_pMainWnd ? TRUE : FALSE;
+}
+
+// Closing the application: the framework leaves this command to the program.
+void CQtxntApp::OnAppExit() {
+  if (m_pMainWnd) m_pMainWnd->SendMessage(ui::WM_CLOSE);
 }
 
 int CQtxntApp::ExitInstance() { return CWinApp::ExitInstance(); }

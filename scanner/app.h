@@ -20,6 +20,7 @@ class CQtxntApp : public plat::fw::CWinApp {
 
  protected:
   void OnUpdateAppAbout(plat::fw::CCmdUI* cmdUi);
+  void OnAppExit();
   DECLARE_MESSAGE_MAP()
 };
 

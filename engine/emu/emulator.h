@@ -102,7 +102,7 @@ struct EmulatedMemory {
   uint8_t* locatedPointer;
   bool fillFailed;  // a page could not be read since the flag was last cleared
   // Unbacked memory: reads see the filler, writes land in a scratch copy that is re-filled.
-  uint8_t fillerPage[kEmuWindowMax + 16];
+  uint8_t fillerPage[kEmuPageSize + kEmuWindowMax];
   uint8_t discardPage[kEmuPageSize + 16];
 };
 

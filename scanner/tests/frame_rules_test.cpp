@@ -110,7 +110,10 @@ TEST_F(FrameRules, ForcedOptionsFromTheAlertTemplate) {
     g_optionFlags.LogDirectories = g_optionFlags.DontStopOnVirus = 1;
     g_optionFlags.ReportFileName[0] = g_optionFlags.MoveDirectory[0] = '\0';
     g_msgSwitches = 0;
-    for (const char*& t : g_alertTexts) t = nullptr;
+    for (const char*& t : g_alertTexts) {
+      delete[] t;  // the program keeps its copies for the run; each case starts afresh
+      t = nullptr;
+    }
     ReadAlertTemplate();
     c.check();
   }

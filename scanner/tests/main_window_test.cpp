@@ -78,9 +78,12 @@ TEST_F(MainWindow, OpensWithMenusBarsAndVersionAndSavesAtTheEnd) {
   EXPECT_NE(ui::HelpCalls().back().file.find("QTX95.HLP"), std::string::npos);
 
   g_selectedDrives = {"D"};
-  g_mainFrame->DestroyWindow();
+  // Exit: the help window is closed and the application ends, saving the options.
+  ASSERT_TRUE(ui::automation::PickMenu(frame, kCmdExitProgram));
   Pump();
+  EXPECT_EQ(ui::HelpCalls().back().command, ui::HELP_QUIT);
   EXPECT_EQ(g_mainFrame, nullptr);
+  EXPECT_FALSE(ui::IsWindow(frame));
   EXPECT_EQ(Stored("ScanOptNBool"), "0110000000@D");
 }
 

@@ -53,14 +53,14 @@ TEST_F(Startup, DatabasesBesideTheProgramOrInItsParent) {
     place(k.where, "QTXBIN.DEF");
     place(k.macroWhere, "QTXMACRO.DEF");
     PrepareProcessValues("", "C:\\ULBREK\\QTX95");
-    EXPECT_EQ(g_engineInfo.status, k.status);
+    EXPECT_EQ(static_cast<int>(g_engineInfo.status), k.status);  // packed: no reference
     EXPECT_EQ(std::string(g_signatureDatabasePath), std::string("C:\\") + (*k.where ? k.where : "ULBREK") + "\\QTXBIN.DEF");
     EXPECT_EQ(std::string(g_macroDatabasePath), std::string("C:\\") + (*k.macroWhere ? k.macroWhere : "ULBREK") + "\\QTXMACRO.DEF");
     if (k.status == 0) {
-      EXPECT_GT(g_engineInfo.fileRecordCount, 0);
+      EXPECT_GT(static_cast<int>(g_engineInfo.fileRecordCount), 0);
       engine::UnloadDatabase(&g_engineInfo);
     } else {
-      EXPECT_EQ(g_engineInfo.fileRecordCount, 0);
+      EXPECT_EQ(static_cast<int>(g_engineInfo.fileRecordCount), 0);
     }
   }
   // From the root of a drive only the files beside the program count.
