@@ -3,7 +3,9 @@
 # mixed files (default 2,000 files, 200 MB, a few carrying test patterns) with a database of
 # 5,000 records, beside clamscan with the same patterns as an .ndb database and beside plain
 # reading of the files (cat to /dev/null). Prints files and MB per second, peak memory and the
-# ratios of the times (ours / theirs; below 1 is faster). Not part of CTest.
+# ratios of the times (ours / theirs; below 1 is faster). The file check runs twice, with the
+# emulation on (header limit 8) and off (limit 1); their difference over the number of DOS
+# programs is the emulation's cost per program. Not part of CTest.
 set -e
 build=${1:-$(dirname "$0")/../../build}
 build=$(cd "$build" && pwd)
@@ -21,6 +23,8 @@ rng = random.Random(6)
 corpus, dbdir = os.path.join(work, "corpus"), os.path.join(work, "db")
 os.makedirs(corpus)
 os.makedirs(dbdir)
+dbdir_off = os.path.join(work, "db-off")
+os.makedirs(dbdir_off)
 
 # --- 5,000 records: one or two parts, searched in COM images, MZ programs and entry code. ---
 RECORDS = 5000
@@ -33,13 +37,14 @@ for i in range(RECORDS):
 
 def hexs(b): return " ".join("%02X" % x for x in b)
 
-src = ["banner Bench signature database", "emulation-limit 8", "record-limit 6000"]
+src = ["banner Bench signature database", "emulation-limit @LIMIT@", "record-limit 6000"]
 for i, (first, gap, second) in enumerate(records):
     src += ["record Bench-%04d" % i, "  flags com exe", "  second com1 mz1 mz23", "  search 256",
             "  pattern " + hexs(first) + (" gap %d " % gap + hexs(second) if second else "")]
-open(os.path.join(work, "bench.txt"), "w").write("\n".join(src) + "\n")
-subprocess.run([os.path.join(build, "tools", "defbuild"), os.path.join(work, "bench.txt"), dbdir],
-               check=True, stdout=subprocess.DEVNULL)
+for limit, where in (("8", dbdir), ("1", dbdir_off)):
+    open(os.path.join(work, "bench.txt"), "w").write("\n".join(src).replace("@LIMIT@", limit) + "\n")
+    subprocess.run([os.path.join(build, "tools", "defbuild"), os.path.join(work, "bench.txt"), where],
+                   check=True, stdout=subprocess.DEVNULL)
 # The same patterns for clamscan: a later part begins within its own length after the gap.
 with open(os.path.join(work, "bench.ndb"), "w") as ndb:
     for i, (first, gap, second) in enumerate(records):
@@ -126,6 +131,8 @@ timed(cat)  # warm the page cache
 t_cat, rss_cat, _ = timed(cat)
 t_ours, rss_ours, out = timed([os.path.join(build, "tools", "enginecheck"), "--db", dbdir, corpus])
 found_ours = sum(1 for l in out.decode(errors="replace").splitlines() if "\tstatus 10\t" in l)
+t_off, _, _ = timed([os.path.join(build, "tools", "enginecheck"), "--db", dbdir_off, corpus])
+dos_programs = sum(1 for make, _ in files if make in (com, mz))
 t_clam, rss_clam, out = timed(["clamscan", "--no-summary", "-i", "-r", "-d", os.path.join(work, "bench.ndb"), corpus])
 found_clam = sum(1 for l in out.decode(errors="replace").splitlines() if l.endswith(" FOUND"))
 
@@ -134,6 +141,8 @@ for name, t, rss, found in (("enginecheck", t_ours, rss_ours, found_ours), ("cla
                             ("cat", t_cat, rss_cat, None)):
     print("%-12s %7.2f s  %8.0f files/s  %8.1f MB/s  peak %7.1f MB%s" % (
         name, t, nfiles / t, mb / t, rss / 1024.0, "" if found is None else "  found %d" % found))
+print("emulation on %.2f s, off %.2f s: %.1f us per DOS program (%d programs)" % (
+    t_ours, t_off, 1e6 * (t_ours - t_off) / max(1, dos_programs), dos_programs))
 print("ratio to clamscan   %.3f  (clamscan takes %.1f times as long)" % (t_ours / t_clam, t_clam / t_ours))
 print("ratio to plain read %.3f" % (t_ours / t_cat))
 PY

@@ -440,6 +440,62 @@ file_end:
   EXPECT_EQ(EmuStepsLeft(), 0u);
 }
 
+// The run modes from the program's start, each over a small COM program; the step counts come
+// from the pass counts of the loop guard and the capacity of the trace.
+TEST_F(EmulationCheck, RunControlStopRules) {
+  LoadDb();
+  enum Run { kDecryptor, kNewTarget, kTraced };
+  struct Case {
+    const char* what;
+    const char* code;
+    std::vector<Run> runs;  // in order; the steps and the stop bit are those of the last
+    uint32_t minSteps, maxSteps;
+    bool stopped;
+    uint16_t traceCount;
+  } cases[] = {
+      // The pass that makes the item, then 50000 passes down to the progress check.
+      {"JMP $ without a decryptor", "jmp $", {kDecryptor}, 50001, 50001, true, 0},
+      // Every step is a short jump record: 18 counted, the 19th record ends the stretch.
+      {"JMP $ traced: the trace fills", "jmp $", {kTraced}, 19, 19, false, 19},
+      // The decryptor stops writing and the loop runs on: the second check sees no progress.
+      {"stalled decryptor", "mov si, 0x400\n mov cx, 300\nw: xor byte [si], 1\n inc si\n loop w\nspin: jmp spin",
+       {kDecryptor, kNewTarget, kNewTarget}, 100000, 100002, true, 0},
+      // An engine call outside the system code is refused at once, even in a traced run.
+      {"engine call outside the system code", "db 0x63\n dw 0x0200\n jmp short $ + 2\n jmp $", {kTraced}, 1, 1, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes file = Assemble(std::string("org 0x100\n") + c.code + "\n");
+    host().PutFile(kFile, file);
+    FileScanContext ctx;
+    memset(&ctx, 0, sizeof ctx);
+    ctx.handle = g_host.host.HostOpenRead(kFile);
+    ctx.fileSize = static_cast<uint32_t>(file.size());
+    ctx.emulator = ResetFileEmulator();
+    ASSERT_EQ(ClassifyFile(&ctx), 1);
+    EmulatorState& s = *ctx.emulator;
+    EmuPrepareComImage(s, ctx.handle, ctx.fileSize);
+    EmuStartProgram(s);
+    uint32_t before = EmuStepsLeft();
+    for (Run r : c.runs) {
+      before = EmuStepsLeft();
+      if (r == kDecryptor) EmuRunToDecryptor(s);
+      if (r == kNewTarget) EmuRunToNewTarget(s);
+      if (r == kTraced) {
+        s.trace[0] = TraceRecord{s.ip, s.sregs[kCS], kTraceTransfer, 0xE9, 0x400};
+        s.traceCount = 1;
+        EmulateProgram(s);
+        EXPECT_EQ(s.traceCount, c.traceCount);
+      }
+    }
+    uint32_t steps = before - EmuStepsLeft();
+    EXPECT_GE(steps, c.minSteps);
+    EXPECT_LE(steps, c.maxSteps);
+    EXPECT_EQ((s.runState & kRunStop) != 0, c.stopped);
+    g_host.host.HostClose(ctx.handle);
+  }
+}
+
 // The picked place over crafted traces.
 TEST(PickTraceLocation, Table) {
   auto T = [](uint8_t kind, uint8_t opcode, uint32_t detail, uint16_t ip = 0x100, uint16_t cs = 0x2000) {
