@@ -262,7 +262,7 @@ bool RaiseUmxAlert(const UmxAlert& alert) {
   for (int i = 0; i < 4; ++i) {
     core::CopyBounded(reinterpret_cast<char*>(&r[73 + 65 * i]), 65, alert.lines[i].substr(0, 64));
   }
-  std::memcpy(&r[463], alert.sector.data(), alert.sector.size() < 512 ? alert.sector.size() : 512);
+  if (!alert.sector.empty()) std::memcpy(&r[463], alert.sector.data(), alert.sector.size() < 512 ? alert.sector.size() : 512);
   auto routine = reinterpret_cast<AlertRoutine>(static_cast<uintptr_t>(target.routine));
   uintptr_t address = reinterpret_cast<uintptr_t>(r.data());
   if (!sync::QueueApcToThreadId(target.thread, [routine, address] { routine(address); })) return false;

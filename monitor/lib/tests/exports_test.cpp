@@ -171,7 +171,8 @@ TEST_F(ExportsTest, TwoAlertsAreHandledOneAtATimeAndReported) {
 std::atomic<int> g_devctlCalls{0};
 int PLAT_CDECL CountAlert(AlarmPart* alarm) {
   EXPECT_STREQ(alarm->line2, "C:\\GAME.EXE");
-  EXPECT_EQ(alarm->answerKey, 0x30);
+  const uint16_t key = alarm->answerKey;  // a packed field: read by value
+  EXPECT_EQ(key, 0x30);
   ++g_devctlCalls;
   return 0;
 }

@@ -228,7 +228,7 @@ TEST_F(MonitorTest, SettingsFileRules) {
   ASSERT_EQ(settings::ReadSysList(kComIds, ids), 0);
   ASSERT_EQ(ids.Count(), 1u);
   ids.Get(0, &e);
-  EXPECT_EQ(e.number, 0x1Fu);
+  EXPECT_EQ(uint32_t{e.number}, 0x1Fu);
   EXPECT_STREQ(e.text, "Boot virus");
 }
 
@@ -321,8 +321,8 @@ std::vector<Found> Locate(bool* ready) {
   DiskLocation at;
   LinearLocation linear;
   for (int i = 0; i < 64 && locator.Next(&at, &linear) == 0; ++i) {
-    EXPECT_EQ(linear.driveIndex, at.drive - 0x7E);
-    EXPECT_EQ(at.kind, linear.kind);
+    EXPECT_EQ(int{linear.driveIndex}, at.drive - 0x7E);
+    EXPECT_EQ(int{at.kind}, int{linear.kind});
     out.push_back({at.drive, at.kind, linear.sector});
   }
   return out;
@@ -394,9 +394,9 @@ TEST(DiskDevice, ParametersAreCountsAndWritesAreRefused) {
   ASSERT_EQ(disk.Status(), 0);
   DiskLocation g{};
   ASSERT_EQ(disk.Parameters(0x80, &g), 0);
-  EXPECT_EQ(g.cylinder, 5);
-  EXPECT_EQ(g.head, 255);
-  EXPECT_EQ(g.sector, 63);
+  EXPECT_EQ(int{g.cylinder}, 5);
+  EXPECT_EQ(int{g.head}, 255);
+  EXPECT_EQ(int{g.sector}, 63);
   EXPECT_EQ(disk.Parameters(0x81, &g), -1);
   uint8_t sector[512];
   uint8_t status = 0;
