@@ -70,7 +70,7 @@ void RegisterSetupToolkit() {
       {"TerminateInstall", 0, PLAT_FN(TerminateInstall)},
   };
   static const proc::ModuleDescriptor descriptor = {proc::kModuleDescriptorVersion, exports,
-                                                    sizeof exports / sizeof exports[0], nullptr, nullptr, nullptr};
+                                                    sizeof exports / sizeof exports[0], nullptr, nullptr, nullptr, "MSINSSTF.DLL"};
   static std::once_flag once;
   std::call_once(once, [] { proc::RegisterBuiltinModule(kSetupToolkitName, &descriptor); });
 }
