@@ -1,6 +1,13 @@
 #include "platform/devices/umxmon_device.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <array>
+#include <cstdlib>
+#include <thread>
 #include <cstring>
 #include <list>
 #include <memory>
@@ -13,6 +20,7 @@
 #include "platform/devices/device.h"
 #include "platform/fs/attrib.h"
 #include "platform/fs/path.h"
+#include "platform/root/root.h"
 #include "platform/sync/thread.h"
 
 namespace plat::devices {
@@ -49,6 +57,63 @@ struct Driver {
 Driver& D() {
   static Driver d;
   return d;
+}
+
+// The control socket: one command line per connection, answered with one line.
+class ControlSocket {
+ public:
+  ~ControlSocket() { Stop(); }
+  void Start() {
+    mkdir(root::HostPath("run").c_str(), 0700);
+    std::string path = UmxControlSocketPath(getpid());
+    sockaddr_un addr{};
+    if (path.size() >= sizeof addr.sun_path) return;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    unlink(path.c_str());
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 4) != 0) {
+      close(fd);
+      return;
+    }
+    fd_ = fd;
+    path_ = path;
+    thread_ = std::thread([fd] { Serve(fd); });
+  }
+  void Stop() {
+    if (fd_ < 0) return;
+    shutdown(fd_, SHUT_RDWR);  // wakes the accept
+    if (thread_.joinable()) thread_.join();
+    close(fd_);
+    unlink(path_.c_str());
+    fd_ = -1;
+  }
+
+ private:
+  static void Serve(int fd) {
+    for (;;) {
+      int c = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+      if (c < 0) return;
+      timeval tv{2, 0};
+      setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+      std::string line;
+      char ch;
+      while (line.size() < 4096 && read(c, &ch, 1) == 1 && ch != '\n') line += ch;
+      std::string answer = UmxControlCommand(line) + "\n";
+      ssize_t ignored = write(c, answer.data(), answer.size());
+      (void)ignored;
+      close(c);
+    }
+  }
+  int fd_ = -1;
+  std::string path_;
+  std::thread thread_;
+};
+
+ControlSocket& Socket() {
+  static ControlSocket s;
+  return s;
 }
 
 bool Contains(const std::vector<uint32_t>& v, uint32_t x) {
@@ -105,19 +170,27 @@ class UmxMonitorDevice : public Device {
  public:
   UmxMonitorDevice() {
     Driver& d = D();
-    std::lock_guard<std::mutex> l(d.mutex);
-    if (d.opens++ == 0) {
-      d.state = UmxDriverState{};
-      d.state.loaded = true;
+    bool first;
+    {
+      std::lock_guard<std::mutex> l(d.mutex);
+      first = d.opens++ == 0;
+      if (first) {
+        d.state = UmxDriverState{};
+        d.state.loaded = true;
+      }
     }
+    if (first) Socket().Start();
   }
   ~UmxMonitorDevice() override {
     Driver& d = D();
-    std::lock_guard<std::mutex> l(d.mutex);
-    if (--d.opens == 0) {
+    bool last;
+    {
+      std::lock_guard<std::mutex> l(d.mutex);
+      last = --d.opens == 0;
       // Unloading forgets everything; records not yet acknowledged stay with their APCs.
-      d.state = UmxDriverState{};
+      if (last) d.state = UmxDriverState{};
     }
+    if (last) Socket().Stop();  // outside the lock: a command being served may need it
   }
   bool Control(uint32_t code, const void* in, uint32_t inSize, void*, uint32_t, uint32_t* returned,
                uint32_t* error) override {
@@ -224,12 +297,20 @@ std::string UmxControlCommand(const std::string& line) {
       a.lines[i] = part;
     } else {
       for (size_t j = 0; j + 1 < part.size() && a.sector.size() < 512; j += 2) {
-        a.sector.push_back(static_cast<uint8_t>(std::stoul(part.substr(j, 2), nullptr, 16)));
+        char* end = nullptr;
+        std::string pair = part.substr(j, 2);
+        unsigned long b = strtoul(pair.c_str(), &end, 16);
+        if (*end) return "error the sector must be hexadecimal";
+        a.sector.push_back(static_cast<uint8_t>(b));
       }
     }
     pos = next;
   }
   return RaiseUmxAlert(a) ? "ok" : "error the monitor is not started or has no alert routine";
+}
+
+std::string UmxControlSocketPath(int pid) {
+  return root::HostPath("run") + "/umxmon-" + std::to_string(pid) + ".sock";
 }
 
 }  // namespace plat::devices

@@ -50,7 +50,9 @@ struct UmxDriverState {
 UmxDriverState UmxMonitorState();
 
 // Parses one control-socket command line ("alert KIND KEY|L1|L2|L3|L4[|SECTORHEX]") and raises
-// it; the answer line ("ok" or "error ...").
+// it; the answer line ("ok" or "error ..."). devctl sends these lines over the socket.
 std::string UmxControlCommand(const std::string& line);
+// Host path of the control socket that a process serves while its driver is loaded.
+std::string UmxControlSocketPath(int pid);
 
 }  // namespace plat::devices

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <thread>
 
+#include <unistd.h>
+
 #include "monitor/lib/tests/fixture.h"
 #include "monitor/lib/umx_ipc32.h"
 #include "platform/proc/module.h"
@@ -163,6 +165,27 @@ TEST_F(ExportsTest, TwoAlertsAreHandledOneAtATimeAndReported) {
   int acks = 0;
   for (const auto& line : RenderLog()) acks += line == "UMXMON 80000007";
   EXPECT_EQ(acks, 2);
+  x_.apcRegs(nullptr);
+}
+
+std::atomic<int> g_devctlCalls{0};
+int PLAT_CDECL CountAlert(AlarmPart* alarm) {
+  EXPECT_STREQ(alarm->line2, "C:\\GAME.EXE");
+  EXPECT_EQ(alarm->answerKey, 0x30);
+  ++g_devctlCalls;
+  return 0;
+}
+
+TEST_F(ExportsTest, DevctlRaisesAnAlertInARunningProgram) {
+  std::string devctl = std::string(getenv("ULBREK_TOOLS")) + "/devctl " + std::to_string(getpid()) + " alert 2 30 ";
+  const std::string lines = "'File infection attempt|C:\\GAME.EXE|Virus: Test.A|Process: LOADER.EXE'";
+  EXPECT_NE(Shell(devctl + lines), 0);  // no driver loaded
+  ASSERT_EQ(x_.init(0), 0);
+  ASSERT_NE(WaitForRoutine(), 0u);
+  x_.apcRegs(&CountAlert);
+  EXPECT_EQ(Shell(devctl + lines), 0);
+  ASSERT_TRUE(Eventually([] { return g_devctlCalls == 1; }));
+  EXPECT_NE(Shell(devctl + "'a|b|c|d' XYZ"), 0);  // a sector that is not hexadecimal
   x_.apcRegs(nullptr);
 }
 
