@@ -221,14 +221,15 @@ int UnregisterMenuItem(std::string group, const std::string& second, const std::
 
 namespace {
 
-// Words 1-4 expanded; COMMON (any case) in words 2-4 switches to all users and ends the words.
-bool MenuWords(Line& line, std::string words[4], bool* common) {
+// Words 1-4 expanded; COMMON (any case) from word first+1 on switches to all users and ends the
+// words (REGISTER knows it as word 4 only, UNREGISTER as word 2, 3 or 4).
+bool MenuWords(Line& line, size_t first, std::string words[4], bool* common) {
   *common = false;
   for (size_t i = 0; i < 4; ++i) {
     if (!ExpandWord(line, i + 1, &words[i])) return false;
     words[i] = StripQuotes(words[i]);
   }
-  for (size_t i = 1; i < 4; ++i) {
+  for (size_t i = first; i < 4; ++i) {
     if (EqualNoCase(words[i], "COMMON")) {
       *common = true;
       for (size_t j = i; j < 4; ++j) words[j].clear();
@@ -243,7 +244,7 @@ bool MenuWords(Line& line, std::string words[4], bool* common) {
 int CmdRegister(Line& line) {
   std::string words[4];
   bool common = false;
-  if (!MenuWords(line, words, &common)) return kLineMissingVariable;
+  if (!MenuWords(line, 3, words, &common)) return kLineMissingVariable;
   if (RegisterMenuItem(words[0], words[1], words[2], line.number, common) != 0)
     return Fail(Fmt("Line %d: Registering '%s' failed!", line.number, words[0].c_str()));
   return kLineDone;
@@ -252,7 +253,7 @@ int CmdRegister(Line& line) {
 int CmdUnregister(Line& line) {
   std::string words[4];
   bool common = false;
-  if (!MenuWords(line, words, &common)) return kLineMissingVariable;
+  if (!MenuWords(line, 1, words, &common)) return kLineMissingVariable;
   if (UnregisterMenuItem(words[0], words[1], words[2], line.number, common) != 0)
     return Fail(Fmt("Line %d: Unregistering '%s' failed!", line.number, words[0].c_str()));
   return kLineDone;

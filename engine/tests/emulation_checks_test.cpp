@@ -496,6 +496,18 @@ TEST_F(EmulationCheck, RunControlStopRules) {
   }
 }
 
+// The database that ships beside the programs finds its encrypted test markers by emulation.
+TEST_F(EmulationCheck, ShippedDatabaseFindsEncryptedSamples) {
+  const char* bin = getenv("ULBREK_BIN");
+  ASSERT_TRUE(bin);
+  std::string sig = std::string(bin) + "/QTXBIN.DEF", macro = std::string(bin) + "/QTXMACRO.DEF";
+  host().FillInfo(&info, sig.c_str(), macro.c_str(), 0);
+  ASSERT_EQ(LoadSignatureDatabase(&info), 1) << info.status;
+  EXPECT_EQ(Scan(ComDecryptor("xor", "0x5A", Xor, "ULBREK-TEST-ENCRYPTED-COM")), "Ulbrek-Test-Encrypted.Com");
+  EXPECT_EQ(Scan(Assemble(kMzDecryptor, {{"OP", "xor"}, {"KEY", "0x5A"}, {"BODY", EncryptedBody("ULBREK-TEST-ENCRYPTED-EXE", 200, Xor)}})),
+            "Ulbrek-Test-Encrypted.Exe");
+}
+
 // The picked place over crafted traces.
 TEST(PickTraceLocation, Table) {
   auto T = [](uint8_t kind, uint8_t opcode, uint32_t detail, uint16_t ip = 0x100, uint16_t cs = 0x2000) {

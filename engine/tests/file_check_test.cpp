@@ -1,5 +1,5 @@
-// The file check over programs assembled by nasm, through the test host, with the stand-ins
-// behind the emulation and OLE2 seams (no emulator, no compound-document reader).
+// The file check over programs assembled by nasm, through the test host, with the emulation
+// checks and the OLE2 module linked.
 #include <cstring>
 
 #include "engine/engine_state.h"
