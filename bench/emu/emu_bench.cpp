@@ -1,8 +1,10 @@
 // Emulated instructions per second on a decryptor loop and on a mixed sequence. Prints one line
 // per workload: name, instructions, seconds, instructions per second; unicorn_bench.py runs the
 // same code under Unicorn for the ratio.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -58,6 +60,8 @@ Result RunImage(const std::vector<uint8_t>& image) {
 
 int main(int argc, char** argv) {
   std::string dir = argc > 1 ? argv[1] : EMU_BENCH_DIR;
+  // Fewer runs for a profiler, where the instruction count matters and not the best time.
+  int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
   for (const char* name : {"decryptor", "mixed"}) {
     std::ifstream in(dir + "/" + name + ".bin", std::ios::binary);
     std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -66,7 +70,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     Result best{0, 1e9};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < runs; ++i) {
       Result r = RunImage(image);
       if (r.seconds < best.seconds) best = r;
     }

@@ -52,7 +52,8 @@ inline void SetStatus(EmulatorState& s, uint16_t mask, uint16_t value) {
 
 enum AluKind { kAdd, kOr, kAdc, kSbb, kAnd, kSub, kXor, kCmp, kTestKind };
 
-uint32_t Alu(EmulatorState& s, unsigned kind, uint32_t d, uint32_t v, bool w) {
+// Inlined: most callers pass a constant kind, and the ALU step is the hottest path.
+__attribute__((always_inline)) inline uint32_t Alu(EmulatorState& s, unsigned kind, uint32_t d, uint32_t v, bool w) {
   const uint32_t mask = w ? 0xFFFF : 0xFF;
   const uint32_t sign = w ? 0x8000 : 0x80;
   uint32_t r;
@@ -84,7 +85,7 @@ uint32_t Alu(EmulatorState& s, unsigned kind, uint32_t d, uint32_t v, bool w) {
 }
 
 // INC and DEC: as ADD and SUB of 1, carry kept.
-uint32_t IncDec(EmulatorState& s, uint32_t d, bool dec, bool w) {
+inline uint32_t IncDec(EmulatorState& s, uint32_t d, bool dec, bool w) {
   uint16_t cf = s.status & kFlagCF;
   uint32_t r = Alu(s, dec ? kSub : kAdd, d, 1, w);
   s.status = static_cast<uint16_t>((s.status & ~kFlagCF) | cf);
@@ -169,7 +170,7 @@ void Shift(EmulatorState& s, unsigned kind, uint8_t* dst, bool w, unsigned count
   Put(dst, w, r);
 }
 
-bool Condition(const EmulatorState& s, unsigned c) {
+inline bool Condition(const EmulatorState& s, unsigned c) {
   const uint16_t f = s.status;
   bool r;
   switch (c >> 1) {
@@ -209,7 +210,7 @@ inline uint16_t Pop(EmulatorState& s) {
   return v;
 }
 
-void ReloadQueue(EmulatorState& s) {
+inline void ReloadQueue(EmulatorState& s) {
   EmulatedMemory& m = s.mem;
   uint32_t linear = EmuLinear(s.sregs[kCS], s.ip) & 0xFFFFF;
   const uint8_t* p = EmuTranslate(s, linear, false);
