@@ -4,16 +4,13 @@
 // are 4 bytes in the shipped 32-bit build).
 #include <cstdint>
 
+#include "platform/core/callconv.h"
 #include "platform/core/packed.h"
 
 namespace engine {
 
 // Host slots use the plain C calling convention: the caller removes the arguments.
-#if defined(__i386__)
-#define ENGINE_HOSTCALL __attribute__((cdecl))
-#else
-#define ENGINE_HOSTCALL
-#endif
+#define ENGINE_HOSTCALL PLAT_CDECL
 
 struct DriveAreaList;
 

@@ -49,7 +49,7 @@ void ConvertUserName(char* user) {
 
 }  // namespace
 
-extern "C" uint32_t ALERTS_STDCALL iVIPX_DLLInit() {
+extern "C" uint32_t PLAT_STDCALL iVIPX_DLLInit() {
   uint32_t rc = g_nw.clientInit(0, 0);
   if (rc != 0) return rc;
   uint32_t reference;
@@ -58,12 +58,12 @@ extern "C" uint32_t ALERTS_STDCALL iVIPX_DLLInit() {
   return kVipxOk;
 }
 
-extern "C" uint32_t ALERTS_STDCALL iVIPX_DLLExit() {
+extern "C" uint32_t PLAT_STDCALL iVIPX_DLLExit() {
   g_initialised = false;
   return kVipxOk;
 }
 
-extern "C" uint32_t ALERTS_STDCALL iVIPX_GetMostSigServer(uint8_t* envelope, char** names) {
+extern "C" uint32_t PLAT_STDCALL iVIPX_GetMostSigServer(uint8_t* envelope, char** names) {
   if (!g_initialised) return kVipxNotInitialised;
   uint32_t reference;
   nw::ConnectionInfo info;
@@ -98,7 +98,7 @@ extern "C" uint32_t ALERTS_STDCALL iVIPX_GetMostSigServer(uint8_t* envelope, cha
   return result;
 }
 
-extern "C" int32_t ALERTS_STDCALL iVIPX_GetLocalInetAddr(uint8_t* address) {
+extern "C" int32_t PLAT_STDCALL iVIPX_GetLocalInetAddr(uint8_t* address) {
   uint16_t word;
   uint32_t socket;
   if (g_nw.openSocket(0, 0xFFFFFFFF, &word, &socket) != 0) return -1;
@@ -112,7 +112,7 @@ extern "C" int32_t ALERTS_STDCALL iVIPX_GetLocalInetAddr(uint8_t* address) {
   return result;
 }
 
-extern "C" uint32_t ALERTS_STDCALL iVIPX_SendMsg(const uint8_t* destination, uint32_t length, const void* data) {
+extern "C" uint32_t PLAT_STDCALL iVIPX_SendMsg(const uint8_t* destination, uint32_t length, const void* data) {
   if (!g_initialised) return kVipxNotInitialised;
   if (length > kVipxMaxData) return kVipxTooLong;
   uint16_t word;

@@ -3,7 +3,7 @@
 // client's libraries by ordinal when it is attached, so it does not load without the client.
 #include <cstdint>
 
-#include "alerts/stdcall.h"
+#include "platform/core/callconv.h"
 
 enum : uint32_t {
   kVipxOk = 0,
@@ -23,11 +23,11 @@ constexpr uint32_t kVipxServerNameSize = 257;
 constexpr uint32_t kVipxTreeNameSize = 33;
 
 extern "C" {
-uint32_t ALERTS_STDCALL iVIPX_DLLInit();
-uint32_t ALERTS_STDCALL iVIPX_DLLExit();
+uint32_t PLAT_STDCALL iVIPX_DLLInit();
+uint32_t PLAT_STDCALL iVIPX_DLLExit();
 // envelope: 18 bytes out; names: null or {user, server, tree} buffers of the sizes above.
-uint32_t ALERTS_STDCALL iVIPX_GetMostSigServer(uint8_t* envelope, char** names);
+uint32_t PLAT_STDCALL iVIPX_GetMostSigServer(uint8_t* envelope, char** names);
 // address: 12 bytes out; 0 or -1.
-int32_t ALERTS_STDCALL iVIPX_GetLocalInetAddr(uint8_t* address);
-uint32_t ALERTS_STDCALL iVIPX_SendMsg(const uint8_t* destination, uint32_t length, const void* data);
+int32_t PLAT_STDCALL iVIPX_GetLocalInetAddr(uint8_t* address);
+uint32_t PLAT_STDCALL iVIPX_SendMsg(const uint8_t* destination, uint32_t length, const void* data);
 }

@@ -21,9 +21,9 @@ void Hand(const char** out, int slot) {
 
 }  // namespace
 
-extern "C" uint16_t ALERTS_STDCALL VTR_MSG_InterfaceVersion() { return 1; }
+extern "C" uint16_t PLAT_STDCALL VTR_MSG_InterfaceVersion() { return 1; }
 
-extern "C" int32_t ALERTS_STDCALL VTR_MSG_Init() {
+extern "C" int32_t PLAT_STDCALL VTR_MSG_Init() {
   g_path = LocateTemplate();
   if (!g_path) return 0;
   plat::fs::FileHandle file =
@@ -42,13 +42,13 @@ extern "C" int32_t ALERTS_STDCALL VTR_MSG_Init() {
   return g_state.error ? -1 : g_state.resultBits;
 }
 
-extern "C" uint32_t ALERTS_STDCALL VTR_MSG_Control(const char** reportName, const char** moveDirectory) {
+extern "C" uint32_t PLAT_STDCALL VTR_MSG_Control(const char** reportName, const char** moveDirectory) {
   Hand(reportName, kReportName);
   Hand(moveDirectory, kMoveDirectory);
   return g_state.switches;
 }
 
-extern "C" void ALERTS_STDCALL VTR_MSG_Messages(const char** title, const char** inRam, const char** cInRam,
+extern "C" void PLAT_STDCALL VTR_MSG_Messages(const char** title, const char** inRam, const char** cInRam,
                                                 const char** inBs, const char** inFile, const char** inArch,
                                                 const char** general) {
   Hand(title, kTitle);
@@ -60,7 +60,7 @@ extern "C" void ALERTS_STDCALL VTR_MSG_Messages(const char** title, const char**
   Hand(general, kTextGeneral);
 }
 
-extern "C" void ALERTS_STDCALL VTR_MSG_Exit() {
+extern "C" void PLAT_STDCALL VTR_MSG_Exit() {
   g_path.reset();
   for (auto& s : g_state.strings) s.reset();
 }

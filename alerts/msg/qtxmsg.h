@@ -3,17 +3,17 @@
 // own and valid until VTR_MSG_Exit or the next VTR_MSG_Init; callers copy them at once.
 #include <cstdint>
 
-#include "alerts/stdcall.h"
+#include "platform/core/callconv.h"
 
 extern "C" {
-uint16_t ALERTS_STDCALL VTR_MSG_InterfaceVersion();
+uint16_t PLAT_STDCALL VTR_MSG_InterfaceVersion();
 // 0: no template or nothing in it; -1: a syntax error; else 1 (switches or values), 2 (texts), 3.
-int32_t ALERTS_STDCALL VTR_MSG_Init();
+int32_t PLAT_STDCALL VTR_MSG_Init();
 // Writes each pointer only when that value was given; returns MsgSwitches.
-uint32_t ALERTS_STDCALL VTR_MSG_Control(const char** reportName, const char** moveDirectory);
+uint32_t PLAT_STDCALL VTR_MSG_Control(const char** reportName, const char** moveDirectory);
 // Writes each pointer only when that text exists.
-void ALERTS_STDCALL VTR_MSG_Messages(const char** title, const char** inRam, const char** cInRam,
+void PLAT_STDCALL VTR_MSG_Messages(const char** title, const char** inRam, const char** cInRam,
                                      const char** inBs, const char** inFile, const char** inArch,
                                      const char** general);
-void ALERTS_STDCALL VTR_MSG_Exit();
+void PLAT_STDCALL VTR_MSG_Exit();
 }

@@ -23,10 +23,9 @@ CalendarTime FromDosDateTime(DosDateTime d) {
   return t;
 }
 
-CalendarTime LocalCalendar(int64_t unixSeconds) {
-  time_t tt = static_cast<time_t>(unixSeconds);
-  struct tm tmv {};
-  localtime_r(&tt, &tmv);
+namespace {
+
+CalendarTime FromTm(const struct tm& tmv) {
   CalendarTime t;
   t.year = tmv.tm_year + 1900;
   t.month = tmv.tm_mon + 1;
@@ -36,6 +35,23 @@ CalendarTime LocalCalendar(int64_t unixSeconds) {
   t.second = tmv.tm_sec;
   t.weekday = tmv.tm_wday;
   return t;
+}
+
+}  // namespace
+
+CalendarTime LocalCalendar(int64_t unixSeconds) {
+  time_t tt = static_cast<time_t>(unixSeconds);
+  struct tm tmv {};
+  tzset();  // TZ may have changed since the last call
+  localtime_r(&tt, &tmv);
+  return FromTm(tmv);
+}
+
+CalendarTime UtcCalendar(int64_t unixSeconds) {
+  time_t tt = static_cast<time_t>(unixSeconds);
+  struct tm tmv {};
+  gmtime_r(&tt, &tmv);
+  return FromTm(tmv);
 }
 
 int64_t UnixFromLocal(const CalendarTime& t) {

@@ -19,8 +19,9 @@ struct CalendarTime {
 
 DosDateTime ToDosDateTime(const CalendarTime& t);
 CalendarTime FromDosDateTime(DosDateTime d);
-// Unix seconds (UTC) to local calendar time and back.
+// Unix seconds (UTC) to local calendar time (following TZ as it is now) and back; to UTC.
 CalendarTime LocalCalendar(int64_t unixSeconds);
+CalendarTime UtcCalendar(int64_t unixSeconds);
 int64_t UnixFromLocal(const CalendarTime& t);
 // Unix seconds to a DOS date and time in local time (2-second steps, rounded down) and back.
 DosDateTime DosFromUnix(int64_t unixSeconds);

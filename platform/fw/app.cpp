@@ -158,6 +158,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_DESTROY()
   ON_WM_SIZE()
   ON_MESSAGE(ui::WM_INITMENUPOPUP, OnInitMenuPopup)
+  ON_MESSAGE(ui::WM_MENUSELECT, OnMenuSelect)
 END_MESSAGE_MAP()
 
 BOOL CFrameWnd::PreCreateWindow(ui::CreateParams& cs) {
@@ -208,6 +209,18 @@ Lresult CFrameWnd::OnInitMenuPopup(Wparam wp, Lparam) {
     state.m_pMenu = popup;
     state.DoUpdate(this, TRUE);
   }
+  return 0;
+}
+
+Lresult CFrameWnd::OnMenuSelect(Wparam wp, Lparam lp) {
+  UINT id = ui::LoWord(wp), flags = ui::HiWord(wp);
+  CString text;
+  if (flags == 0xFFFF && lp == 0) {
+    text.LoadString(AFX_IDS_IDLEMESSAGE);
+  } else if (!(flags & (ui::MF_POPUP | ui::MF_SEPARATOR)) && id != 0) {
+    text = CToolBar::Prompt(id);
+  }
+  SetMessageText(text);
   return 0;
 }
 

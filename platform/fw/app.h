@@ -176,6 +176,8 @@ class CFrameWnd : public CWnd {
   void OnDestroy() override;
   void OnSize(UINT type, int cx, int cy) override;
   Lresult OnInitMenuPopup(Wparam wp, Lparam lp);
+  // Fly-by prompts: the prompt of the highlighted item, the idle message when the menu closes.
+  Lresult OnMenuSelect(Wparam wp, Lparam lp);
   void PostNcDestroy() override { delete this; }
   CView* m_pViewActive = nullptr;
   std::vector<CControlBar*> m_bars;

@@ -1,7 +1,6 @@
 #include "platform/sync/calendar.h"
 
-#include <ctime>
-
+#include "platform/core/dostime.h"
 #include "platform/sync/clock.h"
 
 namespace plat::sync {
@@ -14,22 +13,15 @@ DateTime Split(int64_t unixMs, bool local) {
     ms += 1000;
     --seconds;
   }
-  time_t tt = static_cast<time_t>(seconds);
-  struct tm tmv {};
-  if (local) {
-    tzset();  // TZ may have changed since the last call
-    localtime_r(&tt, &tmv);
-  } else {
-    gmtime_r(&tt, &tmv);
-  }
+  core::CalendarTime c = local ? core::LocalCalendar(seconds) : core::UtcCalendar(seconds);
   DateTime t;
-  t.year = tmv.tm_year + 1900;
-  t.month = tmv.tm_mon + 1;
-  t.weekday = tmv.tm_wday;
-  t.day = tmv.tm_mday;
-  t.hour = tmv.tm_hour;
-  t.minute = tmv.tm_min;
-  t.second = tmv.tm_sec;
+  t.year = c.year;
+  t.month = c.month;
+  t.weekday = c.weekday;
+  t.day = c.day;
+  t.hour = c.hour;
+  t.minute = c.minute;
+  t.second = c.second;
   t.millisecond = static_cast<int>(ms);
   return t;
 }

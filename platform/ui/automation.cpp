@@ -350,6 +350,7 @@ bool PressKey(Hwnd h, uint32_t vk) {
   return true;
 }
 bool PickMenu(Hwnd window, int command) { return Act(window, kActCommand, command); }
+bool SelectMenuItem(Hwnd window, int command) { return Act(window, kActMenuSelect, command); }
 bool Close(Hwnd window) {
   if (!IsWindow(window)) return false;
   return Post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -439,6 +440,16 @@ Lresult RunAutomationAction(Hwnd h, Wparam action, Lparam arg) {
     case kActRespond:
       Respond(h);
       return 1;
+    case kActMenuSelect: {
+      // wParam: the item's id and MF_* flags, lParam: the pop-up that holds it.
+      uint32_t id = static_cast<uint32_t>(arg);
+      Menu bar = GetMenu(h);
+      int pos = -1;
+      Menu popup = (bar && id) ? FindMenuItem(bar, id, &pos) : 0;
+      if (!popup) return Send(h, WM_MENUSELECT, MakeLong(0, 0xFFFF), 0);
+      uint32_t flags = GetMenuState(bar, id, MF_BYCOMMAND) & 0xFFFF;
+      return Send(h, WM_MENUSELECT, MakeLong(id, flags), static_cast<Lparam>(popup));
+    }
     default:
       return 0;
   }

@@ -83,6 +83,8 @@ bool ExpandTree(Hwnd treeView, TreeItem item);
 bool ClickColumn(Hwnd listView, int column);
 bool PressKey(Hwnd h, uint32_t vk);  // WM_KEYDOWN and WM_KEYUP to the window
 bool PickMenu(Hwnd window, int command);  // a menu or tool-bar command
+// The user's highlight resting on a menu item (WM_MENUSELECT); command 0: the menu closed.
+bool SelectMenuItem(Hwnd window, int command);
 bool Close(Hwnd window);                  // the close box
 
 // ---- the responder ----

@@ -17,6 +17,7 @@ enum AutomationAction : uint32_t {
   kActCommand,
   kActClose,
   kActRespond,
+  kActMenuSelect,
 };
 
 Lresult RunAutomationAction(Hwnd h, Wparam action, Lparam arg);

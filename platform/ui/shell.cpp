@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/ini/ini.h"
+#include "platform/proc/command_line.h"
 #include "platform/root/root.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/model.h"
@@ -16,6 +17,7 @@ struct ShellState {
   std::mutex mu;
   std::vector<TrayIcon> tray;
   std::vector<HelpCall> help;
+  std::vector<ViewerLaunch> viewers;
 };
 ShellState& Sh() {
   static ShellState* s = new ShellState;
@@ -163,6 +165,58 @@ bool WinHelp(Hwnd owner, std::string_view file, uint32_t command, uintptr_t data
 std::vector<HelpCall> HelpCalls() {
   std::lock_guard<std::mutex> lk(Sh().mu);
   return Sh().help;
+}
+
+namespace {
+
+// The first word of a command line (quotes only group) and where the rest starts.
+std::string FirstWord(std::string_view line, size_t* rest) {
+  size_t i = line.find_first_not_of(" \t");
+  std::string word;
+  bool quoted = false;
+  for (; i != std::string_view::npos && i < line.size(); ++i) {
+    if (line[i] == '"') {
+      quoted = !quoted;
+    } else if (!quoted && (line[i] == ' ' || line[i] == '\t')) {
+      break;
+    } else {
+      word.push_back(line[i]);
+    }
+  }
+  *rest = i == std::string_view::npos ? line.size() : i;
+  return word;
+}
+
+// NOTEPAD.EXE, C:\WINDOWS\NOTEPAD and notepad all name the key "notepad".
+std::string ProgramKey(std::string word) {
+  size_t slash = word.find_last_of("\\/:");
+  if (slash != std::string::npos) word.erase(0, slash + 1);
+  size_t dot = word.rfind('.');
+  if (dot != std::string::npos) word.resize(dot);
+  return word;
+}
+
+}  // namespace
+
+bool StartViewer(std::string_view commandLine) {
+  size_t rest = 0;
+  std::string key = ProgramKey(FirstWord(commandLine, &rest));
+  ViewerLaunch launch{std::string(commandLine), {}, {}};
+  if (!key.empty()) launch.program = plat::ini::GetString(plat::root::HostPath("system.ini"), "Programs", key, "");
+  bool ok = true;
+  if (!launch.program.empty()) {
+    launch.process = proc::StartProcess(proc::QuoteArgument(launch.program) + std::string(commandLine.substr(rest)),
+                                        proc::StartOptions{proc::kShowNormal, {}});
+    ok = launch.process.Valid();
+  }
+  std::lock_guard<std::mutex> lk(Sh().mu);
+  Sh().viewers.push_back(std::move(launch));
+  return ok;
+}
+
+std::vector<ViewerLaunch> ViewerLaunches() {
+  std::lock_guard<std::mutex> lk(Sh().mu);
+  return Sh().viewers;
 }
 
 }  // namespace plat::ui

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/proc/process.h"
 #include "platform/ui/ui.h"
 
 namespace plat::ui {
@@ -78,5 +79,18 @@ struct HelpCall {
 };
 bool WinHelp(Hwnd owner, std::string_view file, uint32_t command, uintptr_t data, std::string_view keyword = {});
 std::vector<HelpCall> HelpCalls();
+
+// ---- viewer programs ----
+// "NOTEPAD file" and the like: the program that system.ini names under [Programs] for the
+// command's first word (its name without folder or extension, e.g. Notepad=...) is started
+// with the rest of the line. With none named the launch is only recorded. False only when a
+// named program cannot be started.
+struct ViewerLaunch {
+  std::string commandLine;  // as the caller gave it
+  std::string program;      // what system.ini names; empty: recorded only
+  proc::Process process;    // valid when started
+};
+bool StartViewer(std::string_view commandLine);
+std::vector<ViewerLaunch> ViewerLaunches();
 
 }  // namespace plat::ui

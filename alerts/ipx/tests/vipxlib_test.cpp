@@ -20,10 +20,10 @@ namespace nw = plat::net::netware;
 
 namespace {
 
-using InitFn = uint32_t(ALERTS_STDCALL*)();
-using ServerFn = uint32_t(ALERTS_STDCALL*)(uint8_t*, char**);
-using LocalFn = int32_t(ALERTS_STDCALL*)(uint8_t*);
-using SendFn = uint32_t(ALERTS_STDCALL*)(const uint8_t*, uint32_t, const void*);
+using InitFn = uint32_t(PLAT_STDCALL*)();
+using ServerFn = uint32_t(PLAT_STDCALL*)(uint8_t*, char**);
+using LocalFn = int32_t(PLAT_STDCALL*)(uint8_t*);
+using SendFn = uint32_t(PLAT_STDCALL*)(const uint8_t*, uint32_t, const void*);
 
 using Settings = std::map<std::string, std::string>;
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "alerts/stdcall.h"
+#include "platform/core/callconv.h"
 #include "platform/proc/dos_paths.h"
 #include "platform/proc/module.h"
 #include "platform/registry/registry.h"
@@ -16,12 +16,12 @@ namespace reg = plat::registry;
 
 namespace {
 
-using InitFn = int32_t(ALERTS_STDCALL*)();
-using ControlFn = uint32_t(ALERTS_STDCALL*)(const char**, const char**);
-using MessagesFn = void(ALERTS_STDCALL*)(const char**, const char**, const char**, const char**, const char**,
+using InitFn = int32_t(PLAT_STDCALL*)();
+using ControlFn = uint32_t(PLAT_STDCALL*)(const char**, const char**);
+using MessagesFn = void(PLAT_STDCALL*)(const char**, const char**, const char**, const char**, const char**,
                                          const char**, const char**);
-using ExitFn = void(ALERTS_STDCALL*)();
-using VersionFn = uint16_t(ALERTS_STDCALL*)();
+using ExitFn = void(PLAT_STDCALL*)();
+using VersionFn = uint16_t(PLAT_STDCALL*)();
 
 const char* const kUntouched = "untouched";
 

@@ -268,6 +268,15 @@ TEST_F(FwTest, CommandsRouteViewDocumentFrameApplication) {
   EXPECT_FALSE(buttons[2].enabled);
   EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(0), "Ready");
   EXPECT_EQ(CToolBar::Prompt(kViewCmd), "Scan the view");
+  // Fly-by prompts: the highlighted item's prompt, none without a string, the idle text when
+  // the menu closes.
+  const std::pair<UINT, const char*> flyBy[] = {{kViewCmd, "Scan the view"}, {kDocCmd, ""}, {0, "Ready"}, {kViewCmd, "Scan the view"}};
+  for (auto& [id, text] : flyBy) {
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(at::SelectMenuItem(h, static_cast<int>(id)));
+    while (ui::PeekMessage(&m)) ui::DispatchMessage(m);
+    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(0), text);
+  }
   // The view draws through its document's frame.
   Hwnd view = frame->GetActiveView()->m_hWnd;
   ui::UpdateWindow(view);

@@ -9,6 +9,8 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Hold_Browser.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/fl_draw.H>
 #include <FL/Fl_Progress.H>
 #include <FL/Fl_Round_Button.H>
 
@@ -23,6 +25,7 @@
 #include "platform/ui/automation.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/shell.h"
 
 namespace plat::ui::detail {
@@ -48,6 +51,80 @@ std::string Label(std::string s) {
 }
 
 bool Is(const std::string& cls, const char* name) { return CompareNoCase(cls, name) == 0; }
+
+constexpr int kMenuBarHeight = 25;
+
+Hwnd HandleOf(void* data) { return static_cast<Hwnd>(reinterpret_cast<uintptr_t>(data)); }
+void* DataOf(Hwnd h) { return reinterpret_cast<void*>(static_cast<uintptr_t>(h)); }
+
+// The menu bar of a frame window. Its items are read from the model each time it is opened,
+// after the owner prepared its pop-ups (WM_INITMENUPOPUP), so grey and check marks are current.
+class MenuBar : public Fl_Menu_Bar {
+ public:
+  MenuBar(Hwnd owner, int w) : Fl_Menu_Bar(0, 0, w, kMenuBarHeight), owner_(owner) {
+    user_data(DataOf(owner));
+    Refresh();
+  }
+  int handle(int event) override {
+    if (event == FL_PUSH || (event == FL_SHORTCUT && Fl::event_state(FL_ALT))) Prepare();
+    return Fl_Menu_Bar::handle(event);
+  }
+  // The bar's pop-ups are prepared on the owner's thread, as on opening them.
+  void Prepare() {
+    Menu bar = GetMenu(owner_);
+    if (!bar) return;
+    Send(owner_, WM_INITMENU, bar);
+    int n = GetMenuItemCount(bar);
+    for (int i = 0; i < n; ++i) {
+      if (Menu popup = GetSubMenu(bar, i)) Send(owner_, WM_INITMENUPOPUP, popup, i);
+    }
+    Refresh();
+  }
+  void Refresh() {
+    items_.clear();
+    labels_.clear();
+    if (Menu bar = GetMenu(owner_)) Add(bar, 0);
+    items_.push_back(Fl_Menu_Item{});
+    menu(items_.data());
+  }
+
+ private:
+  static void Picked(Fl_Widget* w, void* data) {
+    at::PickMenu(HandleOf(w->user_data()), static_cast<int>(reinterpret_cast<uintptr_t>(data)));
+  }
+  void Add(Menu m, int depth) {
+    int n = GetMenuItemCount(m);
+    for (int i = 0; i < n && depth < 8; ++i) {
+      uint32_t state = GetMenuState(m, static_cast<uint32_t>(i), MF_BYPOSITION);
+      if ((state & MF_SEPARATOR) && !(state & MF_POPUP)) {
+        // FLTK draws a divider under the item before it.
+        if (!items_.empty()) items_.back().flags |= FL_MENU_DIVIDER;
+        continue;
+      }
+      std::string text = GetMenuString(m, static_cast<uint32_t>(i), MF_BYPOSITION);
+      size_t tab = text.find('\t');
+      if (tab != std::string::npos) text.resize(tab);
+      labels_.push_back(text);
+      Fl_Menu_Item item{};
+      item.text = labels_.back().c_str();
+      if (state & (MF_GRAYED | MF_DISABLED)) item.flags |= FL_MENU_INACTIVE;
+      if (Menu sub = GetSubMenu(m, i)) {
+        item.flags |= FL_SUBMENU;
+        items_.push_back(item);
+        Add(sub, depth + 1);
+        items_.push_back(Fl_Menu_Item{});
+        continue;
+      }
+      if (state & MF_CHECKED) item.flags |= FL_MENU_TOGGLE | FL_MENU_VALUE;
+      item.callback_ = Picked;
+      item.user_data_ = reinterpret_cast<void*>(static_cast<uintptr_t>(GetMenuItemID(m, i)));
+      items_.push_back(item);
+    }
+  }
+  Hwnd owner_;
+  std::vector<Fl_Menu_Item> items_;
+  std::deque<std::string> labels_;
+};
 
 class Fltk : public Backend {
  public:
@@ -97,6 +174,10 @@ class Fltk : public Backend {
   // means the widgets must be rebuilt.
   static std::string Signature(Hwnd top, const std::vector<Hwnd>& controls) {
     std::string s = GetClassName(top) + "|" + GetWindowText(top) + "|" + std::to_string(GetStyle(top));
+    if (Menu bar = GetMenu(top)) {
+      s += "|menu" + std::to_string(bar);
+      for (int i = 0; i < GetMenuItemCount(bar); ++i) s += ":" + GetMenuString(bar, static_cast<uint32_t>(i), MF_BYPOSITION);
+    }
     for (Hwnd c : controls) {
       s += "|" + std::to_string(c) + ":" + GetWindowText(c) + ":" + std::to_string(GetStyle(c)) + ":" +
            std::to_string(at::CheckState(c)) + ":" + std::to_string(at::Selection(c)) + ":" +
@@ -147,6 +228,9 @@ class Fltk : public Backend {
     if (s.window && s.signature == sig) return;
     Rect r = GetWindowRect(top);
     int w = r.Width() > 0 ? r.Width() : 320, h = r.Height() > 0 ? r.Height() : 200;
+    // The menu bar sits above the client area.
+    int menuHeight = GetMenu(top) ? kMenuBarHeight : 0;
+    h += menuHeight;
     int x = r.left > 0 ? r.left : 40 + 30 * static_cast<int>(shown_.size()), y = r.top > 0 ? r.top : 40 + 30 * static_cast<int>(shown_.size());
     if (!s.window) {
       s.window = new Fl_Double_Window(x, y, w, h);
@@ -160,7 +244,8 @@ class Fltk : public Backend {
     s.window->label(s.title.c_str());
     s.window->begin();
     s.labels.clear();
-    for (auto& [c, off] : controls) Build(s, c, off);
+    if (menuHeight) new MenuBar(top, w);
+    for (auto& [c, off] : controls) Build(s, c, Point{off.x, off.y + menuHeight});
     s.window->end();
     if (GetStyle(top) & WS_DISABLED) {
       s.window->deactivate();
@@ -266,21 +351,26 @@ class Fltk : public Backend {
       b->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
       widget = b;
     } else if (Is(cls, kToolBarClass)) {
+      // Each button as wide as its text, in a row that stops at the bar's end.
+      fl_font(FL_HELVETICA, 12);
       int bx = x + 2;
       for (auto& tb : ToolBarButtons(c)) {
         if (tb.bitmap < 0) {
           bx += 8;
           continue;
         }
-        auto* b = new Fl_Button(bx, y + 2, 60, h - 4, Keep(s, Label(tb.tip.empty() ? std::to_string(tb.command) : tb.tip)));
+        const char* label = Keep(s, Label(tb.tip.empty() ? std::to_string(tb.command) : tb.tip));
+        int bw = std::max(static_cast<int>(fl_width(label)) + 12, h - 4);
+        if (bx + bw > x + w) break;
+        auto* b = new Fl_Button(bx, y + 2, bw, h - 4, label);
+        b->labelsize(12);
+        b->value(tb.checked ? 1 : 0);
         if (!tb.enabled) b->deactivate();
         // A tool-bar button is a command to the frame.
-        Hwnd frame = GetParent(c);
-        b->callback([](Fl_Widget* wd, void* d) {
-          at::PickMenu(static_cast<Hwnd>(reinterpret_cast<uintptr_t>(d)), static_cast<int>(wd->argument()));
-        }, reinterpret_cast<void*>(static_cast<uintptr_t>(frame)));
+        b->callback([](Fl_Widget* wd, void* d) { at::PickMenu(HandleOf(d), static_cast<int>(wd->argument())); },
+                    DataOf(GetParent(c)));
         b->argument(tb.command);
-        bx += 62;
+        bx += bw + 2;
       }
       return;
     } else if (Is(cls, kStatusBarClass)) {

@@ -1,6 +1,7 @@
 // Menus, accelerators, tray icons and the help calls.
 #include <thread>
 
+#include "platform/ini/ini.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/shell.h"
 #include "platform/ui/tests/test_util.h"
@@ -86,6 +87,39 @@ TEST_F(MenuTest, MenuStatesAndCommands) {
   WinHelp(0, "QTX95.HLP", HELP_KEY, 0, "Options");
   ASSERT_EQ(HelpCalls().size(), 1u);
   EXPECT_EQ(HelpCalls()[0].keyword, "Options");
+}
+
+TEST_F(MenuTest, ViewerLaunchesTakeTheProgramThatSystemIniNames) {
+  std::string ini = plat::root::HostPath("system.ini");
+  ASSERT_TRUE(plat::ini::WriteString(ini, "Programs", "Viewer", "sh"));
+  ASSERT_TRUE(plat::ini::WriteString(ini, "Programs", "Broken", "no-such-viewer-program"));
+  struct Case {
+    const char* line;
+    bool ok;
+    const char* program;
+    int exitCode;  // -1: not started
+  } cases[] = {
+      {"NOTEPAD C:\\QTX\\ULBREK.RPT", true, "", -1},
+      // The program word may carry a folder and an extension; the rest goes to the program.
+      {"C:\\WINDOWS\\VIEWER.EXE -c \"exit 3\"", true, "sh", 3},
+      {"\"viewer\" -c \"exit 0\"", true, "sh", 0},
+      {"BROKEN C:\\QTX\\ULBREK.RPT", false, "no-such-viewer-program", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    size_t before = ViewerLaunches().size();
+    EXPECT_EQ(StartViewer(c.line), c.ok);
+    auto launches = ViewerLaunches();
+    ASSERT_EQ(launches.size(), before + 1);
+    const ViewerLaunch& l = launches.back();
+    EXPECT_EQ(l.commandLine, c.line);
+    EXPECT_EQ(l.program, c.program);
+    ASSERT_EQ(l.process.Valid(), c.exitCode >= 0);
+    if (c.exitCode >= 0) {
+      EXPECT_EQ(l.process.Wait(), plat::proc::kWaitObject0);
+      EXPECT_EQ(l.process.ExitCode(), static_cast<uint32_t>(c.exitCode));
+    }
+  }
 }
 
 TEST_F(MenuTest, FileDialogTakesTypedName) {

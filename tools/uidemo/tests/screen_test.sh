@@ -1,5 +1,6 @@
 #!/bin/sh
-# On screen (a virtual X server): the demo's windows appear as real windows.
+# On screen (a virtual X server): the demo's windows appear as real windows, the frame with
+# its menu bar.
 set -eu
 work=$(mktemp -d)
 ULBREK_ROOT=$work/root
@@ -15,9 +16,16 @@ xvfb-run -a -s "-screen 0 800x600x24" sh -c '
   done
   sleep 1
   import -window root "$1/shot.png"
+  # The strip along the top of the frame, where its menu bar is.
+  frame=$(xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) \"Window system demo\".*/\1/p" | head -n 1)
+  import -window "$frame" -crop 300x25+0+0 +repage "$1/menubar.png"
   kill $demo
 ' sh "$work"
 colours=$(identify -format %k "$work/shot.png")
-echo "screenshot colours: $colours"
-# A blank screen has one colour; the frame and the dialog with its controls have many.
+menubar=$(identify -format %k "$work/menubar.png")
+echo "screenshot colours: $colours, menu bar colours: $menubar"
+cp "$work/shot.png" "$work/menubar.png" . 2>/dev/null || true
+# A blank screen has one colour; the frame and the dialog with its controls have many, and
+# so have the menu bar's texts on its face.
 test "$colours" -gt 20
+test "$menubar" -gt 4
