@@ -3,6 +3,7 @@
 // and turns clicks and keys into the messages the model expects. Callbacks come without the
 // model's lock held, on any thread.
 #include "platform/ui/model.h"
+#include "platform/ui/shell.h"
 
 namespace plat::ui::detail {
 
@@ -11,6 +12,8 @@ class Backend {
   virtual ~Backend() = default;
   virtual const char* Name() const = 0;
   virtual void OnEvent(Event e, Hwnd h) = 0;
+  // A call of the help viewer (already recorded); on screen it opens a viewer window.
+  virtual void OnHelp(const HelpCall&) {}
 };
 
 // The backend chosen by $ULBREK_UI ("headless", "auto", "fltk"; fltk is the default when

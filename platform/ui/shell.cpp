@@ -7,6 +7,7 @@
 #include "platform/ini/ini.h"
 #include "platform/proc/command_line.h"
 #include "platform/root/root.h"
+#include "platform/ui/backend.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/model.h"
 
@@ -157,8 +158,12 @@ bool PrintDlg(PrintDialog& d) {
 }
 
 bool WinHelp(Hwnd owner, std::string_view file, uint32_t command, uintptr_t data, std::string_view keyword) {
-  std::lock_guard<std::mutex> lk(Sh().mu);
-  Sh().help.push_back(HelpCall{owner, std::string(file), command, data, std::string(keyword)});
+  HelpCall call{owner, std::string(file), command, data, std::string(keyword)};
+  {
+    std::lock_guard<std::mutex> lk(Sh().mu);
+    Sh().help.push_back(call);
+  }
+  detail::ActiveBackend().OnHelp(call);
   return true;
 }
 

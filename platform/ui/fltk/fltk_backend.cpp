@@ -147,6 +147,14 @@ class Fltk : public Backend {
     Fl::awake();
   }
 
+  void OnHelp(const HelpCall& call) override {
+    {
+      std::lock_guard<std::mutex> lk(mu_);
+      help_.push_back(call);
+    }
+    Fl::awake();
+  }
+
  private:
   struct Shown {
     Fl_Double_Window* window = nullptr;
@@ -162,11 +170,14 @@ class Fltk : public Backend {
     for (;;) {
       Fl::wait(0.2);
       std::set<Hwnd> work;
+      std::vector<HelpCall> help;
       {
         std::lock_guard<std::mutex> lk(mu_);
         work.swap(dirty_);
+        help.swap(help_);
       }
       for (Hwnd h : work) Sync(h);
+      for (const HelpCall& c : help) ShowHelp(c);
     }
   }
 
@@ -391,8 +402,42 @@ class Fltk : public Backend {
     if (style & WS_DISABLED) widget->deactivate();
   }
 
+  // The help viewer: one window that shows the file and topic of the latest call; HELP_QUIT
+  // closes it.
+  void ShowHelp(const HelpCall& c) {
+    if (c.command == HELP_QUIT) {
+      if (helpWindow_) helpWindow_->hide();
+      return;
+    }
+    std::string topic;
+    if (c.command == HELP_KEY) {
+      topic = "Keyword: " + c.keyword;
+    } else if (c.command == HELP_CONTEXT) {
+      topic = "Topic number: " + std::to_string(c.data);
+    } else if (c.command == HELP_HELPONHELP) {
+      topic = "How to use help";
+    } else {
+      topic = "Contents";
+    }
+    helpText_ = Label("Help file: " + c.file + "\n" + topic);
+    if (!helpWindow_) {
+      helpWindow_ = new Fl_Double_Window(420, 120, "Help");
+      helpBox_ = new Fl_Box(10, 10, 400, 100);
+      helpBox_->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+      helpBox_->labelsize(12);
+      helpWindow_->end();
+    }
+    helpBox_->label(helpText_.c_str());
+    helpWindow_->show();
+    helpWindow_->redraw();
+  }
+
   std::mutex mu_;
   std::set<Hwnd> dirty_;
+  std::vector<HelpCall> help_;
+  Fl_Double_Window* helpWindow_ = nullptr;  // FLTK thread only, as the two below
+  Fl_Box* helpBox_ = nullptr;
+  std::string helpText_;
   std::map<Hwnd, Shown> shown_;  // FLTK thread only
 };
 
