@@ -245,9 +245,14 @@ inline void PassLoopGuard(EmulatorState& s) {
   if (s.runMode & kModeLoopGuard) EmuPassLoopGuard(s);
 }
 
+inline void LoadQueue(EmulatorState& s) {
+  ReloadQueue(s);
+  s.runState |= kRunTransferred;
+}
+
 inline void TransferTo(EmulatorState& s, uint16_t ip) {
   s.ip = ip;
-  EmuLoadQueue(s);
+  LoadQueue(s);
   PassLoopGuard(s);
 }
 
@@ -346,7 +351,7 @@ void StringInstruction(EmulatorState& s, uint8_t op, bool w) {
   }
   if (again) {
     s.ip = isMovs ? s.repeatIp : s.stepIp;
-    EmuLoadQueue(s);
+    LoadQueue(s);
     PassLoopGuard(s);
   } else {
     s.repeatActive = false;
@@ -523,10 +528,7 @@ void RaiseTimer(EmulatorState& s) {
 
 uint16_t EmuFlagsImage(const EmulatorState& s) { return static_cast<uint16_t>(s.status | s.control); }
 
-void EmuLoadQueue(EmulatorState& s) {
-  ReloadQueue(s);
-  s.runState |= kRunTransferred;
-}
+void EmuLoadQueue(EmulatorState& s) { LoadQueue(s); }
 
 void EmuInterrupt(EmulatorState& s, uint8_t n) {
   PushUnlogged(s, EmuFlagsImage(s));
