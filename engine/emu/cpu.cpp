@@ -245,14 +245,9 @@ inline void PassLoopGuard(EmulatorState& s) {
   if (s.runMode & kModeLoopGuard) EmuPassLoopGuard(s);
 }
 
-inline void LoadQueue(EmulatorState& s) {
-  ReloadQueue(s);
-  s.runState |= kRunTransferred;
-}
-
 inline void TransferTo(EmulatorState& s, uint16_t ip) {
   s.ip = ip;
-  LoadQueue(s);
+  EmuLoadQueue(s);
   PassLoopGuard(s);
 }
 
@@ -351,7 +346,7 @@ void StringInstruction(EmulatorState& s, uint8_t op, bool w) {
   }
   if (again) {
     s.ip = isMovs ? s.repeatIp : s.stepIp;
-    LoadQueue(s);
+    EmuLoadQueue(s);
     PassLoopGuard(s);
   } else {
     s.repeatActive = false;
@@ -528,7 +523,10 @@ void RaiseTimer(EmulatorState& s) {
 
 uint16_t EmuFlagsImage(const EmulatorState& s) { return static_cast<uint16_t>(s.status | s.control); }
 
-void EmuLoadQueue(EmulatorState& s) { LoadQueue(s); }
+void EmuLoadQueue(EmulatorState& s) {
+  ReloadQueue(s);
+  s.runState |= kRunTransferred;
+}
 
 void EmuInterrupt(EmulatorState& s, uint8_t n) {
   PushUnlogged(s, EmuFlagsImage(s));
