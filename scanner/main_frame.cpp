@@ -127,7 +127,7 @@ void CMainFrame::OnExitProgram() {
 
 // The report viewer gets the file name as one quoted argument.
 void CMainFrame::OnViewReport() {
-  plat::proc::StartProcess(std::string("NOTEPAD \"") + g_optionFlags.ReportFileName + "\"");
+  ui::StartViewer(std::string("NOTEPAD \"") + g_optionFlags.ReportFileName + "\"");
 }
 
 void CMainFrame::OnUpdateViewReport(CCmdUI* cmdUi) {

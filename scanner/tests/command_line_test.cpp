@@ -112,7 +112,9 @@ TEST_F(CommandLine, SettlesOptionsDrivesAndTarget) {
       ASSERT_NE(field, nullptr) << word;
       EXPECT_EQ(*field, std::stoi(word.substr(eq + 1))) << word;
     }
-    if (row.reportName) EXPECT_STREQ(g_optionFlags.ReportFileName, row.reportName);
+    if (row.reportName) {
+      EXPECT_STREQ(g_optionFlags.ReportFileName, row.reportName);
+    }
   }
 }
 
