@@ -1,11 +1,25 @@
 #pragma once
-// The scanner's document and its drive view.
+// The scanner's document (the drives of the machine) and its drive view.
+#include <cstdint>
+
 #include "platform/fw/fw.h"
+#include "scanner/scan_run.h"
 
 namespace qtx {
 
+struct DriveRecord {
+  char letter;
+  uint32_t type;  // the drive type of "X:\"
+  int present;    // 1 unless the type is 1 (no root directory)
+};
+
 class CQtxntDoc : public plat::fw::CDocument {
   DECLARE_DYNCREATE(CQtxntDoc)
+
+ public:
+  static constexpr int kDriveCount = 28;
+  DriveRecord m_drives[kDriveCount] = {};
+  ScanThreadParams m_scanParams;
 };
 
 class CQtxntView : public plat::fw::CView {
@@ -13,6 +27,15 @@ class CQtxntView : public plat::fw::CView {
 
  public:
   void OnDraw(plat::fw::CDC*) override {}
+  CQtxntDoc* GetDocument() const { return static_cast<CQtxntDoc*>(m_pDocument); }
+
+  // The scan command (32793): one whole scan run, returning after the progress dialog closed.
+  void OnScanStart();
+
+  int64_t m_nextScheduledTime = 0;  // seconds since 1970, 0 = none
 };
+
+// The one view, once it exists.
+extern CQtxntView* g_view;
 
 }  // namespace qtx

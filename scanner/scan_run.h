@@ -1,0 +1,67 @@
+#pragma once
+// What one scan run shares between the user-interface thread, the worker, the walk, the
+// archive road, the report and the dialogs. One scan runs at a time, so each value exists once.
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "platform/sync/objects.h"
+
+namespace qtx {
+
+class CScanningDlg;
+
+// Handed to the worker as its only argument; lives inside the document.
+struct ScanThreadParams {
+  char path[260] = {};          // the chosen directory or file, for target kind 1
+  std::string selection;        // copy of the drive selection, for drive targets
+  plat::sync::Handle startEvent = 0;  // auto-reset; the progress dialog sets it when it is up
+  CScanningDlg* dialog = nullptr;
+  std::atomic<int> targetKind{0};  // 0 the selected drives, 1 the path
+};
+
+struct ScanRunState {
+  // 0 no report open; 1 infections only; 2 also directories; 3 also every scanned file.
+  std::atomic<int> reportLevel{0};
+  std::atomic<int> showReport{0};
+  std::atomic<int> bootAreasScanned{0};
+  // 0 drives with a percentage; 1 a path the user chose; 3 drives without a percentage.
+  std::atomic<int> targetMode{0};
+  std::atomic<int> singleFile{0};
+  std::atomic<int> rescan{0};
+  std::atomic<int64_t> nextScheduledScan{0};  // seconds since 1970
+  // 4 when an infection was counted, else the last walk result (0 failure, 1 stopped, 2 done).
+  std::atomic<int> runResult{0};
+  std::atomic<int> infectionFound{0};
+  std::atomic<int> abortPercentage{0};
+  // The user type list (".BAT.TXT..") and whether it is in use.
+  std::string userTypeList;
+  int userTypeListInUse = 0;
+  // Extensions of archives decompressed and not decompressed in this run (".ZIP.ARJ").
+  std::string decompressedExtensions;
+  std::string notDecompressedExtensions;
+  int anyDecompressed = 0;
+  int anyNotDecompressed = 0;
+};
+extern ScanRunState g_scanRun;
+
+// Values the view keeps for the scan run.
+extern std::atomic<int> g_pathTarget;     // the document's target is a path
+extern std::atomic<int> g_scanSubdirectories;  // the path chooser's "Scan subdirectories" box
+extern std::atomic<int> g_scheduledRun;   // the scheduler started this run
+extern char g_savedSelection[52];         // the selection before a scheduled run
+extern char g_lastScheduledStyle[32];     // the style of the last scheduled run
+extern std::atomic<int> g_networkDrivesLocked;
+extern char g_knownDriveLetters[29];      // letters of the present drives, in order
+extern plat::sync::Handle g_scanStartEvent;  // the process-wide copy of the start event
+
+// The IPX alert client of the scan run: on when the client started and its buffer exists;
+// a failed header switches it off for the rest of the program run.
+struct IpxAlertState {
+  std::atomic<int> running{0};
+  uint8_t* buffer = nullptr;
+  uint32_t size = 0;
+};
+extern IpxAlertState g_ipxAlerts;
+
+}  // namespace qtx
