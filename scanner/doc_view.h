@@ -31,6 +31,7 @@ class CQtxntView : public plat::fw::CView {
 
   // The scan command (32793): one whole scan run, returning after the progress dialog closed.
   void OnScanStart();
+  void SetScheduledScan(plat::fw::UINT command);  // 32795 on, 32794 off; in scheduler.cpp
 
   int64_t m_nextScheduledTime = 0;  // seconds since 1970, 0 = none
 };
