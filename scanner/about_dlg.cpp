@@ -5,6 +5,7 @@
 #include "scanner/app_values.h"
 #include "scanner/drive_button.h"
 #include "scanner/engine_startup.h"
+#include "scanner/scan_strings.h"
 #include "scanner/startup_info_dlg.h"
 
 namespace qtx {
@@ -20,7 +21,7 @@ using plat::fw::UINT;
 namespace {
 
 constexpr int kIdVersion = 1127, kIdCopyright = 1128, kIdNumbers = 1138, kIdPicture = 1157, kIdContacts = 1031;
-constexpr unsigned kIdsVariants = 57395, kIdsSignatureVersion = 57396, kIdsEngineVersion = 57397, kIdsAboutTitle = 57412;
+constexpr unsigned kIdsAboutVariants = 57395, kIdsSignatureVersion = 57396, kIdsEngineVersion = 57397, kIdsAboutTitle = 57412;
 constexpr int kNullBrush = 5;
 
 CString Text(unsigned id) { return CString(ui::LoadString(0, static_cast<int>(id))); }
@@ -43,7 +44,7 @@ AboutTexts BuildAboutTexts() {
   t.engineVersion = VersionLine(kIdsEngineVersion, g_engineInfo.engineVersion);
   CString variants;
   variants.Format(" %d ", static_cast<int>(g_engineInfo.variantCount));
-  t.numbers = Text(kIdsVariants) + variants + "\n" + t.signatureVersion + "\n" + t.engineVersion + "\n" + t.signatureDate;
+  t.numbers = Text(kIdsAboutVariants) + variants + "\n" + t.signatureVersion + "\n" + t.engineVersion + "\n" + t.signatureDate;
   return t;
 }
 

@@ -297,11 +297,11 @@ void CQtxntView::OnScanDirectoryOrFile() {
   doc->m_scanParams.targetKind = 1;
   g_pathTarget = 1;
   CopyBounded(doc->m_scanParams.path, g_chosenPath);
-  RunScan();
+  SendScanCommand();
 }
 
 // Through the scan command, so the run is the same whatever starts it.
-void CQtxntView::RunScan() { SendMessage(ui::WM_COMMAND, kCmdScanStart); }
+void CQtxntView::SendScanCommand() { SendMessage(ui::WM_COMMAND, kCmdScanStart); }
 
 void CQtxntView::OnTimer(uintptr_t id) {
   if (id == kTimerGreyScanButton) {

@@ -77,7 +77,7 @@ class CQtxntView : public plat::fw::CView {
 
  protected:
   // The scan run, as the scan command starts it.
-  void RunScan();
+  void SendScanCommand();
   void OnHowToUseHelp();
   void OnToggleSaveOnExit();
   void OnUpdateSaveOnExit(plat::fw::CCmdUI* cmdUi);

@@ -101,7 +101,6 @@ ui::Resources Make() {
       {57422, "Find &dir..."},
       {57423, "Find directory"},
       {57563, "Scan subdirectories:"},
-      {kIdsCopyright, "Copyright (c) 1995-1998 Ulbrek Ltd. All rights reserved."},
       {57395, "Virus variants:"},
       {57396, "Signature version:"},
       {57397, "Scanning engine ver:"},

@@ -7,6 +7,7 @@
 #include "scanner/app_values.h"
 #include "scanner/drive_button.h"
 #include "scanner/engine_startup.h"
+#include "scanner/scan_strings.h"
 #include "scanner/start_options.h"
 
 namespace qtx {

@@ -12,7 +12,6 @@ namespace qtx {
 
 constexpr unsigned kIddStartupInfo = 189;
 constexpr uintptr_t kStartupInfoTimer = 1157;
-constexpr unsigned kIdsCopyright = 57369;
 constexpr unsigned kIdsSignatureDate = 57398;
 
 // A database's date (MS-DOS format); the month's name is "???" when its month or day is no

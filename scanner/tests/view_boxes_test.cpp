@@ -79,7 +79,7 @@ TEST_F(IdentityBoxes, StartupBoxTexts) {
     CStartupInfoDlg box;
     ASSERT_TRUE(box.Create(kIddStartupInfo, nullptr));
     EXPECT_EQ(at::ItemText(box.m_hWnd, 1041), c.startupText);
-    EXPECT_EQ(at::ItemText(box.m_hWnd, 1042), "Copyright (c) 1995-1998 Ulbrek Ltd. All rights reserved.");
+    EXPECT_EQ(at::ItemText(box.m_hWnd, 1042), "Copyright (c) Ulbrek Software 1990-1998.\nAll rights reserved.");
     EXPECT_STREQ(g_versionText, c.version);
     // Topmost at (140, 140), as large as its picture; the texts over its lower part.
     EXPECT_TRUE(ui::IsWindowVisible(box.m_hWnd));
@@ -119,7 +119,7 @@ TEST_F(IdentityBoxes, AboutBoxTexts) {
       EXPECT_EQ(ui::GetWindowText(d), "About Ulbrek QTX");
       EXPECT_EQ(at::ItemText(d, 1127), c.version);
       EXPECT_EQ(at::ItemText(d, 1138), c.aboutNumbers);
-      EXPECT_EQ(at::ItemText(d, 1128), "Copyright (c) 1995-1998 Ulbrek Ltd. All rights reserved.");
+      EXPECT_EQ(at::ItemText(d, 1128), "Copyright (c) Ulbrek Software 1990-1998.\nAll rights reserved.");
       // Sized by its picture (320 x 240) and its texts placed over it.
       ui::Rect r = ui::GetWindowRect(d);
       EXPECT_EQ(r.left, 140);
