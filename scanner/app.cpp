@@ -20,6 +20,8 @@ namespace ui = plat::ui;
 using plat::core::CopyBounded;
 using plat::fw::CWinApp;
 
+plat::fw::CImageList g_sharedImageList;
+
 BEGIN_MESSAGE_MAP(CQtxntApp, CWinApp)
   ON_COMMAND(kCmdAbout, OnAppAbout)
   ON_COMMAND(kCmdAppExit, OnAppExit)
