@@ -296,10 +296,12 @@ bool CWnd::OnWndMsg(uint32_t msg, Wparam wp, Lparam lp, Lresult* result) {
   return false;
 }
 
-BOOL CWnd::OnCommand(Wparam wp, Lparam) {
+BOOL CWnd::OnCommand(Wparam wp, Lparam lp) {
   UINT id = ui::LoWord(wp);
   int code = static_cast<int>(ui::HiWord(wp));
-  if (code == 1) code = CN_COMMAND;  // accelerators are commands
+  // Accelerators (code 1, no control) are commands; code 1 from a control is its notification
+  // (LBN_SELCHANGE, CBN_SELCHANGE).
+  if (code == 1 && lp == 0) code = CN_COMMAND;
   return OnCmdMsg(id, code, nullptr);
 }
 
