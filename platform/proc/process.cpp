@@ -166,6 +166,14 @@ Process StartProcess(std::string_view commandLine, const StartOptions& options) 
   if (argv.empty() || argv[0].empty()) return Fail(kErrorFileNotFound);
   std::string program = FindProgram(argv[0]);
   if (program.empty()) return Fail(kErrorFileNotFound);
+  return StartProgramFile(program, commandLine, options);
+}
+
+Process StartProgramFile(const std::string& hostProgram, std::string_view commandLine, const StartOptions& options) {
+  if (commandLine.size() > kMaxCommandLine) return Fail(kErrorFilenameTooLong);
+  std::vector<std::string> argv = SplitCommandLine(commandLine);
+  if (argv.empty()) return Fail(kErrorFileNotFound);
+  const std::string& program = hostProgram;
 
   std::string cwd;
   if (!options.currentDirectory.empty()) {

@@ -57,6 +57,10 @@ class Process {
 // denied, 193 not a program, 267 bad current directory, 206 command line too long).
 Process StartProcess(std::string_view commandLine, const StartOptions& options = {});
 
+// Starts the host program file as it stands (no search), with the command line as the program
+// sees it; the same failures as StartProcess.
+Process StartProgramFile(const std::string& hostProgram, std::string_view commandLine, const StartOptions& options = {});
+
 // Host path of the program that StartProcess would run for this first word; empty when none.
 std::string FindProgram(std::string_view word);
 

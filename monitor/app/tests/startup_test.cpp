@@ -1,0 +1,133 @@
+// The start of VANTUMX, its tray icon and its end.
+#include <algorithm>
+
+#include "monitor/app/command_line.h"
+#include "monitor/app/tests/app_fixture.h"
+
+namespace vantumx::test {
+namespace {
+
+using plat::sync::Clock;
+
+TEST(CommandLine, SwitchesAreFoundAnywhereAndCaseSensitive) {
+  struct Case {
+    const char* line;
+    uint32_t delay;
+    bool noLogo;
+  } cases[] = {
+      {"", 0, false},
+      {"/DELAY:", 5000, false},
+      {"/NOLOGO /DELAY:", 5000, true},
+      {"/DELAY:10", 10000, false},
+      {"/DELAY:  7 /NOLOGO", 7000, true},
+      {"/DELAY:3x", 3000, false},
+      {"/DELAY:x", 0, false},
+      {"/DELAY:0", 0, false},
+      {"/DELAY:-4", 0, false},
+      {"/delay:10 /nologo", 0, false},
+      {"x/NOLOGOx", 0, true},
+      {"/DELAY:99999999999", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(StartDelayMs(c.line), c.delay);
+    EXPECT_EQ(HasNoLogo(c.line), c.noLogo);
+  }
+}
+
+TEST_F(AppTest, StartsTheMonitorShowsTheTrayIconAndEndsOnUnload) {
+  Start();
+  ui::Hwnd dlg = MainDialog();
+  ASSERT_NE(dlg, 0u);
+  ASSERT_TRUE(au::WaitUntil([] { return !ui::TrayIcons().empty(); }));
+  ui::TrayIcon tray = ui::TrayIcons().back();
+  EXPECT_EQ(tray.owner, dlg);
+  EXPECT_EQ(tray.id, 1u);
+  EXPECT_EQ(tray.callbackMessage, ui::WM_USER + 10);
+  EXPECT_EQ(tray.tip, "Ulbrek Drevix loaded");
+  EXPECT_EQ(ui::IconResourceName(tray.icon), "vantumx_tray.ico");
+  EXPECT_EQ(ui::GetWindowText(dlg), "Ulbrek Drevix");
+
+  // The driver was opened and started, then got the user's records (the factory ones here).
+  auto state = plat::devices::UmxMonitorState();
+  EXPECT_TRUE(state.loaded);
+  EXPECT_TRUE(state.started);
+  for (const auto& target : state.targets) {
+    EXPECT_EQ(target.monOpt, (std::vector<uint8_t>{1, 1, 1, 0, 1, 0}));
+    ASSERT_EQ(target.alrOpt.size(), 69u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&target.alrOpt[5])), "INCIDENT.LOG");
+  }
+  EXPECT_EQ(plat::devices::OpenDeviceCount(), 1);
+
+  // Shown at first, hidden one second later.
+  EXPECT_TRUE(ui::IsWindowVisible(dlg));
+  Idle();
+  Clock::Advance(1000);
+  ASSERT_TRUE(au::WaitUntil([&] { return !ui::IsWindowVisible(dlg); }));
+  // A double click on the icon shows the settings.
+  ASSERT_TRUE(ui::TrayClick(dlg, 1, ui::WM_LBUTTONDBLCLK));
+  ASSERT_TRUE(au::WaitUntil([&] { return ui::IsWindowVisible(dlg) && !ui::IsIconic(dlg); }));
+  // Cancel only hides.
+  ASSERT_TRUE(au::Click(dlg, ui::IDCANCEL));
+  ASSERT_TRUE(au::WaitUntil([&] { return !ui::IsWindowVisible(dlg); }));
+  EXPECT_TRUE(ui::IsWindow(dlg));
+
+  Unload();
+  EXPECT_EQ(started_, 1);
+  EXPECT_FALSE(ui::IsWindow(dlg));
+  EXPECT_TRUE(std::none_of(ui::TrayIcons().begin(), ui::TrayIcons().end(),
+                           [&](const ui::TrayIcon& t) { return t.owner == dlg; }));
+  EXPECT_EQ(ui::HelpCalls().back().command, ui::HELP_QUIT);
+  // Stopped and unloaded; every setting saved and committed.
+  state = plat::devices::UmxMonitorState();
+  EXPECT_FALSE(state.started);
+  EXPECT_EQ(plat::devices::OpenDeviceCount(), 0);
+  EXPECT_EQ(umx::test::RenderLog().back(), "UMXMON 80000006");
+  std::string ini = umx::test::ReadHostFile(Folder() + "/UMXMON.INI");
+  for (const char* section : {"[USR|Opt|UmxMonitor]", "[USR|Opt|UmxOnAlarm]", "[USR|Ios|BootExc]", "[USR|Ios|BootInc]",
+                              "[USR|Ifs|FileExt]", "[USR|Ifs|FileExc]", "[USR|Ifs|FileInc]", "[USR|Dos|MemExc]",
+                              "[USR|Dos|MemInc]"})
+    EXPECT_NE(ini.find(section), std::string::npos) << section;
+  EXPECT_NE(ini.find("SID = 33 C0 8E D0 BC 00 7C"), std::string::npos) << ini;
+}
+
+TEST_F(AppTest, ASecondStartEndsSilentlyWithoutTouchingTheMonitor) {
+  ui::CreateParams p;
+  p.cls = ui::kStaticClass;
+  p.title = "Ulbrek Drevix";
+  ui::Hwnd first = ui::CreateWindow(p);
+  ASSERT_NE(first, 0u);
+  Start();
+  ui_.join();
+  EXPECT_EQ(started_, 0);
+  EXPECT_EQ(plat::devices::OpenDeviceCount(), 0);
+  EXPECT_TRUE(plat::devices::RequestLog().empty());
+  au::WindowQuery q;
+  q.modal = true;
+  EXPECT_EQ(au::Find(q), 0u);
+  ui::DestroyWindow(first);
+}
+
+TEST_F(AppTest, WithoutTheDriverTheStartIsTriedAgainFiveSecondsLater) {
+  ASSERT_EQ(umx::test::Shell("rm -f '" + Folder() + "/UMXMON32.VXD'"), 0);
+  int64_t before = Clock::MonotonicMs();
+  Start("/NOLOGO /DELAY:2");
+  // The delay, then the wait before the second attempt: sleeps on the clock, which moves on
+  // only while the program waits.
+  au::WindowQuery box;
+  box.cls = ui::kMessageBoxClass;
+  box.modal = true;
+  ASSERT_TRUE(Eventually([&] {
+    if (au::Find(box)) return true;
+    if (Clock::Waiters() > 0) Clock::Advance(250);
+    return false;
+  }));
+  EXPECT_EQ(Answer(ui::IDOK), "Fatal error:Error while init Internal System");
+  ui_.join();
+  EXPECT_EQ(started_, 0);
+  EXPECT_GE(Clock::MonotonicMs() - before, 7000);
+  EXPECT_EQ(plat::devices::OpenDeviceCount(), 0);
+}
+
+}  // namespace
+}  // namespace vantumx::test

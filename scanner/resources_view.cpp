@@ -1,0 +1,67 @@
+// The resources of the drive view, the start-up information and About boxes and the path
+// choosers: dialog templates, strings, bitmaps and icons.
+#include "platform/ui/ui.h"
+#include "scanner/path_choosers.h"
+
+namespace qtx {
+namespace {
+
+namespace ui = plat::ui;
+using ui::DialogItem;
+using ui::DialogTemplate;
+
+constexpr uint32_t kModalFrame = ui::DS_MODALFRAME | ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU;
+
+DialogTemplate ScanDirFileTemplate() {
+  return DialogTemplate{
+      .id = static_cast<int>(kIddScanDirFile),
+      .title = "Scan directory or file",
+      .x = 30, .y = 30, .cx = 281, .cy = 77,
+      .style = kModalFrame,
+      .items = {{ui::IDOK, ui::kButtonClass, "&Start scan", 5, 60, 50, 14, ui::BS_DEFPUSHBUTTON | ui::WS_TABSTOP, 0},
+                {53, ui::kButtonClass, "&Find...", 60, 60, 50, 14, ui::WS_TABSTOP, 0},
+                {ui::IDCANCEL, ui::kButtonClass, "Cancel", 115, 60, 50, 14, ui::WS_TABSTOP, 0},
+                {1036, ui::kButtonClass, "&Help", 170, 60, 50, 14, ui::WS_TABSTOP, 0},
+                {1090, ui::kStaticClass, "Directory or filename:", 10, 11, 85, 15, 0, 0},
+                {32776, ui::kEditClass, "", 100, 10, 173, 14, ui::ES_AUTOHSCROLL | ui::WS_BORDER | ui::WS_TABSTOP, 0},
+                {1089, ui::kButtonClass, "Scan subdirectories", 100, 30, 102, 13, ui::BS_AUTOCHECKBOX | ui::WS_TABSTOP, 0}},
+  };
+}
+
+DialogTemplate FindDirTemplate() {
+  return DialogTemplate{
+      .id = static_cast<int>(kIddFindDir),
+      .title = "Find directory",
+      .x = 30, .y = 30, .cx = 252, .cy = 161,
+      .style = kModalFrame,
+      .items = {{ui::IDOK, ui::kButtonClass, "OK", 195, 5, 50, 14, ui::BS_DEFPUSHBUTTON | ui::WS_TABSTOP, 0},
+                {ui::IDCANCEL, ui::kButtonClass, "Cancel", 195, 25, 50, 14, ui::WS_TABSTOP, 0},
+                {1090, ui::kStaticClass, "Directory name:", 5, 130, 60, 8, 0, 0},
+                {1097, ui::kEditClass, "", 5, 140, 185, 15, ui::ES_READONLY | ui::ES_AUTOHSCROLL | ui::WS_BORDER, 0},
+                // Expand buttons, lines, lines at the root.
+                {1094, ui::kTreeViewClass, "", 5, 5, 185, 115, 0x0001 | 0x0002 | 0x0004 | ui::WS_BORDER | ui::WS_TABSTOP, 0}},
+  };
+}
+
+ui::Resources Make() {
+  ui::Resources r;
+  r.dialogs = {ScanDirFileTemplate(), FindDirTemplate()};
+  r.strings = {
+      {kIdsNoSuchPath, "This file or directory does not exist!"},
+      {57417, "Scan directory or file"},
+      {57418, "Directory or filename:"},
+      {57419, "Scan subdirectories"},
+      {57420, "&Start scan"},
+      {57422, "Find &dir..."},
+      {57423, "Find directory"},
+      {57563, "Scan subdirectories:"},
+  };
+  r.icons = {{1184, "drive_removable.ico"}, {1185, "drive_fixed.ico"}, {1186, "drive_cdrom.ico"},
+             {1187, "drive_network.ico"},   {1188, "folder.ico"},      {1189, "file.ico"}};
+  return r;
+}
+
+const ui::ResourceRegistrar kResources("QTX95", Make(), false);
+
+}  // namespace
+}  // namespace qtx
