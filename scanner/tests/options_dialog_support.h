@@ -18,7 +18,10 @@ using plat::ui::Hwnd;
 inline intptr_t WhileDriving(const char* title, const std::function<void(Hwnd)>& drive,
                              const std::function<intptr_t()>& run) {
   std::thread driver([&] {
-    Hwnd dlg = at::WaitForWindow({.title = title, .modal = true});
+    at::WindowQuery q;
+    q.title = title;
+    q.modal = true;
+    Hwnd dlg = at::WaitForWindow(q);
     ASSERT_NE(dlg, 0u) << title;
     drive(dlg);
   });
@@ -34,7 +37,9 @@ inline void Settle(Hwnd dlg) { at::WaitIdle(plat::ui::GetWindowThread(dlg)); }
 inline std::string Answer(int button) {
   Hwnd box = 0;
   at::WaitUntil([&] {
-    for (Hwnd h : at::Windows({.modal = true}))
+    at::WindowQuery q;
+    q.modal = true;
+    for (Hwnd h : at::Windows(q))
       if (plat::ui::IsMessageBox(h)) box = h;
     return box != 0;
   });
