@@ -164,7 +164,12 @@ CWnd* CWnd::FromHandle(Hwnd h) {
   std::lock_guard<std::mutex> lk(H().mu);
   // Wrappers of windows that are gone are dropped as new ones are made.
   for (auto it = H().temporary.begin(); it != H().temporary.end();) {
-    it = ui::IsWindow(it->first) ? std::next(it) : H().temporary.erase(it);
+    if (ui::IsWindow(it->first)) {
+      ++it;
+      continue;
+    }
+    it->second->m_hWnd = 0;  // its destructor must not detach: that takes the lock held here
+    it = H().temporary.erase(it);
   }
   auto& slot = H().temporary[h];
   if (!slot) {
