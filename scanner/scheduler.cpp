@@ -17,8 +17,6 @@ namespace ui = plat::ui;
 using plat::core::CopyBounded;
 
 int g_scheduledScanOn;
-char g_nextScheduledStyle[10];
-unsigned g_schedulerCommand = kCmdScheduledScanOff;
 
 namespace {
 
@@ -80,10 +78,10 @@ void ArmScheduler(CQtxntView& view) {
             ui::IDYES) {
       startMissed = true;
       view.m_nextScheduledTime = remembered;
-      CopyBounded(g_nextScheduledStyle, g_nextStyleText[0] ? g_nextStyleText : kNormalStyle);
+      CopyBounded(view.m_nextScheduledStyle, g_nextStyleText[0] ? g_nextStyleText : kNormalStyle);
     }
   }
-  if (!startMissed) UpdateSchedule(&view.m_nextScheduledTime, g_nextScheduledStyle, sizeof g_nextScheduledStyle);
+  if (!startMissed) UpdateSchedule(&view.m_nextScheduledTime, view.m_nextScheduledStyle, sizeof view.m_nextScheduledStyle);
   view.SetTimer(kScheduleTimerId, kScheduleTimerMs);
 }
 
@@ -99,7 +97,7 @@ void CQtxntView::SetScheduledScan(plat::fw::UINT command) {
     store.WriteSetting("SchInfActive", "0");
     KillTimer(kScheduleTimerId);
   }
-  g_schedulerCommand = command;
+  m_schedulerCommand = command;
   if (ui::Hwnd notice = ui::FindWindow(kScheduleNoticeClass, ""))
     ui::Post(notice, ui::WM_COMMAND, command == kCmdScheduledScanOn ? kScheduleNoticeOn : kScheduleNoticeOff);
 }

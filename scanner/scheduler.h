@@ -3,8 +3,8 @@
 // recomputation of the next scheduled scan after every due run.
 //
 // The view's timer 123 (every 2000 ms while scheduled scanning is on) compares its
-// m_nextScheduledTime with ScheduleNow(); once due it loads g_nextScheduledStyle, calls
-// UpdateSchedule(&m_nextScheduledTime, g_nextScheduledStyle, sizeof g_nextScheduledStyle) and
+// m_nextScheduledTime with ScheduleNow(); once due it loads m_nextScheduledStyle, calls
+// UpdateSchedule(&m_nextScheduledTime, m_nextScheduledStyle, sizeof m_nextScheduledStyle) and
 // starts the scan.
 #include <cstddef>
 #include <cstdint>
@@ -17,10 +17,6 @@ class CQtxntView;
 
 // Scheduled scanning is on ("SchInfActive" "1").
 extern int g_scheduledScanOn;
-// The style of the view's next scheduled scan (its time is CQtxntView::m_nextScheduledTime).
-extern char g_nextScheduledStyle[10];
-// The scheduler command that the view's menu check marks show: 32795 on, 32794 off.
-extern unsigned g_schedulerCommand;
 
 constexpr unsigned kScheduleTimerId = 123;
 constexpr unsigned kScheduleTimerMs = 2000;

@@ -33,6 +33,7 @@ class SchedulerSwitch : public SchedTest {
     SchedTest::SetUp();
     SetNow(Utc(2026, 12, 18, 10, 15));
     view_ = new CQtxntView;
+    view_->m_pDocument = &doc_;
     ui::CreateParams p;
     p.style = ui::WS_POPUP;
     ASSERT_TRUE(view_->CreateEx(p));
@@ -66,6 +67,7 @@ class SchedulerSwitch : public SchedTest {
     p.style = ui::WS_POPUP;
     notice_ = ui::CreateWindow(p);
   }
+  CQtxntDoc doc_;
   CQtxntView* view_ = nullptr;
   ui::Hwnd notice_ = 0;
 };
@@ -75,17 +77,17 @@ TEST_F(SchedulerSwitch, OnArmsTheTimerAndOnAgainSwitchesOff) {
   SetEntry(1, "NIGHT", "W;A;0;S;");  // daily 22:00
   view_->SetScheduledScan(kCmdScheduledScanOn);
   EXPECT_EQ(g_scheduledScanOn, 1);
-  EXPECT_EQ(g_schedulerCommand, unsigned{kCmdScheduledScanOn});
+  EXPECT_EQ(view_->m_schedulerCommand, unsigned{kCmdScheduledScanOn});
   EXPECT_EQ(Stored("SchInfActive"), "1");
   EXPECT_EQ(view_->m_nextScheduledTime, Utc(2026, 12, 18, 22, 0));
-  EXPECT_STREQ(g_nextScheduledStyle, "NIGHT");
+  EXPECT_STREQ(view_->m_nextScheduledStyle, "NIGHT");
   EXPECT_FALSE(TimerFiresWithin(1999));
   EXPECT_TRUE(TimerFiresWithin(1));
   EXPECT_TRUE(TimerFiresWithin(2000));
 
   view_->SetScheduledScan(kCmdScheduledScanOn);  // "on" while on is "off"
   EXPECT_EQ(g_scheduledScanOn, 0);
-  EXPECT_EQ(g_schedulerCommand, unsigned{kCmdScheduledScanOff});
+  EXPECT_EQ(view_->m_schedulerCommand, unsigned{kCmdScheduledScanOff});
   EXPECT_EQ(Stored("SchInfActive"), "0");
   EXPECT_FALSE(TimerFiresWithin(4000));
   EXPECT_EQ(g_notices, (std::vector<ui::Wparam>{kScheduleNoticeOn, kScheduleNoticeOff}));
@@ -137,7 +139,7 @@ TEST_F(SchedulerSwitch, TheMissedScanQuestion) {
     }
     EXPECT_EQ(at::Find(ModalQuery()), 0u) << c.name;
     EXPECT_EQ(view_->m_nextScheduledTime, c.expectedTime) << c.name;
-    EXPECT_STREQ(g_nextScheduledStyle, c.expectedStyle) << c.name;
+    EXPECT_STREQ(view_->m_nextScheduledStyle, c.expectedStyle) << c.name;
     EXPECT_TRUE(TimerFiresWithin(2000)) << c.name;
     SetNow(now);
   }

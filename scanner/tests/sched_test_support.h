@@ -41,7 +41,6 @@ class SchedTest : public SettingsTest {
     for (ScheduleEntry& e : g_schedule) e = ScheduleEntry{};
     g_noScheduleFlag = 0;
     g_scheduledScanOn = 0;
-    g_nextScheduledStyle[0] = '\0';
     Store({});
   }
   static void SetNow(int64_t seconds) { plat::sync::Clock::UseTestClock(seconds * 1000); }
