@@ -4,12 +4,20 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
+
+#include "platform/fs/file.h"
 
 namespace qtx {
 
 class CScanningDlg;
+struct ScanCounters;
 
 // An 8-bit text file of CR LF lines, opened for writing only and never shared.
+//
+// While a run's report is open (the worker's, from OpenForRun to Close), a list action's
+// report (OpenForListAction) writes through it instead of opening the file a second time, so
+// the lines land in the run's report and ULBREK.RPT is never made anew. Writes are serialised.
 class ScanReport {
  public:
   ScanReport() = default;
@@ -29,7 +37,7 @@ class ScanReport {
   // level and writes what the options ask for. No report leaves level 0.
   void OpenForRun();
   // The open of a list button (Move to, Delete file); false when no report could be opened
-  // (the level is then 0 and the action is not done).
+  // (the level is then 0 and the action is not done). Positioned at the end.
   bool OpenForListAction();
   // Writes the run header when "Report only if infection" is on and the first infection of
   // the run was found.
@@ -37,16 +45,22 @@ class ScanReport {
 
  private:
   friend void WriteReportBanner(ScanReport& report, int withSeparator);
-  int m_file = -1;
+  bool OpenFile(const std::string& dosPath, bool create);
+  plat::fs::FileHandle m_file = plat::fs::kInvalidFile;
+  ScanReport* m_through = nullptr;  // the run's open report a list action writes through
 };
 
 void WriteReportBanner(ScanReport& report, int withSeparator);
 void WriteReportSummary(ScanReport& report, std::time_t startTime, CScanningDlg& dialog);
+void WriteReportSummary(ScanReport& report, std::time_t startTime, const ScanCounters& counters);
 // Prints ReportFileName; "Can't send report to printer" when it cannot be read.
 void PrintReport();
 // Starts "NOTEPAD " and ReportFileName; does not wait.
 void ShowReport();
 // The summary's time format with the program's month names, local time.
 std::string FormatReportTime(std::time_t t);
+// The report text laid out as the printer gets it: at most 100 characters a line, 60 lines a
+// page; a control run after a line adds one empty line per CR in it.
+std::vector<std::vector<std::string>> PrintPages(const std::string& text);
 
 }  // namespace qtx

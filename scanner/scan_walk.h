@@ -1,15 +1,26 @@
 #pragma once
 // The directory walk of the scan worker and the file check around the engine.
 #include <cstdint>
+#include <string>
 
+#include "engine/engine_records.h"
 #include "scanner/scan_run.h"
 
 namespace qtx {
 
 class CScanningDlg;
 class ScanReport;
+struct ScanCounters;
 
-// 0 failure (no memory, pattern over 260 characters), 1 stopped, 2 done.
+// The scanner's one file-check request and result; every check overwrites them and the caller
+// reads them right after the call.
+extern engine::FileCheckRecord g_fileCheckRecord;
+extern engine::VirusResult g_virusResult;
+
+// Longest pattern the walk searches; a longer directory is noted in the report and skipped.
+constexpr size_t kMaxPatternLength = 260;
+
+// 0 failure (no memory), 1 stopped, 2 done.
 int ScanDirectory(const char* pattern, int recurse, ScanReport& report, ScanThreadParams& params, CScanningDlg& dialog,
                   int writeDirectoryLine);
 // 1 clean or not checkable, 2 anything else; the caller reads the check record's status and
@@ -17,10 +28,22 @@ int ScanDirectory(const char* pattern, int recurse, ScanReport& report, ScanThre
 uint16_t CheckFile(const char* path, uint32_t size);
 // 1 to scan; upper-cases name in place and counts it.
 int IsScannableFile(char* name, CScanningDlg& dialog, const char* pattern);
+int IsScannableFile(char* name, ScanCounters& counters, const char* pattern);
 // 1 when UserDefTypes holds ";;" (the list is built), else 0.
 int FormatExtensionList();
+// The worker's user type list before a walk: built when UserDefTypes is not empty.
+void PrepareUserTypeList();
 // The trap alert of an infection: TCP_IP.CFG from the current directory, else the parent of
 // the program folder; nothing is sent when it cannot be opened.
 void SendTrapAlert(const char* firstText, const char* secondText, int specificTrap);
+// 2 when the result flags carry a destructive payload, else 1.
+int TrapNumberOf(uint32_t resultFlags);
+// The IPX alert flag of a result: 1 for a fast propagator or a payload.
+uint32_t IpxFlagOf(uint32_t resultFlags);
+
+// The pattern up to and including its last "\\" (empty when it has none).
+std::string PatternFolder(const std::string& pattern);
+// The status-line text of a directory being walked.
+std::string WalkStatusText(const std::string& pattern, const std::string& directoryText);
 
 }  // namespace qtx

@@ -55,7 +55,7 @@ bool StartMonitor(const char* commandLine) {
 }
 
 BOOL CMonitorApp::InitInstance() {
-  if (!StartMonitor(plat::proc::ArgumentsOf(plat::proc::CommandLine()).c_str())) return FALSE;
+  if (!StartMonitor(m_lpCmdLine.c_str())) return FALSE;
   CMonitorDlg dlg;
   m_pMainWnd = &dlg;
   dlg.DoModal();

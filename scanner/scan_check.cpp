@@ -1,0 +1,119 @@
+// The file check around the engine and the filter that decides which files it sees.
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "engine/file_check.h"
+#include "platform/core/bounded.h"
+#include "scanner/engine_host.h"
+#include "scanner/options.h"
+#include "scanner/scan_walk.h"
+#include "scanner/scanning_dlg.h"
+
+namespace qtx {
+
+engine::FileCheckRecord g_fileCheckRecord{};
+engine::VirusResult g_virusResult{};
+
+namespace {
+
+struct ExtensionEntry {
+  const char* text;
+  std::atomic<int32_t> ScanCounters::*counter;
+};
+
+// Searched in this order; the first one found anywhere in the name decides.
+constexpr ExtensionEntry kExtensions[] = {
+    {".EXE", &ScanCounters::exeFiles},   {".COM", &ScanCounters::comFiles},   {".OV", &ScanCounters::ovFiles},
+    {".APP", &ScanCounters::otherTypes}, {".SYS", &ScanCounters::sysFiles},   {".DLL", &ScanCounters::dllFiles},
+    {".VBX", &ScanCounters::otherTypes}, {".BIN", &ScanCounters::otherTypes}, {".386", &ScanCounters::otherTypes},
+    {".BAT", &ScanCounters::otherTypes}, {".XTP", &ScanCounters::otherTypes}, {".DRV", &ScanCounters::otherTypes},
+    {".DO", &ScanCounters::doFiles},     {".XL", &ScanCounters::xlFiles},     {".FON", &ScanCounters::otherTypes},
+    {".CPL", &ScanCounters::otherTypes}, {".SCR", &ScanCounters::otherTypes},
+};
+
+}  // namespace
+
+std::string PatternFolder(const std::string& pattern) {
+  size_t slash = pattern.rfind('\\');
+  return slash == std::string::npos ? std::string() : pattern.substr(0, slash + 1);
+}
+
+uint16_t CheckFile(const char* path, uint32_t size) {
+  g_fileCheckRecord = engine::FileCheckRecord{};
+  g_fileCheckRecord.path = path;
+  g_fileCheckRecord.size = size;
+  g_fileCheckRecord.requestOptions = g_optionFlags.CompressedPrograms ? 0x0201 : 0x0001;
+  g_virusResult.resultFlags = 0;
+  if (engine::ScanFileRecord(&g_fileCheckRecord, &g_virusResult) == 1) return 1;
+  if (g_virusResult.resultFlags & engine::kResultUpdate) {
+    const uint16_t status = g_fileCheckRecord.status;
+    if (g_optionFlags.RepairFiles)
+      engine::ScanFileRecord(&g_fileCheckRecord, &g_virusResult);  // removes the macros
+    else
+      g_virusResult.resultFlags &= ~engine::kResultUpdate;
+    g_fileCheckRecord.status = status;
+  }
+  return 2;
+}
+
+int IsScannableFile(char* name, CScanningDlg& dialog, const char* pattern) {
+  return IsScannableFile(name, dialog.m_counters, pattern);
+}
+
+int IsScannableFile(char* name, ScanCounters& counters, const char* pattern) {
+  for (char* c = name; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+  if (name[0] == '.') return 0;
+  ++counters.filesFound;
+  for (const ExtensionEntry& e : kExtensions) {
+    if (std::strstr(name, e.text)) {
+      ++(counters.*e.counter);
+      ++counters.filesScanned;
+      return 1;
+    }
+  }
+  if (g_scanRun.userTypeListInUse) {
+    const char* dot = std::strchr(name, '.');
+    if (dot && g_scanRun.userTypeList.find(dot) != std::string::npos) {
+      ++counters.otherTypes;
+      ++counters.filesScanned;
+      return 1;
+    }
+  }
+  if (g_optionFlags.LookForExeHeader) {
+    const std::string path = PatternFolder(pattern ? pattern : "") + name;
+    uint32_t h = HostOpenRead(path.c_str());
+    if (h != engine::kHostBadHandle) {
+      char magic[2] = {};
+      uint32_t got = HostRead(h, magic, 2);
+      HostClose(h);
+      if (got == 2 && magic[0] == 'M' && magic[1] == 'Z') {
+        ++counters.exeFiles;
+        ++counters.filesScanned;
+        return 1;
+      }
+    }
+  }
+  if (g_additionalOptions.ScanAllFiles) {
+    ++counters.otherTypes;
+    ++counters.filesScanned;
+    return 1;
+  }
+  return 0;
+}
+
+int FormatExtensionList() {
+  const std::string types(plat::core::FieldText(g_additionalOptions.UserDefTypes));
+  if (types.find(";;") == std::string::npos) return 0;
+  std::string list = "." + types;
+  for (char& c : list)
+    if (c == ';') c = '.';
+  g_scanRun.userTypeList = list;
+  return 1;
+}
+
+void PrepareUserTypeList() {
+  g_scanRun.userTypeListInUse = g_additionalOptions.UserDefTypes[0] ? FormatExtensionList() : 0;
+}
+
+}  // namespace qtx

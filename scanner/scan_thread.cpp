@@ -1,0 +1,270 @@
+#include "scanner/scan_thread.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "alerts/snmp/trap_sender.h"
+#include "engine/boot_memory_check.h"
+#include "platform/core/bounded.h"
+#include "platform/fs/attrib.h"
+#include "platform/fs/file.h"
+#include "platform/fs/volume.h"
+#include "platform/sync/clock.h"
+#include "platform/sync/wait.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/ui.h"
+#include "scanner/app_values.h"
+#include "scanner/infection_dialogs.h"
+#include "scanner/ipxclient/ipx_alert_client.h"
+#include "scanner/main_frame.h"
+#include "scanner/options.h"
+#include "scanner/scan_report.h"
+#include "scanner/scan_strings.h"
+#include "scanner/scan_walk.h"
+#include "scanner/scanning_dlg.h"
+
+namespace qtx {
+
+std::atomic<int> g_scheduledScanningOn{0};
+
+namespace {
+
+namespace ui = plat::ui;
+namespace fs = plat::fs;
+
+constexpr uint32_t kProgressTimer = 123;
+
+int64_t NowSeconds() { return plat::sync::Clock::NowMs() / 1000; }
+
+bool ReportWritten() { return g_optionFlags.ReportToPrinter || g_optionFlags.ReportToFile; }
+
+bool BootCheckedDrive(char letter) {
+  const std::string root = std::string(1, letter) + ":\\";
+  const fs::DriveType type = fs::GetDriveType(root);
+  return type == fs::DriveType::kRemovable || type == fs::DriveType::kFixed;
+}
+
+// Alerts, the dialog, the count, the list and the log of one infected boot area; true when the
+// user chose Cancel scan.
+bool HandleBootInfection(char letter, const engine::DriveAreaList& areas, CScanningDlg& dialog) {
+  const engine::VirusResult result = g_virusResult;
+  const uint32_t flags = result.resultFlags;
+  const std::string rawName(plat::core::FieldText(result.name));
+  const uint8_t kind =
+      areas.infectedIndex < engine::kMaxDriveAreas ? areas.areas[areas.infectedIndex].kind : engine::kAreaBootSector;
+  const char drive[2] = {letter, '\0'};
+  if (g_ipxAlerts.running && g_ipxAlerts.buffer)
+    ipxclient::IpxAlertSend(g_ipxAlerts.size, g_ipxAlerts.buffer, static_cast<uint32_t>(NowSeconds()),
+                            static_cast<uint32_t>(rawName.size()), rawName.c_str(), IpxFlagOf(flags),
+                            kind == engine::kAreaMasterBoot ? 2 : 4, 1, drive);
+  SendTrapAlert(drive, "Boot Sector", TrapNumberOf(flags));
+
+  // The line holds no path, so its markers can only be the name's.
+  std::string line = BootLogLine(letter, kind, rawName);
+  std::string name = rawName;
+  if (line.find('[') != std::string::npos) {
+    DecorateVirusName(line);
+    DecorateVirusName(name);
+  }
+  bool cancel = false;
+  if (!g_optionFlags.DontStopOnVirus) {
+    CVirusFoundDlg found(line);
+    cancel = found.DoModal() == 2;
+  }
+  ++dialog.m_counters.infections;
+  size_t first = line.find("-> ");
+  size_t second = first == std::string::npos ? std::string::npos : line.find("-> ", first + 3);
+  const std::string location = second == std::string::npos ? line : line.substr(0, second + 3);
+  dialog.AddInfectedItem(location.c_str(), name.c_str());
+  dialog.AddLogLineSorted(line);
+  return cancel;
+}
+
+// Step 9 of the worker: delete and move what the infection options say.
+void AutomaticActions(ScanReport& report, CScanningDlg& dialog) {
+  if (g_optionFlags.ExitUponCompletion) {
+    if (g_optionFlags.DeleteInfected) dialog.DeleteInfectedFiles(report);
+    if (g_optionFlags.MoveInfected) dialog.MoveInfectedFiles(report);
+    return;
+  }
+  if (g_optionFlags.DeleteInfected) {
+    CDeleteInfectedDlg ask;
+    if (ask.DoModal() == ui::IDOK) {
+      const int done = dialog.DeleteInfectedFiles(report);
+      ui::MessageBox(0, ScanString(done == 2 ? kIdsFilesDeleted : kIdsFilesNotDeleted), "", ui::MB_OK);
+    }
+  }
+  if (g_optionFlags.MoveInfected) {
+    CMoveInfectedDlg ask;
+    if (ask.DoModal() == ui::IDOK) {
+      const int done = dialog.MoveInfectedFiles(report);
+      ui::MessageBox(0, ScanString(done == 2 ? kIdsFilesMoved : kIdsFilesNotMoved), "", ui::MB_OK);
+    }
+  }
+}
+
+}  // namespace
+
+std::string BootLogLine(char letter, uint8_t areaKind, const std::string& virusName) {
+  return std::string(1, letter) +
+         (areaKind == engine::kAreaMasterBoot ? ":-> Master Boot Sector -> " : ":-> System Boot Sector -> ") + virusName;
+}
+
+std::string PathTargetPattern(const char* pathText, bool singleFile) {
+  std::string path = pathText ? pathText : "";
+  if (!singleFile) path += (!path.empty() && path.back() == '\\') ? "*.*" : "\\*.*";
+  // A drive-relative path ("C:DIR") starts at the root; a path without a drive stays as it is.
+  if (path.size() >= 2 && path[1] == ':' && (path.size() < 3 || path[2] != '\\')) path.insert(2, "\\");
+  return path;
+}
+
+std::string RunStatusText(int walkResult) {
+  if (walkResult == 2) return ScanString(kIdsScanCompleted, 50);
+  if (g_scanRun.targetMode == 1 || g_scanRun.targetMode == 3) return ScanString(kIdsScanAbortedByUser, 50);
+  char text[50];
+  plat::core::FormatBounded(text, sizeof text, ScanString(kIdsScanAbortedAt, 50).c_str(),
+                            static_cast<int>(g_scanRun.abortPercentage));
+  return text;
+}
+
+bool ScanBootAreas(const std::string& selection, ScanReport& report, CScanningDlg& dialog) {
+  std::string bootText = ScanString(kIdsScanningSystemAreas);
+  engine::DriveAreaList areas{};
+  bool cancel = false;
+  for (char letter : selection) {
+    if (!BootCheckedDrive(letter)) continue;
+    g_virusResult.resultFlags = 0;
+    const std::string driveText = std::string(1, letter) + ":\\*.*";
+    engine::DriveCheckRecord request{driveText.c_str(), 0};
+    if (engine::ScanDriveAreas(&request, &areas, &g_virusResult) == 0 && request.status == engine::kStatusVirusFound)
+      cancel = HandleBootInfection(letter, areas, dialog);
+    uint8_t opened = 0;
+    std::memcpy(&opened, &areas, 1);
+    if (opened) {
+      bootText += std::string(1, letter) + ":";
+      g_scanRun.bootAreasScanned = 1;
+      std::memset(&areas, 0, 1);
+    }
+    if (cancel) break;
+  }
+  bootText += "\r\n";
+  const int infections = dialog.m_counters.infections;
+  std::string block;
+  if (infections > 0) {
+    block = ScanString(kIdsInfectionHeading) + "\r\n";
+    const std::vector<std::string> log = dialog.LogLines();
+    for (int i = 0; i < infections && i < static_cast<int>(log.size()); ++i) block += log[i] + "\r\n";
+    bootText += block;
+  }
+  if (ReportWritten() && g_scanRun.reportLevel >= 1 && g_scanRun.bootAreasScanned) {
+    if (!g_optionFlags.ReportOnlyIfInfection) {
+      report.Write(bootText);
+    } else if (infections > 0) {
+      g_scanRun.showReport = 1;
+      report.WriteFirstInfectionHeader();
+      report.Write(block);
+    }
+  }
+  return !cancel;
+}
+
+uint32_t ScanThreadProc(void* argument) {
+  ScanThreadParams& params = *static_cast<ScanThreadParams*>(argument);
+  CScanningDlg& dialog = *params.dialog;
+  const std::time_t start = static_cast<std::time_t>(NowSeconds());
+  ScanReport report;
+  report.OpenForRun();
+  plat::sync::Wait(params.startEvent);
+  g_scanRun.bootAreasScanned = 0;
+
+  int walk = 2;
+  if (params.targetKind != 1) {
+    dialog.SetSelectedAreas(g_selectedDrives.text);
+    bool goOn = true;
+    if (!g_additionalOptions.IgnoreSystemAreas) goOn = ScanBootAreas(g_selectedDrives.text, report, dialog);
+    if (!g_selectedDrives.text[0]) plat::core::CopyBounded(g_selectedDrives.text, "C");
+    if (!goOn) {
+      walk = 1;
+    } else {
+      const std::string selection = g_selectedDrives.text;
+      if (ReportWritten() && g_scanRun.reportLevel >= 1 && !g_optionFlags.ReportOnlyIfInfection) {
+        std::string line = ScanString(kIdsSearchingFiles);
+        for (char letter : selection) line += std::string(1, letter) + ":";
+        report.WriteLine(line);
+      }
+      PrepareUserTypeList();
+      for (char letter : selection) {
+        walk = ScanDirectory((std::string(1, letter) + ":\\*.*").c_str(), 1, report, params, dialog, 0);
+        if (walk == 0 || walk == 1) break;
+      }
+    }
+  } else {
+    std::string shown = std::strlen(params.path) > 24 ? "<dir>" : params.path;
+    for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    dialog.SetSelectedAreas(shown);
+    const bool single = g_scanRun.singleFile != 0;
+    const int recurse = single ? 0 : (g_scanSubdirectories ? 1 : 0);
+    const std::string pattern = PathTargetPattern(params.path, single);
+    g_scanRun.singleFile = 0;
+    PrepareUserTypeList();
+    walk = ScanDirectory(pattern.c_str(), recurse, report, params, dialog, 0);
+  }
+
+  params.targetKind = 0;
+  dialog.m_counters.walkResult = walk;
+  ui::Post(dialog.m_hWnd, ui::WM_TIMER, kProgressTimer);
+  const bool infected = dialog.m_counters.infections > 0;
+  if (infected) {
+    g_scanRun.infectionFound = 1;
+    g_scanRun.runResult = 4;
+  } else {
+    g_scanRun.runResult = walk;
+  }
+  if (infected && dialog.HasInfectedFileEntries()) AutomaticActions(report, dialog);
+
+  const std::string status = RunStatusText(walk);
+  dialog.SetStatusLine(status);
+  if (ReportWritten() && g_scanRun.reportLevel >= 1 && (infected || !g_optionFlags.ReportOnlyIfInfection)) {
+    report.WriteLine(status);
+    WriteReportSummary(report, start, dialog);
+    dialog.EnableViewReport();
+  }
+  report.Close();
+  if (g_optionFlags.ReportToPrinter) PrintReport();
+  if (g_scanRun.showReport) ShowReport();
+  if (!g_optionFlags.ExitUponCompletion) {
+    CScanResultsDlg results;
+    results.DoModal();
+  }
+  if (g_scheduledScanningOn && g_scanRun.nextScheduledScan - NowSeconds() < 30 && g_mainFrame)
+    ui::Post(ui::GetLastActivePopup(g_mainFrame->m_hWnd), ui::WM_CLOSE);
+  dialog.EnableOkButton();
+  g_scanRun.rescan = 0;
+  const std::string selection = g_selectedDrives.text;
+  if (g_optionFlags.MultipleDiskettes && (selection == "A" || selection == "B")) {
+    if (ui::MessageBox(0, "Scan another diskette? ", "", ui::MB_OKCANCEL) == ui::IDOK) {
+      // The flag first: the dialog's end is what OnScanStart reads it after.
+      g_scanRun.rescan = 1;
+      ui::Post(dialog.m_hWnd, ui::WM_COMMAND, ui::IDCANCEL);
+    }
+  }
+  // Closed only once the OK button is enabled again, so an unattended end never races it.
+  if (g_optionFlags.ExitUponCompletion) ui::Post(dialog.m_hWnd, ui::WM_COMMAND, ui::IDOK);
+  return 0;
+}
+
+void SendTrapAlert(const char* firstText, const char* secondText, int specificTrap) {
+  std::string path = "TCP_IP.CFG";
+  if (fs::GetAttributes(path) == fs::kInvalidAttributes) {
+    std::string folder = g_programDirectory;
+    size_t cut = folder.rfind('\\');
+    path = (cut == std::string::npos ? folder : folder.substr(0, cut) + "\\TCP_IP.CFG");
+  }
+  const fs::FileHandle cfg = fs::OpenFile(path, fs::kAccessRead, fs::kShareRead, fs::Disposition::kOpenExisting);
+  if (cfg == fs::kInvalidFile) return;
+  IpSendFromCfg(cfg, firstText, secondText, 3, specificTrap);
+  fs::CloseFile(cfg);
+}
+
+}  // namespace qtx

@@ -1,0 +1,199 @@
+#include "scanner/scan_walk.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "engine/file_check.h"
+#include "platform/core/bounded.h"
+#include "platform/fs/find.h"
+#include "platform/sync/clock.h"
+#include "platform/sync/wait.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/messages.h"
+#include "scanner/engine_host.h"
+#include "scanner/infection_dialogs.h"
+#include "scanner/ipxclient/ipx_alert_client.h"
+#include "scanner/options.h"
+#include "scanner/scan_report.h"
+#include "scanner/scan_strings.h"
+#include "scanner/scanning_dlg.h"
+
+namespace qtx {
+
+namespace {
+
+namespace ui = plat::ui;
+
+void UpperCase(std::string& s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+bool NotesWritten() { return g_scanRun.reportLevel >= 1 && !g_optionFlags.ReportOnlyIfInfection; }
+
+// Beep, count, alerts, the dialog, the list and the report of one infected file; true when the
+// user chose Cancel scan.
+bool HandleInfectedFile(const std::string& fullPath, ScanReport& report, CScanningDlg& dialog) {
+  const engine::VirusResult result = g_virusResult;  // the next check overwrites it
+  const uint32_t flags = result.resultFlags;
+  const std::string rawName(plat::core::FieldText(result.name));
+  if (g_additionalOptions.BeepUponInfection)
+    for (int i = 0; i < 5; ++i) ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+  const int infections = ++dialog.m_counters.infections;
+
+  // Only the name is decorated, so brackets in a path stay as they are.
+  std::string name = rawName;
+  if (name.find('[') != std::string::npos) DecorateVirusName(name);
+  std::string line = fullPath + " -> " + name;
+  if (flags & engine::kResultUpdate) line += " -> " + ScanString(kIdsRepaired, 50);
+
+  if (g_ipxAlerts.running && g_ipxAlerts.buffer)
+    ipxclient::IpxAlertSend(g_ipxAlerts.size, g_ipxAlerts.buffer, static_cast<uint32_t>(plat::sync::Clock::NowMs() / 1000),
+                 static_cast<uint32_t>(rawName.size()), rawName.c_str(), IpxFlagOf(flags), 8,
+                 static_cast<uint32_t>(fullPath.size()), fullPath.c_str());
+  if (flags & engine::kResultUpdate)
+    SendTrapAlert((rawName + " (Cleaned by QTX!)").c_str(), fullPath.c_str(), 0);
+  else
+    SendTrapAlert(rawName.c_str(), fullPath.c_str(), TrapNumberOf(flags));
+
+  bool cancel = false;
+  if (!g_optionFlags.DontStopOnVirus) {
+    CVirusFoundDlg found(line);
+    cancel = found.DoModal() == 2;
+  }
+  dialog.AddInfectedItem(fullPath.c_str(), name.c_str());
+  dialog.InsertLogLineAtTop(line);
+
+  if (g_scanRun.reportLevel >= 1) {
+    if (infections == 1 && g_optionFlags.ReportOnlyIfInfection) {
+      if (g_optionFlags.ExitUponCompletion) g_scanRun.showReport = 1;
+      report.WriteFirstInfectionHeader();
+      report.WriteLine(ScanString(kIdsSearchingFiles) + dialog.SelectedAreas());
+    }
+    if (infections == 1) report.WriteLine(ScanString(kIdsInfectionHeading));
+    report.WriteLine("*** " + line);
+  }
+  return cancel;
+}
+
+// Not opened by the engine: counted, reported, and the locked-file question.
+void HandleUnopenedFile(const std::string& fullPath, ScanReport& report, CScanningDlg& dialog) {
+  ++dialog.m_counters.filesNotOpened;
+  --dialog.m_counters.filesScanned;
+  const std::string text = ScanString(kIdsCouldNotOpen) + fullPath;
+  if (g_scanRun.reportLevel == 3) report.WriteLine(text);
+  if (g_optionFlags.IgnoreLockedFiles) return;
+  if (ui::MessageBox(0, text + ". Press 'Cancel' to ignore all locked files", "", ui::MB_OKCANCEL) == ui::IDCANCEL)
+    g_optionFlags.IgnoreLockedFiles = 1;
+}
+
+}  // namespace
+
+std::string WalkStatusText(const std::string& pattern, const std::string& directoryText) {
+  std::string text = directoryText;
+  if (pattern.size() > 30) {
+    size_t slash = directoryText.rfind('\\');
+    std::string last = slash == std::string::npos ? directoryText : directoryText.substr(slash + 1);
+    text = std::string(1, directoryText.empty() ? '?' : directoryText[0]) + ":\\....\\" + last;
+    if (text.size() > 30) text = text.substr(0, 25) + "...";
+  }
+  UpperCase(text);
+  return text;
+}
+
+int ScanDirectory(const char* patternText, int recurse, ScanReport& report, ScanThreadParams& params,
+                  CScanningDlg& dialog, int writeDirectoryLine) {
+  const std::string pattern = patternText ? patternText : "";
+  if (pattern.size() > kMaxPatternLength) {
+    // Too deep for the search: noted, and the walk goes on with the rest.
+    if (NotesWritten()) report.WriteLine("** Note! Directory " + pattern.substr(0, pattern.rfind('\\')) +
+                                         " is too long and was not scanned!");
+    return 2;
+  }
+
+  std::string directory = pattern;
+  bool driveRoot = false;
+  if (pattern.find('*') != std::string::npos) {
+    if (pattern.size() == 6) {
+      directory = pattern.substr(0, 3);
+      driveRoot = true;
+      writeDirectoryLine = 1;
+    } else if (pattern.size() >= 4) {
+      directory = pattern.substr(0, pattern.size() - 4);
+    }
+  }
+  dialog.SetStatusLine(WalkStatusText(pattern, directory));
+
+  plat::fs::FindData found;
+  plat::fs::FindHandle search = plat::fs::FindFirst(pattern, plat::fs::kFindAll, &found);
+  if (search == plat::fs::kInvalidFind) return 2;
+  if (g_scanRun.reportLevel >= 2 && writeDirectoryLine &&
+      ((found.attributes & plat::fs::kAttrDirectory) || driveRoot))
+    report.WriteLine("  " + directory);
+
+  const std::string folder = PatternFolder(pattern);
+  bool subdirectories = false;
+  do {
+    if (dialog.m_counters.stopRequest) {
+      plat::sync::Wait(params.startEvent);
+      if (dialog.m_counters.stopRequest) {
+        plat::fs::FindClose(search);
+        return 1;
+      }
+    }
+    dialog.m_counters.bytesSinceLastTick += found.Size();
+    if (found.attributes & plat::fs::kAttrDirectory) {
+      if (recurse == 1) subdirectories = true;
+      continue;
+    }
+    char name[260];
+    plat::core::CopyBounded(name, found.name);
+    if (IsScannableFile(name, dialog, pattern.c_str())) {
+      const std::string fullPath = folder + name;
+      bool lineWritten = false;
+      uint16_t checked = 1;
+      if (found.sizeHigh == 0) checked = CheckFile(fullPath.c_str(), found.sizeLow);
+      if (g_additionalOptions.DelayBetweenFiles) plat::sync::Sleep(500);
+      if (checked == 2 && g_fileCheckRecord.status == engine::kStatusCannotOpen) {
+        HandleUnopenedFile(fullPath, report, dialog);
+        lineWritten = g_scanRun.reportLevel == 3;
+      } else if (checked == 2 && g_fileCheckRecord.status == engine::kStatusVirusFound) {
+        if (HandleInfectedFile(fullPath, report, dialog)) {
+          plat::fs::FindClose(search);
+          return 1;
+        }
+        lineWritten = g_scanRun.reportLevel >= 1;
+      }
+      if (g_scanRun.reportLevel == 3 && !lineWritten) report.WriteLine("     " + std::string(name));
+    }
+    // Archives found here are handed to the archive road.
+  } while (plat::fs::FindNext(search, &found));
+  plat::fs::FindClose(search);
+  if (!subdirectories) return 2;
+
+  search = plat::fs::FindFirst(pattern, plat::fs::kFindAll, &found);
+  if (search == plat::fs::kInvalidFind) return 2;
+  do {
+    if (!(found.attributes & plat::fs::kAttrDirectory) || found.name.empty() || found.name[0] == '.') continue;
+    const std::string path = folder + found.name;
+    if ((found.name == "INFECTED" || found.name == "infected") && g_scanRun.targetMode != 1) {
+      if (NotesWritten()) report.WriteLine("** Note! Directory " + path + " is reserved and was not scanned!");
+      continue;
+    }
+    int result = ScanDirectory((path + "\\*.*").c_str(), 1, report, params, dialog, 1);
+    if (result == 0 || result == 1) {
+      plat::fs::FindClose(search);
+      return result;
+    }
+  } while (plat::fs::FindNext(search, &found));
+  plat::fs::FindClose(search);
+  return 2;
+}
+
+int TrapNumberOf(uint32_t resultFlags) { return (resultFlags & engine::kResultPayload) ? 2 : 1; }
+
+uint32_t IpxFlagOf(uint32_t resultFlags) {
+  return (resultFlags & (engine::kResultFastPropagator | engine::kResultPayload)) ? 1 : 0;
+}
+
+}  // namespace qtx
