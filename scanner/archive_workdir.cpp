@@ -14,6 +14,7 @@
 #include "platform/fs/windirs.h"
 #include "platform/sync/wait.h"
 #include "scanner/archive_unpack.h"
+#include "scanner/scan_walk.h"
 
 namespace qtx {
 namespace {
@@ -73,11 +74,6 @@ bool IsRealFolder(const std::string& hostPath) {
 }
 
 }  // namespace
-
-std::string PatternFolder(const std::string& pattern) {
-  const size_t slash = pattern.rfind('\\');
-  return slash == std::string::npos ? std::string() : pattern.substr(0, slash + 1);
-}
 
 std::string WorkDirectoryPath(const std::string& archiveName) {
   std::string name = archiveName;

@@ -5,9 +5,6 @@
 
 namespace qtx {
 
-// A search pattern up to and including its last "\" (where the files it finds lie).
-std::string PatternFolder(const std::string& pattern);
-
 // The temporary directory followed by the archive's file name with the text from its last "."
 // replaced by ".QTX" (FOO.ZIP.BAK: FOO.ZIP.QTX).
 std::string WorkDirectoryPath(const std::string& archiveName);
