@@ -20,6 +20,8 @@ namespace ui = plat::ui;
 using plat::core::CopyBounded;
 using plat::fw::CWinApp;
 
+plat::fw::CImageList g_sharedImageList;
+
 BEGIN_MESSAGE_MAP(CQtxntApp, CWinApp)
   ON_UPDATE_COMMAND_UI(kCmdAbout, OnUpdateAppAbout)
   ON_COMMAND(kCmdAppExit, OnAppExit)

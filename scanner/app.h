@@ -24,6 +24,10 @@ class CQtxntApp : public plat::fw::CWinApp {
   DECLARE_MESSAGE_MAP()
 };
 
+// The application's image list: constructed empty; the dialogs that show it make its images
+// when they open.
+extern plat::fw::CImageList g_sharedImageList;
+
 // Start-up steps that need no window, in their order (the version text, the command line,
 // the program folder, the month names, the disk slots, the engine).
 void PrepareProcessValues(const char* commandLine, const char* programDirectory);
