@@ -154,7 +154,10 @@ void ScanArchiveEntry(const std::string& pattern, const char* name, ScanReport& 
     NotDecompressed(name, report);  // nothing could unpack it
   } else {
     bool unpacked = false;
+    // Each drive keeps a current directory: the work directory's drive gets its own back too,
+    // or the work directory could not be removed.
     const std::string remembered = plat::fs::CurrentDirectory();
+    const std::string rememberedOnWorkDrive = plat::fs::CurrentDirectoryOf(work[0]);
     if (plat::fs::SetCurrentDirectory(work)) {
       dialog.SetStatusLine(ScanString(kIdsArchiveFile, 50) + name);
       if (haveCommand) WriteBatchFile(work, command);
@@ -166,6 +169,7 @@ void ScanArchiveEntry(const std::string& pattern, const char* name, ScanReport& 
       }
       unpacked = written != 0;
       if (!written && haveCommand && RunUnpackBatch()) unpacked = WaitForUnpacker();
+      plat::fs::SetCurrentDirectory(rememberedOnWorkDrive);
       plat::fs::SetCurrentDirectory(remembered);
       RemoveNonPlainEntries(work);
     }

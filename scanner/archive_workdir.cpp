@@ -134,6 +134,9 @@ int DeleteExtractedFiles(const char* pattern) {
 }
 
 bool RemoveWorkDirectory(const std::string& path) {
+  // What the DOS namespace could not see (names an unpacker made that differ only in case).
+  const std::string host = plat::fs::HostFromDos(path).value_or(std::string());
+  if (!host.empty() && IsRealFolder(host)) SweepHost(host, true);
   for (int attempt = 0; attempt < 10; ++attempt) {
     if (plat::fs::RemoveDirectory(path)) return true;
     plat::sync::Sleep(500);

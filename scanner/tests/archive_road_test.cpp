@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "engine/tests/dos_fixtures.h"
+#include "platform/fs/names.h"
 #include "platform/fs/path.h"
 #include "scanner/archive_road.h"
 #include "scanner/archive_unpack.h"
@@ -64,11 +66,14 @@ class ArchiveRoad : public ScanTest {
 
   // Puts an archive into C:\DIR under the name given.
   void Place(const std::string& name, const std::string& bytes) { WriteBytes(root_ + "/c/DIR/" + name, bytes); }
-  // Makes an archive with a command run in the source folder, and places it.
-  void Make(const std::string& name, const std::string& command) {
-    const std::string out = root_ + "/made.tmp";
+  // Makes a ZIP archive of files of the source folder with zip, and places it.
+  void Make(const std::string& name, const std::string& zipOptions) {
+    const std::string out = root_ + "/made.zip";
     std::filesystem::remove(out);
-    ASSERT_EQ(Shell("cd '" + src_ + "' && " + command + " '" + out + "' >/dev/null 2>&1 </dev/null"), 0) << command;
+    ASSERT_EQ(Shell("cd '" + src_ + "' && zip " + zipOptions.substr(0, zipOptions.find(" - ")) + " '" + out + "' " +
+                    zipOptions.substr(zipOptions.find(" - ") + 3) + " >/dev/null 2>&1 </dev/null"),
+              0)
+        << zipOptions;
     Place(name, ReadBytes(out));
   }
   void MakeArj(const std::string& name, const std::string& switches, const std::string& files) {
@@ -83,8 +88,9 @@ class ArchiveRoad : public ScanTest {
   std::string Road(const std::string& name, CScanningDlg* dialog = nullptr) {
     ScanReport report;
     report.OpenForRun();
-    CScanningDlg own;
-    CScanningDlg& dlg = dialog ? *dialog : own;
+    std::optional<CScanningDlg> own;
+    if (!dialog) own.emplace();
+    CScanningDlg& dlg = dialog ? *dialog : *own;
     std::thread worker([&] { ScanArchiveEntry("C:\\DIR\\*.*", name.c_str(), report, dlg); });
     worker.join();
     report.Close();
@@ -127,7 +133,7 @@ TEST_F(ArchiveRoad, ZipOfEveryMethodWithTheBuiltInExtractor) {
     SCOPED_TRACE(method);
     const std::string name = std::string("M") + std::to_string(infections) + ".ZIP";
     if (std::string(method) == "deflate") {
-      Make(name, "zip -q -9 - TEST.COM CLEAN.EXE README.TXT >");
+      Make(name, "-q -9 - TEST.COM CLEAN.EXE README.TXT");
     } else {
       std::vector<zipenc::Member> members(3);
       ASSERT_TRUE(zipenc::Encode(method, "TEST.COM", AsBytes(AntivirusTestFile()), members[0]));
@@ -170,7 +176,7 @@ TEST_F(ArchiveRoad, ArjOfEveryMethodWithTheBuiltInExtractor) {
 TEST_F(ArchiveRoad, SelfExtractingArchivesAreReadBehindTheirProgram) {
   NoUnpackers();
   ClockAdvancer clock;
-  Make("plain.zip", "zip -q - TEST.COM CLEAN.EXE >");
+  Make("plain.zip", "-q - TEST.COM CLEAN.EXE");
   MakeArj("plain.arj", "-m1", "TEST.COM CLEAN.EXE");
   Place("SELFX.ZIP", DosStub(10, 100) + ReadBytes(root_ + "/c/DIR/plain.zip"));
   Place("SELFX.ARJ", DosStub(3, 0) + ReadBytes(root_ + "/c/DIR/plain.arj"));
@@ -183,7 +189,7 @@ TEST_F(ArchiveRoad, SelfExtractingArchivesAreReadBehindTheirProgram) {
 
 TEST_F(ArchiveRoad, TheBatchFileLiesAmongTheMembersWhenTheBuiltInExtractorWorked) {
   ClockAdvancer clock;
-  Make("FOO.ZIP", "zip -q - CLEAN.EXE >");
+  Make("FOO.ZIP", "-q - CLEAN.EXE");
   EXPECT_EQ(Road("FOO.ZIP"), "** Processing archive file: FOO.ZIP\r\n" + CleanLine("FOO.ZIP", "CLEAN.EXE") +
                                  CleanLine("FOO.ZIP", "QTX95ARC.BAT"));
   EXPECT_EQ(LeftOver(), 0);
@@ -200,7 +206,7 @@ TEST_F(ArchiveRoad, ExternalUnpackersOnlyWithCE) {
   }
   g_optionFlags.ExternalUnpackersOnly = 1;
   ClockAdvancer clock;
-  Make("EXT.ZIP", "zip -q - TEST.COM CLEAN.EXE README.TXT >");
+  Make("EXT.ZIP", "-q - TEST.COM CLEAN.EXE README.TXT");
   MakeArj("EXT.ARJ", "-m2", "TEST.COM CLEAN.EXE README.TXT");
   const std::string shortDir = plat::fs::ShortPath("C:\\DIR").value();
   const struct {
@@ -219,35 +225,35 @@ TEST_F(ArchiveRoad, ExternalUnpackersOnlyWithCE) {
                                    " *.EXE *.COM *.OV? *.APP *.SYS *.DLL *.VBX *.BIN *.386 *.BAT *.XTP *.DRV\r\n");
     EXPECT_EQ(dlg.m_counters.filesFound.load(), 3);
     EXPECT_EQ(LeftOver(), 0);
+    EXPECT_EQ(g_scanRun.decompressedExtensions, std::string(c.name).substr(3));  // the dialog cleared it
   }
-  EXPECT_EQ(g_scanRun.decompressedExtensions, ".ZIP.ARJ");
 }
 
 TEST_F(ArchiveRoad, WithNothingToUnpackAnArchiveIsNotDecompressed) {
   NoUnpackers();
   ClockAdvancer clock;
-  Make("A.ZIP", "zip -q - TEST.COM >");
+  Make("A.ZIP", "-q - TEST.COM");
   MakeArj("B.ARJ", "-m1", "TEST.COM");
   Place("C.LZH", "not really an archive");
   Place("D.ARC", "not really an archive");
   g_optionFlags.ExternalUnpackersOnly = 1;
+  CScanningDlg dlg;  // the run's lists live from its construction on
   for (const std::string name : {"A.ZIP", "B.ARJ", "C.LZH", "D.ARC"}) {
     SCOPED_TRACE(name);
-    CScanningDlg dlg;
     EXPECT_EQ(Road(name, &dlg), "** Could not decompress archive file: " + name + "\r\n");
-    EXPECT_EQ(dlg.m_counters.infections.load(), 0);
   }
-  // An unpacker that fails leaves the archive not decompressed too (lha is there, the file is
-  // no archive of its).
-  ASSERT_TRUE(plat::ini::WriteString(ini_, "Unpackers", "lha", "lha"));
-  EXPECT_EQ(Road("C.LZH"), "** Could not decompress archive file: C.LZH\r\n");
+  EXPECT_EQ(dlg.m_counters.infections.load(), 0);
+  // An unpacker that fails leaves the archive not decompressed too; what it left is still
+  // checked (here only the batch file).
+  ASSERT_TRUE(plat::ini::WriteString(ini_, "Unpackers", "lha", "/bin/false"));
+  EXPECT_EQ(Road("C.LZH", &dlg), "** Could not decompress archive file: C.LZH\r\n" + CleanLine("C.LZH", "QTX95ARC.BAT"));
   EXPECT_EQ(LeftOver(), 0);
   EXPECT_EQ(g_scanRun.notDecompressedExtensions, ".ZIP.ARJ.LZH.ARC");
   EXPECT_EQ(g_scanRun.anyNotDecompressed, 1);
   EXPECT_EQ(g_scanRun.anyDecompressed, 0);
   // And at level 1 nothing but the lists.
   g_optionFlags.LogDirectories = g_optionFlags.LogFiles = 0;
-  EXPECT_EQ(Road("A.ZIP"), "");
+  EXPECT_EQ(Road("A.ZIP", &dlg), "");
 }
 
 TEST_F(ArchiveRoad, FoldersAnExternalUnpackerMakesAreCheckedAndRemoved) {
@@ -256,7 +262,7 @@ TEST_F(ArchiveRoad, FoldersAnExternalUnpackerMakesAreCheckedAndRemoved) {
   std::filesystem::create_directories(src_ + "/SUB/DEEP");
   WriteBytes(src_ + "/SUB/DEEP/VIRUS.COM", AntivirusTestFile());
   WriteBytes(src_ + "/SUB/OK.EXE", kClean);
-  Make("TREE.ZIP", "zip -q -r - SUB >");
+  Make("TREE.ZIP", "-q -r - SUB");
   EXPECT_EQ(Road("TREE.ZIP"), "** Processing archive file: TREE.ZIP\r\n" + CleanLine("TREE.ZIP", "QTX95ARC.BAT") +
                                   CleanLine("TREE.ZIP", "SUB\\OK.EXE") + kHeading +
                                   Infected("TREE.ZIP", "SUB\\DEEP\\VIRUS.COM"));
@@ -322,13 +328,14 @@ TEST_F(ArchiveRoad, AnUnpackerStillRunningAfterTwentySecondsIsEnded) {
              0755);
   ASSERT_TRUE(plat::ini::WriteString(ini_, "Unpackers", "pkunzip", hang));
   g_optionFlags.ExternalUnpackersOnly = 1;
-  Make("SLOW.ZIP", "zip -q - TEST.COM >");
+  Make("SLOW.ZIP", "-q - TEST.COM");
   ClockAdvancer clock;
   std::thread timeKeeper([&] {
     for (int i = 0; i < 2000 && !(WaitingForUnpacker() && Exists(pidFile)); ++i) usleep(10000);
     plat::sync::Clock::Advance(kUnpackerTimeoutMs);
   });
-  EXPECT_EQ(Road("SLOW.ZIP"), "** Could not decompress archive file: SLOW.ZIP\r\n");
+  EXPECT_EQ(Road("SLOW.ZIP"),
+            "** Could not decompress archive file: SLOW.ZIP\r\n" + CleanLine("SLOW.ZIP", "QTX95ARC.BAT"));
   timeKeeper.join();
   ASSERT_TRUE(Exists(pidFile));
   const std::string proc = "/proc/" + ReadBytes(pidFile).substr(0, ReadBytes(pidFile).find('\n')) + "/stat";
@@ -348,14 +355,14 @@ TEST_F(ArchiveRoad, ALeftOverWorkDirectoryIsNoMember) {
   ClockAdvancer clock;
   std::filesystem::create_directories(root_ + "/c/WINDOWS/TEMP/OLD.QTX");
   WriteBytes(root_ + "/c/WINDOWS/TEMP/OLD.QTX/STALE.COM", AntivirusTestFile());
-  Make("OLD.ZIP", "zip -q - CLEAN.EXE >");
+  Make("OLD.ZIP", "-q - CLEAN.EXE");
   EXPECT_EQ(Road("OLD.ZIP"), "** Processing archive file: OLD.ZIP\r\n" + CleanLine("OLD.ZIP", "CLEAN.EXE"));
   EXPECT_EQ(LeftOver(), 0);
 }
 
 TEST_F(ArchiveRoad, OnlyArchivesAndOnlyWhenAsked) {
   ClockAdvancer clock;
-  Make("A.ZIP", "zip -q - TEST.COM >");
+  Make("A.ZIP", "-q - TEST.COM");
   WriteBytes(root_ + "/c/DIR/NOTE.TXT", kText);
   EXPECT_EQ(Road("NOTE.TXT"), "");
   g_optionFlags.ScanArchives = 0;

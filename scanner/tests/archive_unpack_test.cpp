@@ -146,12 +146,18 @@ TEST_F(WorkDirectoryTest, WhatAnUnpackerLeftIsRemovedWithSubfoldersAndNoLinkFoll
 }
 
 TEST_F(WorkDirectoryTest, RemovalGivesUpAfterTenTries) {
+  // Still the current directory of its drive: it cannot go, though what it held is gone.
   const std::string work = temp_ + "/W.QTX";
   mkdir(work.c_str(), 0755);
-  WriteBytes(work + "/HELD.EXE", "held");
+  WriteBytes(work + "/LEFT.EXE", "left");
+  ASSERT_TRUE(plat::fs::SetCurrentDirectory("C:\\WINDOWS\\TEMP\\W.QTX"));
+  ASSERT_TRUE(plat::fs::SetCurrentDirectory("D:\\"));
   ClockAdvancer clock;
   EXPECT_FALSE(RemoveWorkDirectory("C:\\WINDOWS\\TEMP\\W.QTX"));
-  EXPECT_TRUE(Exists(work + "/HELD.EXE"));
+  EXPECT_TRUE(Exists(work));
+  EXPECT_FALSE(Exists(work + "/LEFT.EXE"));
+  ASSERT_TRUE(plat::fs::SetCurrentDirectory("C:\\"));
+  EXPECT_TRUE(RemoveWorkDirectory("C:\\WINDOWS\\TEMP\\W.QTX"));
 }
 
 }  // namespace
