@@ -1,7 +1,7 @@
 #!/bin/sh
 # On screen (a virtual X server, real pointer and keys through xdotool): fly-by prompts of the
 # menu and of the tool bar in the status bar, the tool tip of a button, and the tray window
-# whose clicks reach the program as its tray icon's callback messages. The demo prints what
+# whose clicks reach the program as its tray icon's callback messages, and its menu. The demo prints what
 # its status bar shows and what its tray icon hears (--trace).
 set -eu
 work=$(mktemp -d)
@@ -66,12 +66,23 @@ xvfb-run -a -s "-screen 0 800x600x24" sh -c '
   expect "tray: 1 0x0203"
   expect "tray: 1 0x0202"
   sleep 1
+  # The right button opens the tray menu at the pointer; its last item ends the program.
   xdotool click 3
   expect "tray: 1 0x0204"
   expect "tray: 1 0x0205"
-  kill $demo
+  sleep 0.5
+  xdotool key Up
+  sleep 0.3
+  import -window root "$out/traymenu.png"
+  xdotool key Return
+  i=0
+  while kill -0 $demo 2>/dev/null; do
+    i=$((i + 1)); [ $i -lt 100 ] || fail "still running after Exit"
+    sleep 0.05
+  done
+  wait $demo || fail "exit status $?"
 ' sh "$work"
-cp "$work/menu.png" "$work/tooltip.png" "$work/tray.png" . 2>/dev/null || true
+cp "$work/menu.png" "$work/tooltip.png" "$work/tray.png" "$work/traymenu.png" . 2>/dev/null || true
 # The tool tip is the pale yellow box under the button: none before, one after resting there.
 tip() { convert "$1" -fill black +opaque "#FFFFBF" -fill white -opaque "#FFFFBF" -format "%[fx:round(mean*w*h)]" info:; }
 before=$(tip "$work/start.png") after=$(tip "$work/tooltip.png")
