@@ -61,7 +61,7 @@ bool HandleInfectedFile(const std::string& fullPath, ScanReport& report, CScanni
     CVirusFoundDlg found(line);
     cancel = found.DoModal() == 2;
   }
-  dialog.AddInfectedItem(fullPath.c_str(), name.c_str());
+  dialog.AddInfectedItem(fullPath.c_str(), name.c_str(), flags);
   dialog.InsertLogLineAtTop(line);
 
   if (g_scanRun.reportLevel >= 1) {
@@ -188,12 +188,6 @@ int ScanDirectory(const char* patternText, int recurse, ScanReport& report, Scan
   } while (plat::fs::FindNext(search, &found));
   plat::fs::FindClose(search);
   return 2;
-}
-
-int TrapNumberOf(uint32_t resultFlags) { return (resultFlags & engine::kResultPayload) ? 2 : 1; }
-
-uint32_t IpxFlagOf(uint32_t resultFlags) {
-  return (resultFlags & (engine::kResultFastPropagator | engine::kResultPayload)) ? 1 : 0;
 }
 
 }  // namespace qtx
