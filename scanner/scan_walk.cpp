@@ -11,6 +11,7 @@
 #include "platform/sync/wait.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/messages.h"
+#include "scanner/archive_road.h"
 #include "scanner/engine_host.h"
 #include "scanner/infection_dialogs.h"
 #include "scanner/ipxclient/ipx_alert_client.h"
@@ -167,6 +168,7 @@ int ScanDirectory(const char* patternText, int recurse, ScanReport& report, Scan
       if (g_scanRun.reportLevel == 3 && !lineWritten) report.WriteLine("     " + std::string(name));
     }
     // Archives found here are handed to the archive road.
+    ScanArchiveEntry(pattern, name, report, dialog);
   } while (plat::fs::FindNext(search, &found));
   plat::fs::FindClose(search);
   if (!subdirectories) return 2;
