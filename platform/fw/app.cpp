@@ -224,6 +224,24 @@ Lresult CFrameWnd::OnMenuSelect(Wparam wp, Lparam lp) {
   return 0;
 }
 
+BOOL CFrameWnd::OnNotify(Wparam wp, Lparam lp, Lresult* result) {
+  auto* nh = reinterpret_cast<ui::NotifyHeader*>(lp);
+  if (nh && nh->code == ui::TBN_HOTITEMCHANGE) {
+    for (CControlBar* bar : m_bars) {
+      if (bar->m_hWnd != nh->hwndFrom || !(bar->GetBarStyle() & CBRS_FLYBY)) continue;
+      int id = reinterpret_cast<ui::ToolBarHotItem*>(lp)->idNew;
+      CString text;
+      if (id) {
+        text = CToolBar::Prompt(static_cast<UINT>(id));
+      } else {
+        text.LoadString(AFX_IDS_IDLEMESSAGE);
+      }
+      SetMessageText(text);
+    }
+  }
+  return CWnd::OnNotify(wp, lp, result);
+}
+
 void CFrameWnd::RecalcLayout(BOOL) {
   ui::Rect client = ui::GetClientRect(m_hWnd);
   int top = 0, bottom = client.bottom;
@@ -316,6 +334,14 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const char*, BOOL makeVisible) {
 
 // ---- bars ----
 
+void CControlBar::SetBarStyle(UINT style) {
+  m_dwStyle = style;
+  if (!m_hWnd || ui::GetClassName(m_hWnd) != ui::kToolBarClass) return;
+  uint32_t ws = ui::GetStyle(m_hWnd);
+  uint32_t want = (style & CBRS_TOOLTIPS) ? (ws | ui::TBSTYLE_TOOLTIPS) : (ws & ~ui::TBSTYLE_TOOLTIPS);
+  if (want != ws) ui::SetStyle(m_hWnd, want);
+}
+
 BOOL CToolBar::Create(CWnd* parent, UINT style, UINT id) {
   ui::CreateParams cs;
   cs.cls = ui::kToolBarClass;
@@ -324,6 +350,7 @@ BOOL CToolBar::Create(CWnd* parent, UINT style, UINT id) {
   cs.id = static_cast<int>(id);
   m_dwStyle = style & 0xFFFF;
   if (!CreateEx(cs)) return FALSE;
+  SetBarStyle(m_dwStyle);
   if (auto* frame = dynamic_cast<CFrameWnd*>(parent)) frame->AddControlBar(this);
   return TRUE;
 }

@@ -110,7 +110,9 @@ constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001;
 class CControlBar : public CWnd {
  public:
   UINT GetBarStyle() const { return m_dwStyle; }
-  void SetBarStyle(UINT style) { m_dwStyle = style; }
+  // CBRS_TOOLTIPS shows tool tips (the tool bar's TBSTYLE_TOOLTIPS); with CBRS_FLYBY the frame
+  // shows a button's prompt while the pointer rests on it.
+  void SetBarStyle(UINT style);
   // Brings its buttons into line with the commands' CCmdUI handlers.
   virtual void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) {
     (void)target;
@@ -167,6 +169,8 @@ class CFrameWnd : public CWnd {
   void AddControlBar(CControlBar* bar) { m_bars.push_back(bar); }
   // The status bar's message pane text (fly-by prompts).
   void SetMessageText(const char* text);
+  // Fly-by prompts of the bars' buttons (TBN_HOTITEMCHANGE), then the message maps.
+  BOOL OnNotify(Wparam wp, Lparam lp, Lresult* result) override;
   ui::Accel m_hAccelTable = 0;
   UINT m_nIDHelp = 0;
   CString m_strTitle;

@@ -351,6 +351,12 @@ bool PressKey(Hwnd h, uint32_t vk) {
 }
 bool PickMenu(Hwnd window, int command) { return Act(window, kActCommand, command); }
 bool SelectMenuItem(Hwnd window, int command) { return Act(window, kActMenuSelect, command); }
+bool SelectMenuPopup(Hwnd window, int position) { return Act(window, kActMenuSelectPopup, position); }
+bool HoverToolButton(Hwnd toolBar, int command) {
+  // The pointer reaches a button of a disabled bar too (its tip still shows).
+  if (!IsWindow(toolBar) || !IsWindowVisible(toolBar)) return false;
+  return Post(toolBar, kMsgAutomation, kActHover, command);
+}
 bool Close(Hwnd window) {
   if (!IsWindow(window)) return false;
   return Post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -450,6 +456,15 @@ Lresult RunAutomationAction(Hwnd h, Wparam action, Lparam arg) {
       uint32_t flags = GetMenuState(bar, id, MF_BYCOMMAND) & 0xFFFF;
       return Send(h, WM_MENUSELECT, MakeLong(id, flags), static_cast<Lparam>(popup));
     }
+    case kActMenuSelectPopup: {
+      Menu bar = GetMenu(h);
+      uint32_t pos = static_cast<uint32_t>(arg);
+      uint32_t state = bar ? GetMenuState(bar, pos, MF_BYPOSITION) : 0xFFFFFFFF;
+      if (state == 0xFFFFFFFF || !(state & MF_POPUP)) return 0;
+      return Send(h, WM_MENUSELECT, MakeLong(pos, (state & 0xFF) | MF_POPUP), static_cast<Lparam>(bar));
+    }
+    case kActHover:
+      return ToolBarSetHot(h, static_cast<int>(arg));
     default:
       return 0;
   }

@@ -85,6 +85,10 @@ bool PressKey(Hwnd h, uint32_t vk);  // WM_KEYDOWN and WM_KEYUP to the window
 bool PickMenu(Hwnd window, int command);  // a menu or tool-bar command
 // The user's highlight resting on a menu item (WM_MENUSELECT); command 0: the menu closed.
 bool SelectMenuItem(Hwnd window, int command);
+// The highlight on a pop-up of the window's menu bar, by its position in the bar.
+bool SelectMenuPopup(Hwnd window, int position);
+// The pointer resting on the tool-bar button of a command (0: it left the buttons).
+bool HoverToolButton(Hwnd toolBar, int command);
 bool Close(Hwnd window);                  // the close box
 
 // ---- the responder ----

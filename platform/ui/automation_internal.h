@@ -18,6 +18,8 @@ enum AutomationAction : uint32_t {
   kActClose,
   kActRespond,
   kActMenuSelect,
+  kActMenuSelectPopup,
+  kActHover,
 };
 
 Lresult RunAutomationAction(Hwnd h, Wparam action, Lparam arg);

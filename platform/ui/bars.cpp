@@ -281,10 +281,51 @@ Lresult StatusBarProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
   return 1;
 }
 
+bool ToolBarSetHot(Hwnd tb, int command) {
+  ToolBarHotItem n;
+  {
+    auto lk = Lock();
+    auto* s = StateOf<ToolBarState>(tb);
+    if (!s) return false;
+    // Only a button (not a separator, not a hidden one) can be under the pointer.
+    auto it = std::find_if(s->buttons.begin(), s->buttons.end(), [&](const ToolButton& b) {
+      return b.bitmap >= 0 && b.command == command && !(b.state & kToolHidden);
+    });
+    if (it == s->buttons.end()) command = 0;
+    if (s->hot == command) return true;
+    n.idOld = s->hot;
+    n.idNew = command;
+    n.flags = HICF_MOUSE | (command ? 0 : HICF_LEAVING);
+    s->hot = command;
+    Touch();
+  }
+  n.hdr.code = TBN_HOTITEMCHANGE;
+  NotifyParentNm(tb, &n);
+  Changed(tb);
+  return true;
+}
+
 }  // namespace plat::ui::detail
 
 namespace plat::ui {
 using namespace detail;
+
+int ToolBarHot(Hwnd tb) {
+  auto lk = Lock();
+  auto* s = StateOf<ToolBarState>(tb);
+  return s ? s->hot : 0;
+}
+
+std::string ToolBarTipShown(Hwnd tb) {
+  auto lk = Lock();
+  auto* s = StateOf<ToolBarState>(tb);
+  Window* w = Find(tb);
+  if (!s || !w || !(w->style & TBSTYLE_TOOLTIPS) || !s->hot) return {};
+  for (const ToolButton& b : s->buttons) {
+    if (b.bitmap >= 0 && b.command == s->hot) return b.tip;
+  }
+  return {};
+}
 
 bool ToolBarSetButtons(Hwnd tb, Bitmap strip, const std::vector<ToolBarButton>& buttons) {
   {
@@ -293,6 +334,7 @@ bool ToolBarSetButtons(Hwnd tb, Bitmap strip, const std::vector<ToolBarButton>& 
     if (!s) return false;
     s->strip = strip;
     s->buttons.clear();
+    s->hot = 0;
     for (const ToolBarButton& b : buttons) {
       s->buttons.push_back(ToolButton{b.bitmap, b.command, (b.enabled ? kToolEnabled : 0u) | (b.checked ? kToolChecked : 0u), b.tip});
     }

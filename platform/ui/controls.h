@@ -134,6 +134,17 @@ struct ToolBarButton {
 };
 bool ToolBarSetButtons(Hwnd tb, Bitmap strip, const std::vector<ToolBarButton>& buttons);
 std::vector<ToolBarButton> ToolBarButtons(Hwnd tb);
+// TBN_HOTITEMCHANGE's record: the commands of the buttons the pointer left and entered (0: none).
+struct ToolBarHotItem {
+  NotifyHeader hdr;
+  int idOld = 0;
+  int idNew = 0;
+  uint32_t flags = 0;  // HICF_*
+};
+// The command of the button under the pointer (0: none), and the tool tip showing for it: its
+// tip while the bar has TBSTYLE_TOOLTIPS, else empty.
+int ToolBarHot(Hwnd tb);
+std::string ToolBarTipShown(Hwnd tb);
 std::vector<std::string> StatusBarTexts(Hwnd sb);
 
 // ---- reading controls without fixed buffers ----

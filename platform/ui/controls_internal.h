@@ -110,7 +110,11 @@ constexpr uint32_t kToolHidden = 0x08;
 struct ToolBarState : ControlState {
   std::vector<ToolButton> buttons;
   Bitmap strip = 0;
+  int hot = 0;  // command of the button under the pointer
 };
+// The pointer moved onto the button of a command (0: off the buttons); on the bar's own
+// thread. Tells the parent with TBN_HOTITEMCHANGE when that changes.
+bool ToolBarSetHot(Hwnd tb, int command);
 
 struct StatusBarState : ControlState {
   std::vector<int> parts;  // right edges

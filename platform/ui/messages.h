@@ -65,6 +65,7 @@ constexpr uint32_t WM_LBUTTONUP = 0x0202;
 constexpr uint32_t WM_LBUTTONDBLCLK = 0x0203;
 constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
 constexpr uint32_t WM_RBUTTONUP = 0x0205;
+constexpr uint32_t WM_RBUTTONDBLCLK = 0x0206;
 constexpr uint32_t WM_USER = 0x0400;
 constexpr uint32_t WM_APP = 0x8000;
 
@@ -486,6 +487,13 @@ constexpr uint32_t TB_SETSTATE = WM_USER + 17;
 constexpr uint32_t TB_GETSTATE = WM_USER + 18;
 constexpr uint32_t TB_BUTTONCOUNT = WM_USER + 24;
 constexpr uint32_t TB_COMMANDTOINDEX = WM_USER + 25;
+// A tool bar with this style shows the tool tip of the button under the pointer.
+constexpr uint32_t TBSTYLE_TOOLTIPS = 0x0100;
+// WM_NOTIFY of a tool bar when the button under the pointer changes (ToolBarHotItem).
+constexpr int TBN_FIRST = -700;
+constexpr int TBN_HOTITEMCHANGE = TBN_FIRST - 13;
+constexpr uint32_t HICF_MOUSE = 0x01;
+constexpr uint32_t HICF_LEAVING = 0x20;
 constexpr uint32_t SB_SETTEXT = WM_USER + 1;
 constexpr uint32_t SB_GETTEXT = WM_USER + 2;
 constexpr uint32_t SB_GETTEXTLENGTH = WM_USER + 3;

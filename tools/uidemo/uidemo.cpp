@@ -5,6 +5,9 @@
 //   ui-demo            runs until its window is closed
 //   ui-demo --tour     opens each dialog in turn (answered by the responder with
 //                      ULBREK_UI=auto, or after a few seconds each on screen), then exits
+//   ui-demo --trace    also prints each status-bar text ("status: TEXT") and each message of
+//                      its tray icon ("tray: ID MOUSE-MESSAGE", in hexadecimal)
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -23,6 +26,8 @@ constexpr int kControlsDlg = 200, kOwnerDlg = 201, kWorkerDlg = 202, kPage1 = 20
 // Private message of the main window: sets the title to "Got N" and answers 2N.
 constexpr uint32_t kMsgPing = ui::WM_USER + 25;
 constexpr uint32_t kMsgWorkerDone = ui::WM_USER + 1;
+constexpr uint32_t kMsgTray = ui::WM_USER + 10;
+constexpr uint32_t kTrayId = 1;
 constexpr uintptr_t kTourTimer = 1;
 
 using ui::DialogItem;
@@ -73,8 +78,24 @@ const ui::ResourceRegistrar kResources(
                                                   {"E&xit", static_cast<int>(kCmdExit), 0, {}}}},
                                                 {"&Help", 0, 0, {{"&About...", static_cast<int>(kCmdAbout), 0, {}}}}}}}},
         .accelerators = {{kFrameRes, {{ui::FVIRTKEY | ui::FCONTROL, 'D', static_cast<uint16_t>(kCmdDialog)}}}},
+        .icons = {{kFrameRes, "uidemo.ico"}},
     },
     true);
+
+bool g_trace = false;
+
+void Trace(const char* what, const std::string& text) {
+  if (!g_trace) return;
+  std::printf("%s: %s\n", what, text.c_str());
+  std::fflush(stdout);
+}
+
+// The status bar's procedure, watched for --trace.
+ui::WndProc g_statusProc = nullptr;
+Lresult TraceStatus(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
+  if (msg == ui::SB_SETTEXT && (wp & 0xFF) == 0) Trace("status", lp ? reinterpret_cast<const char*>(lp) : "");
+  return ui::CallWindowProc(g_statusProc, h, msg, wp, lp);
+}
 
 class CControlsDlg : public CDialog {
  public:
@@ -173,7 +194,22 @@ class CDemoFrame : public CFrameWnd {
     static const UINT buttons[] = {kCmdDialog, kCmdSheet, ID_SEPARATOR, kCmdWorker};
     static const UINT panes[] = {ID_SEPARATOR};
     if (!m_wndToolBar.Create(this) || !m_wndToolBar.SetButtons(buttons, 4)) return -1;
+    m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
     if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(panes, 1)) return -1;
+    if (g_trace) g_statusProc = ui::SetWindowProc(m_wndStatusBar.m_hWnd, TraceStatus);
+    ui::TrayAdd(ui::TrayIcon{m_hWnd, kTrayId, kMsgTray, ui::LoadIcon(0, kFrameRes), "Window system demo"});
+    return 0;
+  }
+  void OnDestroy() override {
+    ui::TrayDelete(m_hWnd, kTrayId);
+    CFrameWnd::OnDestroy();
+  }
+  // The tray icon: a double click brings the frame forward; every mouse message is shown.
+  Lresult OnTray(Wparam id, Lparam mouse) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%u 0x%04X", static_cast<unsigned>(id), static_cast<unsigned>(mouse));
+    if (mouse != ui::WM_MOUSEMOVE) Trace("tray", text);
+    if (mouse == ui::WM_LBUTTONDBLCLK) ui::SetForegroundWindow(m_hWnd);
     return 0;
   }
   void OnControls() {
@@ -224,12 +260,14 @@ BEGIN_MESSAGE_MAP(CDemoFrame, CFrameWnd)
   ON_COMMAND(kCmdAbout, OnAbout)
   ON_COMMAND(kCmdExit, OnExit)
   ON_MESSAGE(kMsgPing, OnPing)
+  ON_MESSAGE(kMsgTray, OnTray)
 END_MESSAGE_MAP()
 
 class CDemoApp : public CWinApp {
  public:
   CDemoApp() : CWinApp("UiDemo") {}
   BOOL InitInstance() override {
+    for (const std::string& a : m_argv) g_trace |= a == "--trace";
     AddDocTemplate(new CSingleDocTemplate(kFrameRes, RUNTIME_CLASS(CDemoDoc), RUNTIME_CLASS(CDemoFrame),
                                           RUNTIME_CLASS(CDemoView)));
     OnFileNew();

@@ -277,6 +277,45 @@ TEST_F(FwTest, CommandsRouteViewDocumentFrameApplication) {
     while (ui::PeekMessage(&m)) ui::DispatchMessage(m);
     EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(0), text);
   }
+  // A pop-up of the bar has no prompt; there is no second pop-up.
+  ASSERT_TRUE(at::SelectMenuPopup(h, 0));
+  ASSERT_TRUE(at::SelectMenuItem(h, 0));
+  ASSERT_TRUE(at::SelectMenuPopup(h, 1));
+  std::vector<std::string> seen;
+  for (int i = 0; i < 3 && ui::GetMessage(&m); ++i) {
+    ui::DispatchMessage(m);
+    seen.push_back(frame->m_wndStatusBar.GetPaneText(0));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"", "Ready", "Ready"}));
+  // Tool-bar buttons: with fly-by the prompt shows while the pointer rests on a button and the
+  // idle text when it leaves; tool tips only with their style. Separators are not buttons.
+  Hwnd tb = frame->m_wndToolBar.m_hWnd;
+  struct Hover {
+    UINT style;
+    int command;
+    const char* status;
+    int hot;
+    const char* tip;
+  };
+  const Hover hovers[] = {
+      {CBRS_TOOLTIPS | CBRS_FLYBY, static_cast<int>(kViewCmd), "Scan the view", static_cast<int>(kViewCmd), "View"},
+      {CBRS_TOOLTIPS | CBRS_FLYBY, 0, "Ready", 0, ""},
+      {CBRS_TOOLTIPS | CBRS_FLYBY, static_cast<int>(kOrphanCmd), "", static_cast<int>(kOrphanCmd), ""},
+      {CBRS_TOOLTIPS | CBRS_FLYBY, 4242, "Ready", 0, ""},
+      {CBRS_FLYBY, static_cast<int>(kViewCmd), "Scan the view", static_cast<int>(kViewCmd), ""},
+      {CBRS_TOOLTIPS, 0, "Scan the view", 0, ""},
+      {CBRS_TOOLTIPS, static_cast<int>(kViewCmd), "Scan the view", static_cast<int>(kViewCmd), "View"},
+  };
+  for (const Hover& c : hovers) {
+    SCOPED_TRACE(c.command);
+    frame->m_wndToolBar.SetBarStyle((frame->m_wndToolBar.GetBarStyle() & ~(CBRS_TOOLTIPS | CBRS_FLYBY)) | c.style);
+    EXPECT_EQ((ui::GetStyle(tb) & ui::TBSTYLE_TOOLTIPS) != 0, (c.style & CBRS_TOOLTIPS) != 0);
+    ASSERT_TRUE(at::HoverToolButton(tb, c.command));
+    while (ui::PeekMessage(&m)) ui::DispatchMessage(m);
+    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(0), c.status);
+    EXPECT_EQ(ui::ToolBarHot(tb), c.hot);
+    EXPECT_EQ(ui::ToolBarTipShown(tb), c.tip);
+  }
   // The view draws through its document's frame.
   Hwnd view = frame->GetActiveView()->m_hWnd;
   ui::UpdateWindow(view);

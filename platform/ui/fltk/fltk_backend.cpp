@@ -1,6 +1,7 @@
 // The on-screen backend: FLTK widgets mirroring the model. FLTK runs on a thread of its own;
 // the model tells it which windows changed (from any thread) and it rebuilds those from the
-// model's public state. Clicks, typing and selections go back as the model's own input.
+// model's public state; status-bar texts change in place, so that what the pointer is over
+// stays put. Clicks, typing and selections go back as the model's own input.
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -9,10 +10,10 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Hold_Browser.H>
 #include <FL/Fl_Input.H>
-#include <FL/Fl_Menu_Bar.H>
 #include <FL/fl_draw.H>
 #include <FL/Fl_Progress.H>
 #include <FL/Fl_Round_Button.H>
+#include <FL/Fl_Tooltip.H>
 
 #include <algorithm>
 #include <deque>
@@ -25,16 +26,18 @@
 #include "platform/ui/automation.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/fltk/menu_bar.h"
+#include "platform/ui/fltk/tool_strip.h"
+#include "platform/ui/fltk/tray_window.h"
+#include "platform/ui/fltk/widgets.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/shell.h"
 
 namespace plat::ui::detail {
-namespace {
 
-namespace at = plat::ui::automation;
+namespace fltk {
 
-// Widget labels drop the mnemonic marks; FLTK shows '&' literally otherwise.
-std::string Label(std::string s) {
+std::string Label(const std::string& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '&') {
@@ -50,81 +53,24 @@ std::string Label(std::string s) {
   return out;
 }
 
+}  // namespace fltk
+
+namespace {
+
+namespace at = plat::ui::automation;
+using fltk::DataOf;
+using fltk::HandleOf;
+using fltk::kMenuBarHeight;
+using fltk::Label;
+
 bool Is(const std::string& cls, const char* name) { return CompareNoCase(cls, name) == 0; }
 
-constexpr int kMenuBarHeight = 25;
-
-Hwnd HandleOf(void* data) { return static_cast<Hwnd>(reinterpret_cast<uintptr_t>(data)); }
-void* DataOf(Hwnd h) { return reinterpret_cast<void*>(static_cast<uintptr_t>(h)); }
-
-// The menu bar of a frame window. Its items are read from the model each time it is opened,
-// after the owner prepared its pop-ups (WM_INITMENUPOPUP), so grey and check marks are current.
-class MenuBar : public Fl_Menu_Bar {
- public:
-  MenuBar(Hwnd owner, int w) : Fl_Menu_Bar(0, 0, w, kMenuBarHeight), owner_(owner) {
-    user_data(DataOf(owner));
-    Refresh();
-  }
-  int handle(int event) override {
-    if (event == FL_PUSH || (event == FL_SHORTCUT && Fl::event_state(FL_ALT))) Prepare();
-    return Fl_Menu_Bar::handle(event);
-  }
-  // The bar's pop-ups are prepared on the owner's thread, as on opening them.
-  void Prepare() {
-    Menu bar = GetMenu(owner_);
-    if (!bar) return;
-    Send(owner_, WM_INITMENU, bar);
-    int n = GetMenuItemCount(bar);
-    for (int i = 0; i < n; ++i) {
-      if (Menu popup = GetSubMenu(bar, i)) Send(owner_, WM_INITMENUPOPUP, popup, i);
-    }
-    Refresh();
-  }
-  void Refresh() {
-    items_.clear();
-    labels_.clear();
-    if (Menu bar = GetMenu(owner_)) Add(bar, 0);
-    items_.push_back(Fl_Menu_Item{});
-    menu(items_.data());
-  }
-
- private:
-  static void Picked(Fl_Widget* w, void* data) {
-    at::PickMenu(HandleOf(w->user_data()), static_cast<int>(reinterpret_cast<uintptr_t>(data)));
-  }
-  void Add(Menu m, int depth) {
-    int n = GetMenuItemCount(m);
-    for (int i = 0; i < n && depth < 8; ++i) {
-      uint32_t state = GetMenuState(m, static_cast<uint32_t>(i), MF_BYPOSITION);
-      if ((state & MF_SEPARATOR) && !(state & MF_POPUP)) {
-        // FLTK draws a divider under the item before it.
-        if (!items_.empty()) items_.back().flags |= FL_MENU_DIVIDER;
-        continue;
-      }
-      std::string text = GetMenuString(m, static_cast<uint32_t>(i), MF_BYPOSITION);
-      size_t tab = text.find('\t');
-      if (tab != std::string::npos) text.resize(tab);
-      labels_.push_back(text);
-      Fl_Menu_Item item{};
-      item.text = labels_.back().c_str();
-      if (state & (MF_GRAYED | MF_DISABLED)) item.flags |= FL_MENU_INACTIVE;
-      if (Menu sub = GetSubMenu(m, i)) {
-        item.flags |= FL_SUBMENU;
-        items_.push_back(item);
-        Add(sub, depth + 1);
-        items_.push_back(Fl_Menu_Item{});
-        continue;
-      }
-      if (state & MF_CHECKED) item.flags |= FL_MENU_TOGGLE | FL_MENU_VALUE;
-      item.callback_ = Picked;
-      item.user_data_ = reinterpret_cast<void*>(static_cast<uintptr_t>(GetMenuItemID(m, i)));
-      items_.push_back(item);
-    }
-  }
-  Hwnd owner_;
-  std::vector<Fl_Menu_Item> items_;
-  std::deque<std::string> labels_;
-};
+// The texts a status bar shows, as one line.
+std::string StatusLine(Hwnd sb) {
+  std::string t;
+  for (auto& p : StatusBarTexts(sb)) t += (t.empty() ? "" : " | ") + p;
+  return Label(t);
+}
 
 class Fltk : public Backend {
  public:
@@ -162,23 +108,35 @@ class Fltk : public Backend {
     std::string signature;  // what the widgets were built from
     std::string title;
     std::deque<std::string> labels;  // FLTK keeps label pointers; these stay put
+    std::map<Hwnd, Fl_Box*> status;  // status bars, updated in place
   };
 
   void Loop() {
     Fl::lock();
     Fl::visual(FL_DOUBLE | FL_INDEX);
-    for (;;) {
-      Fl::wait(0.2);
-      std::set<Hwnd> work;
-      std::vector<HelpCall> help;
-      {
-        std::lock_guard<std::mutex> lk(mu_);
-        work.swap(dirty_);
-        help.swap(help_);
-      }
-      for (Hwnd h : work) Sync(h);
-      for (const HelpCall& c : help) ShowHelp(c);
+    Fl_Tooltip::delay(0.5f);
+    // Changes are taken before every wait, also the waits of an open menu.
+    Fl::add_check([](void* self) { static_cast<Fltk*>(self)->TakeChanges(); }, this);
+    for (;;) Fl::wait(0.2);
+  }
+
+  void TakeChanges() {
+    std::set<Hwnd> work;
+    std::vector<HelpCall> help;
+    {
+      std::lock_guard<std::mutex> lk(mu_);
+      work.swap(dirty_);
+      help.swap(help_);
     }
+    // Under an open menu only texts change in place; rebuilding could take the menu's own
+    // widgets away. The rest waits until the menu closes.
+    if (!fltk::MenuBar::Open()) {
+      work.insert(waiting_.begin(), waiting_.end());
+      waiting_.clear();
+    }
+    for (Hwnd h : work) Sync(h);
+    for (const HelpCall& c : help) ShowHelp(c);
+    tray_.Sync();
   }
 
   // The model's state of a top-level window and its controls, as one text: a change of it
@@ -197,7 +155,7 @@ class Fltk : public Backend {
       for (auto& r : at::Rows(c)) s += ";" + (r.empty() ? std::string() : r[0]);
       for (auto& l : at::Tree(c)) s += "/" + l.text;
       for (auto& b : ToolBarButtons(c)) s += "#" + std::to_string(b.command) + (b.enabled ? "e" : "d");
-      for (auto& t : StatusBarTexts(c)) s += "$" + t;
+      s += "$" + std::to_string(StatusBarTexts(c).size());
       Rect r = GetWindowRect(c);
       s += "@" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
@@ -220,6 +178,10 @@ class Fltk : public Backend {
   void Drop(Hwnd top) {
     auto it = shown_.find(top);
     if (it == shown_.end()) return;
+    if (fltk::MenuBar::Open()) {
+      waiting_.insert(top);
+      return;
+    }
     it->second.window->hide();
     Fl::delete_widget(it->second.window);
     shown_.erase(it);
@@ -236,7 +198,19 @@ class Fltk : public Backend {
     for (auto& c : controls) hs.push_back(c.first);
     std::string sig = Signature(top, hs);
     Shown& s = shown_[top];
-    if (s.window && s.signature == sig) return;
+    if (s.window && s.signature == sig) {
+      for (auto& [sb, box] : s.status) {
+        std::string line = StatusLine(sb);
+        if (line == (box->label() ? box->label() : "")) continue;
+        box->copy_label(line.c_str());
+        box->redraw();
+      }
+      return;
+    }
+    if (s.window && fltk::MenuBar::Open()) {
+      waiting_.insert(top);
+      return;
+    }
     Rect r = GetWindowRect(top);
     int w = r.Width() > 0 ? r.Width() : 320, h = r.Height() > 0 ? r.Height() : 200;
     // The menu bar sits above the client area.
@@ -255,7 +229,8 @@ class Fltk : public Backend {
     s.window->label(s.title.c_str());
     s.window->begin();
     s.labels.clear();
-    if (menuHeight) new MenuBar(top, w);
+    s.status.clear();
+    if (menuHeight) new fltk::MenuBar(top, w);
     for (auto& [c, off] : controls) Build(s, c, Point{off.x, off.y + menuHeight});
     s.window->end();
     if (GetStyle(top) & WS_DISABLED) {
@@ -362,33 +337,13 @@ class Fltk : public Backend {
       b->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
       widget = b;
     } else if (Is(cls, kToolBarClass)) {
-      // Each button as wide as its text, in a row that stops at the bar's end.
-      fl_font(FL_HELVETICA, 12);
-      int bx = x + 2;
-      for (auto& tb : ToolBarButtons(c)) {
-        if (tb.bitmap < 0) {
-          bx += 8;
-          continue;
-        }
-        const char* label = Keep(s, Label(tb.tip.empty() ? std::to_string(tb.command) : tb.tip));
-        int bw = std::max(static_cast<int>(fl_width(label)) + 12, h - 4);
-        if (bx + bw > x + w) break;
-        auto* b = new Fl_Button(bx, y + 2, bw, h - 4, label);
-        b->labelsize(12);
-        b->value(tb.checked ? 1 : 0);
-        if (!tb.enabled) b->deactivate();
-        // A tool-bar button is a command to the frame.
-        b->callback([](Fl_Widget* wd, void* d) { at::PickMenu(HandleOf(d), static_cast<int>(wd->argument())); },
-                    DataOf(GetParent(c)));
-        b->argument(tb.command);
-        bx += bw + 2;
-      }
+      new fltk::ToolStrip(c, x, y, w, h, &s.labels);
       return;
     } else if (Is(cls, kStatusBarClass)) {
-      std::string t;
-      for (auto& p : StatusBarTexts(c)) t += (t.empty() ? "" : " | ") + p;
-      auto* b = new Fl_Box(FL_DOWN_BOX, x, y, w, h, Keep(s, Label(t)));
+      auto* b = new Fl_Box(FL_DOWN_BOX, x, y, w, h, nullptr);
+      b->copy_label(StatusLine(c).c_str());
       b->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+      s.status[c] = b;
       widget = b;
     } else {
       // Static texts and anything else the model knows: a label.
@@ -438,7 +393,9 @@ class Fltk : public Backend {
   Fl_Double_Window* helpWindow_ = nullptr;  // FLTK thread only, as the two below
   Fl_Box* helpBox_ = nullptr;
   std::string helpText_;
-  std::map<Hwnd, Shown> shown_;  // FLTK thread only
+  std::map<Hwnd, Shown> shown_;  // FLTK thread only, as the two below
+  std::set<Hwnd> waiting_;        // rebuilds put off while a menu is open
+  fltk::TrayWindow tray_;
 };
 
 }  // namespace

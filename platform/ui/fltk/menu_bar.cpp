@@ -1,0 +1,152 @@
+// The frame's menu bar on screen.
+#include "platform/ui/fltk/menu_bar.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+
+#include "platform/ui/automation.h"
+#include "platform/ui/fltk/widgets.h"
+#include "platform/ui/menu.h"
+
+namespace plat::ui::detail::fltk {
+namespace {
+
+namespace at = plat::ui::automation;
+
+// FLTK tells no one which item its open menu highlights, but it draws every item through the
+// item's label type, and a highlighted item's label in the contrasting colour. Menu items get
+// a label type of their own that draws as the normal one and reports what it drew.
+constexpr Fl_Labeltype kMenuLabel = FL_FREE_LABELTYPE;
+MenuBar* g_tracking = nullptr;  // the bar whose pop-up is open
+
+}  // namespace
+
+MenuBar::MenuBar(Hwnd owner, int w) : Fl_Menu_Bar(0, 0, w, kMenuBarHeight), owner_(owner) {
+  static bool registered = false;
+  if (!registered) {
+    Fl::set_labeltype(kMenuLabel, DrawLabel, MeasureLabel);
+    registered = true;
+  }
+  textcolor(FL_FOREGROUND_COLOR);
+  selection_color(FL_SELECTION_COLOR);
+  user_data(DataOf(owner));
+  Refresh();
+}
+
+MenuBar::~MenuBar() {
+  if (g_tracking == this) g_tracking = nullptr;
+}
+
+bool MenuBar::Open() { return g_tracking != nullptr; }
+
+int MenuBar::handle(int event) {
+  if (event != FL_PUSH && !(event == FL_SHORTCUT && Fl::event_state(FL_ALT))) return Fl_Menu_Bar::handle(event);
+  Prepare();
+  // The pop-up runs inside this call; its highlight is reported as it is drawn.
+  g_tracking = this;
+  highlighted_ = nullptr;
+  picked_ = 0;
+  seen_ = false;
+  int r = Fl_Menu_Bar::handle(event);
+  if (g_tracking == this) g_tracking = nullptr;
+  if (seen_) {
+    // As the menu closes: the idle text, then the command.
+    at::SelectMenuItem(owner_, 0);
+    if (picked_) at::PickMenu(owner_, static_cast<int>(picked_));
+  }
+  return r;
+}
+
+// The bar's pop-ups are prepared on the owner's thread, as on opening them.
+void MenuBar::Prepare() {
+  Menu bar = GetMenu(owner_);
+  if (!bar) return;
+  Send(owner_, WM_INITMENU, bar);
+  int n = GetMenuItemCount(bar);
+  for (int i = 0; i < n; ++i) {
+    if (Menu popup = GetSubMenu(bar, i)) Send(owner_, WM_INITMENUPOPUP, popup, i);
+  }
+  Refresh();
+}
+
+void MenuBar::Refresh() {
+  items_.clear();
+  labels_.clear();
+  byLabel_.clear();
+  if (Menu bar = GetMenu(owner_)) Add(bar, 0);
+  items_.push_back(Fl_Menu_Item{});
+  menu(items_.data());
+}
+
+void MenuBar::Picked(Fl_Widget* w, void* data) {
+  auto* bar = static_cast<MenuBar*>(w);
+  bar->picked_ = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data));
+}
+
+void MenuBar::Add(Menu m, int depth) {
+  int n = GetMenuItemCount(m);
+  for (int i = 0; i < n && depth < 8; ++i) {
+    uint32_t state = GetMenuState(m, static_cast<uint32_t>(i), MF_BYPOSITION);
+    if ((state & MF_SEPARATOR) && !(state & MF_POPUP)) {
+      // FLTK draws a divider under the item before it.
+      if (!items_.empty()) items_.back().flags |= FL_MENU_DIVIDER;
+      continue;
+    }
+    std::string text = GetMenuString(m, static_cast<uint32_t>(i), MF_BYPOSITION);
+    size_t tab = text.find('\t');
+    if (tab != std::string::npos) text.resize(tab);
+    labels_.push_back(text);
+    Fl_Menu_Item item{};
+    item.text = labels_.back().c_str();
+    item.labeltype_ = kMenuLabel;
+    if (state & (MF_GRAYED | MF_DISABLED)) item.flags |= FL_MENU_INACTIVE;
+    if (Menu sub = GetSubMenu(m, i)) {
+      byLabel_[item.text] = Item{true, depth == 0 ? i : -1, 0};
+      item.flags |= FL_SUBMENU;
+      items_.push_back(item);
+      Add(sub, depth + 1);
+      items_.push_back(Fl_Menu_Item{});
+      continue;
+    }
+    uint32_t id = GetMenuItemID(m, i);
+    byLabel_[item.text] = Item{false, -1, id};
+    if (state & MF_CHECKED) item.flags |= FL_MENU_TOGGLE | FL_MENU_VALUE;
+    item.callback_ = Picked;
+    item.user_data_ = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+    items_.push_back(item);
+  }
+}
+
+void MenuBar::DrawLabel(const Fl_Label* l, int x, int y, int w, int h, Fl_Align align) {
+  fl_font(l->font, l->size);
+  fl_color(l->color);
+  fl_draw(l->value, x, y, w, h, align, l->image);
+  if (!g_tracking) return;
+  Fl_Color plain = g_tracking->textcolor();
+  g_tracking->Drawn(l->value, l->color != plain && l->color != fl_inactive(plain));
+}
+
+void MenuBar::MeasureLabel(const Fl_Label* l, int& w, int& h) {
+  fl_font(l->font, l->size);
+  fl_measure(l->value, w, h);
+}
+
+void MenuBar::Drawn(const char* label, bool highlighted) {
+  auto it = byLabel_.find(label);
+  if (it == byLabel_.end()) return;
+  if (!highlighted) {
+    if (highlighted_ == label) highlighted_ = nullptr;
+    return;
+  }
+  seen_ = true;
+  if (highlighted_ == label) return;
+  highlighted_ = label;
+  const Item& item = it->second;
+  if (!item.popup) {
+    at::SelectMenuItem(owner_, static_cast<int>(item.command));
+  } else if (item.barPosition >= 0) {
+    at::SelectMenuPopup(owner_, item.barPosition);
+  }
+}
+
+}  // namespace plat::ui::detail::fltk
