@@ -23,7 +23,7 @@ using plat::fw::CWinApp;
 plat::fw::CImageList g_sharedImageList;
 
 BEGIN_MESSAGE_MAP(CQtxntApp, CWinApp)
-  ON_UPDATE_COMMAND_UI(kCmdAbout, OnUpdateAppAbout)
+  ON_COMMAND(kCmdAbout, OnAppAbout)
   ON_COMMAND(kCmdAppExit, OnAppExit)
 END_MESSAGE_MAP()
 
@@ -84,8 +84,5 @@ void CQtxntApp::OnAppExit() {
 }
 
 int CQtxntApp::ExitInstance() { return CWinApp::ExitInstance(); }
-
-// The About box comes with the start-up information; until then the item is greyed.
-void CQtxntApp::OnUpdateAppAbout(plat::fw::CCmdUI* cmdUi) { cmdUi->Enable(FALSE); }
 
 }  // namespace qtx

@@ -19,7 +19,8 @@ class CQtxntApp : public plat::fw::CWinApp {
   static int ActivatePreviousInstance();
 
  protected:
-  void OnUpdateAppAbout(plat::fw::CCmdUI* cmdUi);
+  // The About box (about_dlg.cpp).
+  void OnAppAbout();
   void OnAppExit();
   DECLARE_MESSAGE_MAP()
 };

@@ -1,7 +1,11 @@
 // The resources of the drive view, the start-up information and About boxes and the path
 // choosers: dialog templates, strings, bitmaps and icons.
+#include "platform/ui/gdi.h"
 #include "platform/ui/ui.h"
+#include "scanner/about_dlg.h"
+#include "scanner/drive_button.h"
 #include "scanner/path_choosers.h"
+#include "scanner/startup_info_dlg.h"
 
 namespace qtx {
 namespace {
@@ -43,9 +47,51 @@ DialogTemplate FindDirTemplate() {
   };
 }
 
+// Borderless: the picture is the whole box.
+DialogTemplate StartupInfoTemplate() {
+  return DialogTemplate{
+      .id = static_cast<int>(kIddStartupInfo),
+      .title = "",
+      .cx = 160, .cy = 190,
+      .style = ui::WS_POPUP,
+      .items = {{1157, ui::kButtonClass, "", 0, 0, 160, 190, ui::BS_OWNERDRAW, 0},
+                {1041, ui::kStaticClass, "", 30, 140, 100, 30, 0, 0},
+                {1042, ui::kStaticClass, "", 30, 160, 100, 25, 0, 0}},
+  };
+}
+
+DialogTemplate AboutTemplate() {
+  return DialogTemplate{
+      .id = static_cast<int>(kIddAbout),
+      .title = "About Ulbrek QTX",
+      .cx = 213, .cy = 148,
+      .style = kModalFrame,
+      .items = {{1157, ui::kButtonClass, "", 0, 0, 213, 148, ui::BS_OWNERDRAW, 0},
+                {1127, ui::kStaticClass, "", 7, 30, 120, 9, 0, 0},
+                {1138, ui::kStaticClass, "", 7, 45, 120, 36, 0, 0},
+                {1128, ui::kStaticClass, "", 7, 120, 120, 9, 0, 0},
+                {ui::IDOK, ui::kButtonClass, "OK", 160, 120, 45, 14, ui::BS_DEFPUSHBUTTON | ui::WS_TABSTOP, 0},
+                {1031, ui::kButtonClass, "&Ulbrek", 160, 100, 45, 14, ui::WS_TABSTOP, 0}},
+  };
+}
+
+DialogTemplate ContactsTemplate() {
+  return DialogTemplate{
+      .id = static_cast<int>(kIddContacts),
+      .title = "Ulbrek contacts",
+      .x = 40, .y = 40, .cx = 200, .cy = 110,
+      .style = kModalFrame,
+      .items = {{1169, ui::kStaticClass, "Region:", 7, 9, 30, 8, 0, 0},
+                {CContactsDlg::kRegionList, ui::kComboBoxClass, "", 40, 7, 100, 60, ui::CBS_DROPDOWNLIST | ui::WS_TABSTOP, 0},
+                {CContactsDlg::kAddress, ui::kStaticClass, "", 7, 26, 186, 56, 0, 0},
+                {ui::IDOK, ui::kButtonClass, "OK", 75, 90, 50, 14, ui::BS_DEFPUSHBUTTON | ui::WS_TABSTOP, 0}},
+  };
+}
+
 ui::Resources Make() {
   ui::Resources r;
-  r.dialogs = {ScanDirFileTemplate(), FindDirTemplate()};
+  r.dialogs = {ScanDirFileTemplate(), FindDirTemplate(), StartupInfoTemplate(), AboutTemplate(), ContactsTemplate()};
+  for (const ViewPicture& p : ViewPictures()) r.bitmaps[static_cast<int>(p.id)] = p.file;
   r.strings = {
       {kIdsNoSuchPath, "This file or directory does not exist!"},
       {57417, "Scan directory or file"},
@@ -55,6 +101,17 @@ ui::Resources Make() {
       {57422, "Find &dir..."},
       {57423, "Find directory"},
       {57563, "Scan subdirectories:"},
+      {57395, "Virus variants:"},
+      {57396, "Signature version:"},
+      {57397, "Scanning engine ver:"},
+      {kIdsSignatureDate, "Signature date:"},
+      {57412, "About Ulbrek QTX"},
+      {CContactsDlg::kIdsFirstRegion + 0, "Europe"},
+      {CContactsDlg::kIdsFirstRegion + 1, "North America"},
+      {CContactsDlg::kIdsFirstRegion + 2, "Asia and Pacific"},
+      {CContactsDlg::kIdsFirstAddress + 0, "Ulbrek Ltd.\nHarbour Road 12\nTel. +44 20 0000 0000\nsupport@ulbrek.example"},
+      {CContactsDlg::kIdsFirstAddress + 1, "Ulbrek Inc.\n400 Main Street\nTel. +1 555 0100\nsupport-us@ulbrek.example"},
+      {CContactsDlg::kIdsFirstAddress + 2, "Ulbrek Asia Pacific\n8 Marina View\nTel. +65 0000 0000\nsupport-ap@ulbrek.example"},
   };
   r.icons = {{1184, "drive_removable.ico"}, {1185, "drive_fixed.ico"}, {1186, "drive_cdrom.ico"},
              {1187, "drive_network.ico"},   {1188, "folder.ico"},      {1189, "file.ico"}};
