@@ -46,12 +46,17 @@ xvfb-run -a -s "-screen 0 800x600x24" sh -c '
   import -window root "$out/menu.png"
   xdotool key Escape
   expect "status: Ready"
-  # The same menu from the keyboard: the highlight moves down to the second item.
+  # The same menu from the keyboard: the highlight moves down to the second item, then to
+  # a grey one, which shows its prompt too and does nothing when chosen.
   xdotool key alt+f
   expect "status: "
   xdotool key Down Down
   expect "status: Shows a property sheet"
-  xdotool key Escape
+  xdotool key Down Down
+  expect "status: Printing is not part of the demo"
+  sleep 0.3
+  import -window root "$out/grey.png"
+  xdotool key Return
   expect "status: Ready"
   # The pointer resting on the first tool-bar button: its prompt, then its tool tip.
   xdotool mousemove $((fx + 20)) $((fy + 38))
@@ -87,7 +92,7 @@ xvfb-run -a -s "-screen 0 800x600x24" sh -c '
   done
   wait $demo || fail "exit status $?"
 ' sh "$work"
-cp "$work/menu.png" "$work/tooltip.png" "$work/tray.png" "$work/traymenu.png" . 2>/dev/null || true
+cp "$work/menu.png" "$work/grey.png" "$work/tooltip.png" "$work/tray.png" "$work/traymenu.png" . 2>/dev/null || true
 # The tool tip is the pale yellow box under the button: none before, one after resting there.
 tip() { convert "$1" -fill black +opaque "#FFFFBF" -fill white -opaque "#FFFFBF" -format "%[fx:round(mean*w*h)]" info:; }
 before=$(tip "$work/start.png") after=$(tip "$work/tooltip.png")
