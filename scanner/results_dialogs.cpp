@@ -9,7 +9,7 @@
 #include "scanner/scan_run.h"
 #include "scanner/scan_start.h"
 #include "scanner/scan_strings.h"
-#include "scanner/scan_thread.h"
+#include "scanner/scheduler.h"
 
 namespace qtx {
 
@@ -46,7 +46,7 @@ BOOL CScanResultsDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   SetWindowText(ScanString(kIdsResultsTitle));
   SetDlgItemText(kIdcResultsHelp, ScanString(kIdsHelpButton));
-  if (g_scheduledScanningOn) SetTimer(kResultsCloseTimerId, 5000);
+  if (g_scheduledScanOn) SetTimer(kResultsCloseTimerId, 5000);
   int icon = kIdiVirusFound;
   switch (g_scanRun.runResult) {
     case 1:
