@@ -29,6 +29,7 @@
 #include "scanner/scan_strings.h"
 #include "scanner/scan_thread.h"
 #include "scanner/scanning_dlg.h"
+#include "scanner/scheduler.h"
 #include "scanner/start_options.h"
 #include "scanner/style_lookup.h"
 
@@ -183,7 +184,7 @@ void CQtxntView::OnScanStart() {
     ui::MessageBox(0, "Error in .DEF-file!", "", ui::MB_OK);
     return;
   }
-  if (g_scheduledScanningOn) g_scanRun.nextScheduledScan = m_nextScheduledTime;
+  if (g_scheduledScanOn) g_scanRun.nextScheduledScan = m_nextScheduledTime;
   if (g_ipxAlerts.running && g_ipxAlerts.buffer &&
       ipxclient::IpxAlertBuildHeader(g_ipxAlerts.size, g_ipxAlerts.buffer,
                                      static_cast<uint32_t>(plat::sync::Clock::NowMs() / 1000)) != 0)

@@ -22,10 +22,9 @@
 #include "scanner/scan_strings.h"
 #include "scanner/scan_walk.h"
 #include "scanner/scanning_dlg.h"
+#include "scanner/scheduler.h"
 
 namespace qtx {
-
-std::atomic<int> g_scheduledScanningOn{0};
 
 namespace {
 
@@ -236,7 +235,7 @@ uint32_t ScanThreadProc(void* argument) {
     CScanResultsDlg results;
     results.DoModal();
   }
-  if (g_scheduledScanningOn && g_scanRun.nextScheduledScan - NowSeconds() < 30 && g_mainFrame)
+  if (g_scheduledScanOn && g_scanRun.nextScheduledScan - NowSeconds() < 30 && g_mainFrame)
     ui::Post(ui::GetLastActivePopup(g_mainFrame->m_hWnd), ui::WM_CLOSE);
   dialog.EnableOkButton();
   g_scanRun.rescan = 0;
