@@ -67,8 +67,9 @@ void DriveBitmaps(uint32_t type, unsigned* up, unsigned* down) {
   }
 }
 
-bool CreateOwnerDrawn(plat::fw::CWnd& button, ui::Hwnd parent, int id, uint32_t extraStyle) {
+bool CreateOwnerDrawn(plat::fw::CWnd& button, ui::Hwnd parent, int id, uint32_t extraStyle, std::string text = "") {
   ui::CreateParams cs;
+  cs.title = text;
   cs.cls = ui::kButtonClass;
   cs.style = ui::WS_CHILD | ui::WS_VISIBLE | ui::BS_OWNERDRAW | extraStyle;
   cs.parent = parent;
@@ -180,7 +181,8 @@ void CQtxntView::CreateDriveButtons() {
     char letter[2] = {d.letter, '\0'};
     AppendBounded(m_knownDriveLetters, letter);
     auto* button = new CDriveButton;
-    if (!CreateOwnerDrawn(*button, m_hWnd, kFirstDriveButtonId + m_driveButtonCount, 0)) {
+    // The button draws itself; its text is for what shows windows without their drawing.
+    if (!CreateOwnerDrawn(*button, m_hWnd, kFirstDriveButtonId + m_driveButtonCount, 0, std::string(1, d.letter) + ":")) {
       delete button;
       continue;
     }
