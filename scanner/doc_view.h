@@ -49,6 +49,7 @@ class CQtxntView : public plat::fw::CView {
 
   // The scan command (32793): one whole scan run, returning after the progress dialog closed.
   void OnScanStart();
+  void SetScheduledScan(plat::fw::UINT command);  // 32795 on, 32794 off; in scheduler.cpp
 
   int OnCreate(plat::ui::CreateParams* cs) override;
   void OnSize(plat::fw::UINT type, int cx, int cy) override;

@@ -164,7 +164,12 @@ CWnd* CWnd::FromHandle(Hwnd h) {
   std::lock_guard<std::mutex> lk(H().mu);
   // Wrappers of windows that are gone are dropped as new ones are made.
   for (auto it = H().temporary.begin(); it != H().temporary.end();) {
-    it = ui::IsWindow(it->first) ? std::next(it) : H().temporary.erase(it);
+    if (ui::IsWindow(it->first)) {
+      ++it;
+      continue;
+    }
+    it->second->m_hWnd = 0;  // its destructor must not detach: that takes the lock held here
+    it = H().temporary.erase(it);
   }
   auto& slot = H().temporary[h];
   if (!slot) {
@@ -296,10 +301,15 @@ bool CWnd::OnWndMsg(uint32_t msg, Wparam wp, Lparam lp, Lresult* result) {
   return false;
 }
 
-BOOL CWnd::OnCommand(Wparam wp, Lparam) {
+BOOL CWnd::OnCommand(Wparam wp, Lparam lp) {
   UINT id = ui::LoWord(wp);
   int code = static_cast<int>(ui::HiWord(wp));
-  if (code == 1) code = CN_COMMAND;  // accelerators are commands
+  // Code 1 from a control is its notification (LBN_SELCHANGE, CBN_SELCHANGE) when a handler
+  // takes it as one; otherwise, as from an accelerator, a command.
+  if (code == 1) {
+    if (lp != 0 && OnCmdMsg(id, code, nullptr)) return TRUE;
+    code = CN_COMMAND;
+  }
   return OnCmdMsg(id, code, nullptr);
 }
 
