@@ -198,20 +198,28 @@ class CDemoFrame : public CFrameWnd {
     if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(panes, 1)) return -1;
     if (g_trace) g_statusProc = ui::SetWindowProc(m_wndStatusBar.m_hWnd, TraceStatus);
     ui::TrayAdd(ui::TrayIcon{m_hWnd, kTrayId, kMsgTray, ui::LoadIcon(0, kFrameRes), "Window system demo"});
+    m_trayMenu = ui::CreatePopupMenu();
+    ui::AppendMenu(m_trayMenu, 0, kCmdAbout, "&About...");
+    ui::AppendMenu(m_trayMenu, ui::MF_SEPARATOR, 0, "");
+    ui::AppendMenu(m_trayMenu, 0, kCmdExit, "E&xit");
     return 0;
   }
   void OnDestroy() override {
     ui::TrayDelete(m_hWnd, kTrayId);
+    ui::DestroyMenu(m_trayMenu);
     CFrameWnd::OnDestroy();
   }
-  // The tray icon: a double click brings the frame forward; every mouse message is shown.
+  // The tray icon: a double click brings the frame forward, the right button opens its menu;
+  // every mouse message is shown.
   Lresult OnTray(Wparam id, Lparam mouse) {
     char text[40];
     std::snprintf(text, sizeof text, "%u 0x%04X", static_cast<unsigned>(id), static_cast<unsigned>(mouse));
     if (mouse != ui::WM_MOUSEMOVE) Trace("tray", text);
     if (mouse == ui::WM_LBUTTONDBLCLK) ui::SetForegroundWindow(m_hWnd);
+    if (mouse == ui::WM_RBUTTONUP) ui::TrackPopupMenu(m_trayMenu, 0, 0, 0, m_hWnd);
     return 0;
   }
+  ui::Menu m_trayMenu = 0;
   void OnControls() {
     CControlsDlg d;
     if (d.DoModal() == ui::IDOK) SetMessageText(d.m_name);

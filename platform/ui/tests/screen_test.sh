@@ -1,13 +1,18 @@
 #!/bin/sh
 # On screen (a virtual X server, real pointer and keys through xdotool): fly-by prompts of the
 # menu and of the tool bar in the status bar, the tool tip of a button, and the tray window
-# whose clicks reach the program as its tray icon's callback messages. The demo prints what
+# whose clicks reach the program as its tray icon's callback messages, and its menu. The demo prints what
 # its status bar shows and what its tray icon hears (--trace).
 set -eu
 work=$(mktemp -d)
 ULBREK_ROOT=$work/root
 export ULBREK_ROOT
 trap 'rm -rf "$work"' EXIT
+# The demo ends normally here; under the leak checker, the font cache that the X libraries
+# keep for the whole process is not ours to free.
+printf 'leak:libfontconfig.so\n' >"$work/lsan.supp"
+LSAN_OPTIONS=suppressions=$work/lsan.supp
+export LSAN_OPTIONS
 xvfb-run -a -s "-screen 0 800x600x24" sh -c '
   set -eu
   out=$1
@@ -66,12 +71,23 @@ xvfb-run -a -s "-screen 0 800x600x24" sh -c '
   expect "tray: 1 0x0203"
   expect "tray: 1 0x0202"
   sleep 1
+  # The right button opens the tray menu at the pointer; its last item ends the program.
   xdotool click 3
   expect "tray: 1 0x0204"
   expect "tray: 1 0x0205"
-  kill $demo
+  sleep 0.5
+  xdotool key Up
+  sleep 0.3
+  import -window root "$out/traymenu.png"
+  xdotool key Return
+  i=0
+  while kill -0 $demo 2>/dev/null; do
+    i=$((i + 1)); [ $i -lt 100 ] || fail "still running after Exit"
+    sleep 0.05
+  done
+  wait $demo || fail "exit status $?"
 ' sh "$work"
-cp "$work/menu.png" "$work/tooltip.png" "$work/tray.png" . 2>/dev/null || true
+cp "$work/menu.png" "$work/tooltip.png" "$work/tray.png" "$work/traymenu.png" . 2>/dev/null || true
 # The tool tip is the pale yellow box under the button: none before, one after resting there.
 tip() { convert "$1" -fill black +opaque "#FFFFBF" -fill white -opaque "#FFFFBF" -format "%[fx:round(mean*w*h)]" info:; }
 before=$(tip "$work/start.png") after=$(tip "$work/tooltip.png")
