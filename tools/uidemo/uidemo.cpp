@@ -21,6 +21,8 @@ namespace {
 
 constexpr UINT kFrameRes = 128;
 constexpr UINT kCmdDialog = 32771, kCmdSheet = 32772, kCmdWorker = 32773, kCmdAbout = 32774, kCmdTour = 32775;
+// A command nothing handles: its menu item is grey.
+constexpr UINT kCmdPrint = 32776;
 constexpr UINT kCmdExit = 57665;
 constexpr int kControlsDlg = 200, kOwnerDlg = 201, kWorkerDlg = 202, kPage1 = 203, kPage2 = 204;
 // Private message of the main window: sets the title to "Got N" and answers 2N.
@@ -69,11 +71,13 @@ const ui::ResourceRegistrar kResources(
                     {kCmdDialog, "Shows every control\nControls"},
                     {kCmdSheet, "Shows a property sheet\nSheet"},
                     {kCmdWorker, "A worker thread's dialog\nWorker"},
+                    {kCmdPrint, "Printing is not part of the demo\nPrint"},
                     {0xE001, "Ready"}},
         .menus = {{kFrameRes, ui::MenuTemplate{{{"&File", 0, 0,
                                                  {{"&Controls...", static_cast<int>(kCmdDialog), 0, {}},
                                                   {"&Property sheet...", static_cast<int>(kCmdSheet), 0, {}},
                                                   {"&Worker dialog...", static_cast<int>(kCmdWorker), 0, {}},
+                                                  {"&Print...", static_cast<int>(kCmdPrint), 0, {}},
                                                   {"", 0, 0, {}},
                                                   {"E&xit", static_cast<int>(kCmdExit), 0, {}}}},
                                                 {"&Help", 0, 0, {{"&About...", static_cast<int>(kCmdAbout), 0, {}}}}}}}},

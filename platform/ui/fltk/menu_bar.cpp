@@ -4,6 +4,8 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
+#include <set>
+
 #include "platform/ui/automation.h"
 #include "platform/ui/fltk/widgets.h"
 #include "platform/ui/menu.h"
@@ -18,6 +20,12 @@ namespace at = plat::ui::automation;
 // a label type of their own that draws as the normal one and reports what it drew.
 constexpr Fl_Labeltype kMenuLabel = FL_FREE_LABELTYPE;
 MenuBar* g_tracking = nullptr;  // the bar whose pop-up is open
+
+// Labels of grey items of every menu on screen.
+std::set<const char*>& GreyLabels() {
+  static std::set<const char*> labels;
+  return labels;
+}
 
 }  // namespace
 
@@ -76,23 +84,38 @@ void MenuBar::Refresh() {
   if (Menu bar = GetMenu(owner_)) {
     items_.Build(bar, Picked);
   } else {
-    items_ = MenuItems{};
+    items_.Clear();
     items_.items.push_back(Fl_Menu_Item{});
   }
   menu(items_.items.data());
 }
 
-void MenuBar::Picked(Fl_Widget* w, void* data) {
+void MenuBar::Picked(Fl_Widget* w, void*) {
   auto* bar = static_cast<MenuBar*>(w);
-  bar->picked_ = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data));
+  bar->picked_ = bar->items_.Command(bar->mvalue());
 }
 
-void MenuItems::Build(Menu m, Fl_Callback* picked) {
+MenuItems::~MenuItems() { Clear(); }
+
+void MenuItems::Clear() {
+  for (auto& [label, entry] : entries) {
+    if (entry.grey) GreyLabels().erase(label);
+  }
   items.clear();
   labels.clear();
   entries.clear();
+}
+
+void MenuItems::Build(Menu m, Fl_Callback* picked) {
+  Clear();
   Add(m, 0, picked);
   items.push_back(Fl_Menu_Item{});
+}
+
+uint32_t MenuItems::Command(const Fl_Menu_Item* item) const {
+  if (!item || !item->text) return 0;
+  auto it = entries.find(item->text);
+  return (it == entries.end() || it->second.popup || it->second.grey) ? 0 : it->second.command;
 }
 
 void MenuItems::Add(Menu m, int depth, Fl_Callback* picked) {
@@ -111,9 +134,12 @@ void MenuItems::Add(Menu m, int depth, Fl_Callback* picked) {
     Fl_Menu_Item item{};
     item.text = labels.back().c_str();
     item.labeltype_ = kMenuLabel;
-    if (state & (MF_GRAYED | MF_DISABLED)) item.flags |= FL_MENU_INACTIVE;
+    bool grey = (state & (MF_GRAYED | MF_DISABLED)) != 0;
+    if (grey) GreyLabels().insert(item.text);
     if (Menu sub = GetSubMenu(m, i)) {
-      entries[item.text] = MenuEntry{true, depth == 0 ? i : -1, 0};
+      // A grey pop-up does not open.
+      if (grey) item.flags |= FL_MENU_INACTIVE;
+      entries[item.text] = MenuEntry{true, depth == 0 ? i : -1, 0, grey};
       item.flags |= FL_SUBMENU;
       items.push_back(item);
       Add(sub, depth + 1, picked);
@@ -121,7 +147,7 @@ void MenuItems::Add(Menu m, int depth, Fl_Callback* picked) {
       continue;
     }
     uint32_t id = GetMenuItemID(m, i);
-    entries[item.text] = MenuEntry{false, -1, id};
+    entries[item.text] = MenuEntry{false, -1, id, grey};
     if (state & MF_CHECKED) item.flags |= FL_MENU_TOGGLE | FL_MENU_VALUE;
     item.callback_ = picked;
     item.user_data_ = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
@@ -139,17 +165,16 @@ uint32_t RunPopupMenu(Menu m) {
   Fl::get_mouse(x, y);
   x -= Fl::event_x_root() - Fl::event_x();
   y -= Fl::event_y_root() - Fl::event_y();
-  const Fl_Menu_Item* v = menu.items.data()->popup(x, y);
-  return v ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(v->user_data_)) : 0;
+  return menu.Command(menu.items.data()->popup(x, y));
 }
 
 void MenuBar::DrawLabel(const Fl_Label* l, int x, int y, int w, int h, Fl_Align align) {
+  // Every menu here draws its texts in the default colour; highlighted ones differ.
+  bool highlighted = l->color != FL_FOREGROUND_COLOR && l->color != fl_inactive(FL_FOREGROUND_COLOR);
   fl_font(l->font, l->size);
-  fl_color(l->color);
+  fl_color(GreyLabels().count(l->value) ? fl_inactive(l->color) : l->color);
   fl_draw(l->value, x, y, w, h, align, l->image);
-  if (!g_tracking) return;
-  Fl_Color plain = g_tracking->textcolor();
-  g_tracking->Drawn(l->value, l->color != plain && l->color != fl_inactive(plain));
+  if (g_tracking) g_tracking->Drawn(l->value, highlighted);
 }
 
 void MenuBar::MeasureLabel(const Fl_Label* l, int& w, int& h) {

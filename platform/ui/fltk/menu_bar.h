@@ -18,14 +18,24 @@ struct MenuEntry {
   bool popup = false;
   int barPosition = -1;  // pop-ups of a menu bar itself
   uint32_t command = 0;
+  bool grey = false;
 };
 // FLTK items of a model menu, with the terminator; labels are kept in *labels, and picking
 // an item calls picked with the command as its data.
+// Grey items stay active for FLTK, so that they can be highlighted (and show their prompt)
+// as on the original system; they are drawn grey and picking one does nothing.
 struct MenuItems {
+  MenuItems() = default;
+  MenuItems(const MenuItems&) = delete;
+  MenuItems& operator=(const MenuItems&) = delete;
+  ~MenuItems();
   std::vector<Fl_Menu_Item> items;
   std::deque<std::string> labels;
   std::map<const char*, MenuEntry> entries;
   void Build(Menu m, Fl_Callback* picked);
+  void Clear();
+  // The command of an item picked, 0 for a grey one.
+  uint32_t Command(const Fl_Menu_Item* item) const;
 
  private:
   void Add(Menu m, int depth, Fl_Callback* picked);
