@@ -134,6 +134,18 @@ class DriveView : public SettingsTest {
   std::vector<unsigned> posted_;
 };
 
+// The scan run's refusal without a loaded database, which shows that a scan was started.
+void AnswerDatabaseError() {
+  ui::Hwnd box = 0;
+  ASSERT_TRUE(at::WaitUntil([&] {
+    box = at::Find({.modal = true});
+    return box && ui::IsMessageBox(box);
+  }));
+  EXPECT_EQ(at::ItemText(box, ui::kMessageBoxTextId), "Error in .DEF-file!");
+  at::Click(box, ui::IDOK);
+  at::WaitGone(box);
+}
+
 std::string ImageName(ui::Bitmap b) { return ui::IconResourceName(b); }
 
 TEST_F(DriveView, OneButtonPerDriveInColumnsOfSevenWithLabels) {
@@ -400,6 +412,9 @@ TEST_F(DriveView, APathChosenForTheScanBecomesTheTarget) {
       }
       at::SetText(ui::GetDlgItem(d, 32776), path);
       at::Click(d, ui::IDOK);
+      at::WaitGone(d);
+      // The scan starts; without a loaded database it stops at once.
+      AnswerDatabaseError();
     });
     at::PickMenu(frame_, kCmdDirectoriesFiles);
     Pump();
@@ -429,6 +444,8 @@ TEST_F(DriveView, RightButtonScansTheChosenDiskette) {
       ui::Hwnd d = at::WaitForWindow({.templateId = 183, .modal = true});
       ASSERT_NE(d, 0u);
       at::Click(d, ui::IDOK);
+      at::WaitGone(d);
+      AnswerDatabaseError();
     });
     ui::Post(view_->m_hWnd, ui::WM_RBUTTONDOWN, 0, 0);
     Pump();
