@@ -24,11 +24,7 @@ void SaveAtExit(SettingsStore& store) {
     if (!store.ReadSetting((prefix + "ScanOptABool").c_str(), value, sizeof value) || !TailAfterLastAt(value, &tail) ||
         tail != current)
       continue;
-    store.SaveStyle(&g_optionFlags, &g_additionalOptions, prefix.c_str());
-    store.ReadSetting((prefix + "ScanOptABool").c_str(), value, sizeof value);
-    store.WriteSetting((prefix + "ScanOptABool").c_str(), (std::string(value) + "@" + current).c_str());
-    store.ReadSetting((prefix + "ScanOptNBool").c_str(), value, sizeof value);
-    store.WriteSetting((prefix + "ScanOptNBool").c_str(), (std::string(value) + "@" + g_selectedDrives.text).c_str());
+    SaveStyleWithTails(store, &g_optionFlags, &g_additionalOptions, n, current, g_selectedDrives.text);
     return;
   }
 }

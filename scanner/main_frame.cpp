@@ -8,7 +8,9 @@
 #include "scanner/exit_save.h"
 #include "scanner/resource_ids.h"
 #include "scanner/schedule_table.h"
+#include "scanner/option_pages.h"
 #include "scanner/start_options.h"
+#include "scanner/styles_dlg.h"
 
 namespace qtx {
 
@@ -40,11 +42,26 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_COMMAND(kCmdHelpSearch, OnHelpSearch)
   ON_COMMAND(kCmdVirusBook, OnVirusBook)
   ON_COMMAND(kCmdStartCompanion, OnStartCompanion)
-  ON_UPDATE_COMMAND_UI(kCmdScanOptions, OnUpdateNotYetAvailable)
+  ON_COMMAND(kCmdScanOptions, OnScanOptions)
+  ON_COMMAND(kCmdEditStyles, OnEditStyles)
+  ON_COMMAND(kCmdSaveAsStyle, OnSaveAsStyle)
+  ON_COMMAND_RANGE(1008, 1021, OnOptionToggle)
+  ON_UPDATE_COMMAND_UI(1008, OnUpdateOptionToggle)
+  ON_UPDATE_COMMAND_UI(1009, OnUpdateOptionToggle)
+  ON_UPDATE_COMMAND_UI(1010, OnUpdateOptionToggle)
+  ON_UPDATE_COMMAND_UI(1011, OnUpdateOptionToggle)
+  ON_UPDATE_COMMAND_UI(1012, OnUpdateOptionToggle)
+  ON_UPDATE_COMMAND_UI(1013, OnUpdateOptionToggle)
+  ON_UPDATE_COMMAND_UI(1014, OnUpdateOptionToggle)
+  ON_UPDATE_COMMAND_UI(1015, OnUpdateOptionToggle)
+  ON_UPDATE_COMMAND_UI(1016, OnUpdateOptionToggle)
+  ON_UPDATE_COMMAND_UI(1017, OnUpdateOptionToggle)
+  ON_UPDATE_COMMAND_UI(1018, OnUpdateOptionToggle)
+  ON_UPDATE_COMMAND_UI(1019, OnUpdateOptionToggle)
+  ON_UPDATE_COMMAND_UI(1021, OnUpdateOptionToggle)
+  ON_UPDATE_COMMAND_UI(kCmdOptionBarSpare, OnUpdateOptionToggle)
   ON_UPDATE_COMMAND_UI(kCmdVirusLibrary, OnUpdateNotYetAvailable)
   ON_UPDATE_COMMAND_UI(kCmdSchedulerOptions, OnUpdateNotYetAvailable)
-  ON_UPDATE_COMMAND_UI(kCmdEditStyles, OnUpdateNotYetAvailable)
-  ON_UPDATE_COMMAND_UI(kCmdSaveAsStyle, OnUpdateNotYetAvailable)
   ON_UPDATE_COMMAND_UI(kCmdDisplaySystemArea, OnUpdateNotYetAvailable)
   ON_UPDATE_COMMAND_UI(kCmdDisplayFile, OnUpdateNotYetAvailable)
   ON_MESSAGE(ui::WM_KEYDOWN, OnKeyDownMessage)
@@ -93,6 +110,8 @@ int CMainFrame::OnCreate(ui::CreateParams* cs) {
   if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(kPanes, 1)) return -1;
   m_wndStatusBar.SetPaneText(0, g_versionText);
   m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | plat::fw::CBRS_TOOLTIPS | plat::fw::CBRS_FLYBY);
+  if (!CreateOptionBar(&m_wndOptionBar, this, &m_optionCells)) return -1;
+  SyncOptionBar();
 
   // The companion program beside the program's folder brings its menu item.
   std::string parent = ProgramParentFolder();
@@ -113,6 +132,7 @@ int CMainFrame::OnCreate(ui::CreateParams* cs) {
   }
 
   ui::CheckMenuItem(GetMenu(), kCmdFloatingOptionBar, ui::MF_BYCOMMAND | (g_optionFlags.FloatingOptionBar ? ui::MF_CHECKED : 0));
+  m_wndOptionBar.ShowWindow(g_optionFlags.FloatingOptionBar ? ui::SW_SHOWNA : ui::SW_HIDE);
   if (!g_optionFlags.Tooltips) {
     g_optionFlags.Tooltips = 1;  // the item starts checked: this switches tooltips off
     OnTooltips();
@@ -137,6 +157,7 @@ void CMainFrame::OnUpdateViewReport(CCmdUI* cmdUi) {
 void CMainFrame::OnFloatingOptionBar() {
   g_optionFlags.FloatingOptionBar = !g_optionFlags.FloatingOptionBar;
   ui::CheckMenuItem(GetMenu(), kCmdFloatingOptionBar, ui::MF_BYCOMMAND | (g_optionFlags.FloatingOptionBar ? ui::MF_CHECKED : 0));
+  m_wndOptionBar.ShowWindow(g_optionFlags.FloatingOptionBar ? ui::SW_SHOWNA : ui::SW_HIDE);
   RecalcLayout();
 }
 
@@ -144,11 +165,61 @@ void CMainFrame::OnTooltips() {
   bool checked = ui::GetMenuState(GetMenu(), kCmdTooltips, ui::MF_BYCOMMAND) & ui::MF_CHECKED;
   g_optionFlags.Tooltips = checked ? 0 : 1;
   ui::CheckMenuItem(GetMenu(), kCmdTooltips, ui::MF_BYCOMMAND | (checked ? 0 : ui::MF_CHECKED));
-  unsigned style = m_wndToolBar.GetBarStyle();
-  if (checked)
-    m_wndToolBar.SetBarStyle(style & ~plat::fw::CBRS_TOOLTIPS);
-  else
-    m_wndToolBar.SetBarStyle(style | plat::fw::CBRS_TOOLTIPS | plat::fw::CBRS_FLYBY);
+  for (plat::fw::CControlBar* bar : {static_cast<plat::fw::CControlBar*>(&m_wndToolBar), static_cast<plat::fw::CControlBar*>(&m_wndOptionBar)}) {
+    unsigned style = bar->GetBarStyle();
+    if (checked)
+      bar->SetBarStyle(style & ~plat::fw::CBRS_TOOLTIPS);
+    else
+      bar->SetBarStyle(style | plat::fw::CBRS_TOOLTIPS | plat::fw::CBRS_FLYBY);
+  }
+}
+
+void CMainFrame::RecalcLayout(BOOL notify) {
+  CFrameWnd::RecalcLayout(notify);
+  // The floating bar is no docked bar of the frame's layout; only its buttons are updated.
+  if (m_wndOptionBar.m_hWnd) m_wndOptionBar.OnUpdateCmdUI(this, TRUE);
+}
+
+void CMainFrame::SyncOptionBar() { qtx::SyncOptionBar(&m_wndOptionBar, &m_optionCells, g_optionFlags); }
+
+void CMainFrame::OnOptionToggle(UINT id) {
+  if (id == 1020) return;
+  m_lastOptionCommand = id;
+  ToggleOptionCommand(&m_wndOptionBar, &m_optionCells, id, &g_optionFlags);
+}
+
+void CMainFrame::OnUpdateOptionToggle(CCmdUI* cmdUi) { cmdUi->Enable(cmdUi->m_nID != kCmdOptionBarSpare); }
+
+std::string CMainFrame::TitleStyle() const {
+  std::string prefix = std::string(kApplicationTitle) + " - ";
+  return m_title.compare(0, prefix.size(), prefix) == 0 ? m_title.substr(prefix.size()) : std::string();
+}
+
+void CMainFrame::SetTitleStyle(const std::string& style) {
+  m_title = style.empty() ? std::string(kApplicationTitle) : std::string(kApplicationTitle) + " - " + style;
+  if (m_title.size() > 99) m_title.resize(99);
+  SetWindowText(m_title);
+}
+
+void CMainFrame::OnScanOptions() {
+  if (RunOptionSheet(&g_optionFlags, &g_additionalOptions, SheetCaller::kFrame) == ui::IDOK) SyncOptionBar();
+}
+
+void CMainFrame::OnEditStyles() {
+  std::string style = TitleStyle();
+  CEditStylesDlg dlg(&style, this);
+  dlg.DoModal();
+  SetTitleStyle(style);
+  SyncOptionBar();
+  PostMessage(ui::WM_COMMAND, kCmdApplyDrives);
+  if (CWnd* view = GetActiveView()) view->Invalidate();
+}
+
+void CMainFrame::OnSaveAsStyle() {
+  std::string style = TitleStyle();
+  CSaveStyleDlg dlg(&style, this);
+  dlg.DoModal();
+  SetTitleStyle(style);
 }
 
 void CMainFrame::OnHelpTopics() { ui::WinHelp(m_hWnd, g_helpFilePath, ui::HELP_CONTENTS, 0); }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/fw/fw.h"
+#include "scanner/option_bar.h"
 #include "scanner/settings_store.h"
 
 namespace qtx {
@@ -23,7 +24,12 @@ class CMainFrame : public plat::fw::CFrameWnd {
   BOOL PreCreateWindow(plat::ui::CreateParams& cs) override;
   BOOL PreTranslateMessage(plat::ui::Msg* m) override;
   int OnCreate(plat::ui::CreateParams* cs) override;
+  void RecalcLayout(BOOL notify = TRUE) override;
+  // Every option-bar button ends pressed exactly when its option is on.
+  void SyncOptionBar();
 
+  COptionBar m_wndOptionBar;
+  OptionCellTable m_optionCells;
   plat::fw::CStatusBar m_wndStatusBar;
   plat::fw::CToolBar m_wndToolBar;
   unsigned m_lastOptionCommand = 0;
@@ -32,6 +38,14 @@ class CMainFrame : public plat::fw::CFrameWnd {
   plat::ui::Accel m_accelerators = 0;
 
  protected:
+  void OnScanOptions();
+  void OnEditStyles();
+  void OnSaveAsStyle();
+  void OnOptionToggle(UINT id);
+  void OnUpdateOptionToggle(plat::fw::CCmdUI* cmdUi);
+  // The title with the style the styles dialogs name ("" for none).
+  void SetTitleStyle(const std::string& style);
+  std::string TitleStyle() const;
   void OnExitProgram();
   void OnViewReport();
   void OnUpdateViewReport(plat::fw::CCmdUI* cmdUi);

@@ -1,7 +1,10 @@
 #include "scanner/style_lookup.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
+
+#include "scanner/start_options.h"
 
 namespace qtx {
 
@@ -26,6 +29,49 @@ int FindStyleByName(SettingsStore& store, const char* name, OptionFlags* flags, 
   }
   store.LoadStyle(flags, additional, "");
   return 0;
+}
+
+std::vector<std::string> ParseStyleNames(const char* text) {
+  std::vector<std::string> names;
+  std::string_view t(text ? text : "");
+  size_t at = 0;
+  while (names.size() < static_cast<size_t>(kMaxStyles) && at < t.size()) {
+    size_t semi = t.find(';', at);
+    if (semi == std::string_view::npos || semi == at) break;
+    names.emplace_back(t.substr(at, std::min(semi - at, kStyleNameLength)));
+    at = semi + 1;
+  }
+  return names;
+}
+
+std::vector<std::string> ReadStyleNames(SettingsStore& store) {
+  char text[kMaxStyles * 64];
+  if (!store.ReadSetting("QTXStyles", text, sizeof text)) return {};
+  return ParseStyleNames(text);
+}
+
+std::string BuildStyleNames(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& n : names) text += n + ";";
+  if (!text.empty()) text += ";";
+  return text;
+}
+
+std::string CurrentStyleName(SettingsStore& store) {
+  char current[64];
+  if (!store.ReadSetting("QTXCurStyle", current, sizeof current)) return kNormalStyle;
+  return current;
+}
+
+void SaveStyleWithTails(SettingsStore& store, const OptionFlags* flags, const AdditionalOptions* additional, int n,
+                        const char* name, const char* drives) {
+  std::string prefix = "S" + std::to_string(n);
+  store.SaveStyle(flags, additional, prefix.c_str());
+  char value[128];
+  store.ReadSetting((prefix + "ScanOptABool").c_str(), value, sizeof value);
+  store.WriteSetting((prefix + "ScanOptABool").c_str(), (std::string(value) + "@" + name).c_str());
+  store.ReadSetting((prefix + "ScanOptNBool").c_str(), value, sizeof value);
+  store.WriteSetting((prefix + "ScanOptNBool").c_str(), (std::string(value) + "@" + drives).c_str());
 }
 
 }  // namespace qtx

@@ -2,6 +2,7 @@
 // Finding a saved style by its name: the name is the tail after the last "@" of
 // S<n>ScanOptABool.
 #include <string>
+#include <vector>
 
 #include "scanner/options.h"
 #include "scanner/settings_store.h"
@@ -15,5 +16,20 @@ constexpr int kMaxStyles = 20;
 int FindStyleByName(SettingsStore& store, const char* name, OptionFlags* flags, AdditionalOptions* additional);
 // The text after the last "@" of a value, or false when it has none.
 bool TailAfterLastAt(const char* text, std::string* tail);
+
+constexpr size_t kStyleNameLength = 8;
+// The names of "QTXStyles" ("A1;B2;;"): in order, up to 20, each cut to 8 characters; the
+// reading stops at a ";" where a name should begin or at the end of the text (a last name
+// without its ";" is lost).
+std::vector<std::string> ReadStyleNames(SettingsStore& store);
+std::vector<std::string> ParseStyleNames(const char* text);
+// The "QTXStyles" text of the names: each followed by ";", then one more; empty for none.
+std::string BuildStyleNames(const std::vector<std::string>& names);
+// "QTXCurStyle", or "<NORMAL>" when it is missing.
+std::string CurrentStyleName(SettingsStore& store);
+// Style n's values under S<n>, then its name appended to S<n>ScanOptABool and its drive
+// letters to S<n>ScanOptNBool.
+void SaveStyleWithTails(SettingsStore& store, const OptionFlags* flags, const AdditionalOptions* additional, int n,
+                        const char* name, const char* drives);
 
 }  // namespace qtx

@@ -228,7 +228,7 @@ void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars) {
   }
   if (value.GetLength() > maxChars) {
     CString s;
-    s.Format("Enter no more than %d characters.", maxChars);
+    s.Format("Please enter no more than %d characters.", maxChars);
     AfxMessageBox(s, ui::MB_ICONEXCLAMATION);
     dx->Fail();
   }

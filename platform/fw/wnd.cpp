@@ -301,10 +301,15 @@ bool CWnd::OnWndMsg(uint32_t msg, Wparam wp, Lparam lp, Lresult* result) {
   return false;
 }
 
-BOOL CWnd::OnCommand(Wparam wp, Lparam) {
+BOOL CWnd::OnCommand(Wparam wp, Lparam lp) {
   UINT id = ui::LoWord(wp);
   int code = static_cast<int>(ui::HiWord(wp));
-  if (code == 1) code = CN_COMMAND;  // accelerators are commands
+  // Code 1 from a control is its notification (LBN_SELCHANGE, CBN_SELCHANGE) when a handler
+  // takes it as one; otherwise, as from an accelerator, a command.
+  if (code == 1) {
+    if (lp != 0 && OnCmdMsg(id, code, nullptr)) return TRUE;
+    code = CN_COMMAND;
+  }
   return OnCmdMsg(id, code, nullptr);
 }
 

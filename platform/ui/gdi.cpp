@@ -147,6 +147,7 @@ bool DeleteObject(GdiObject obj) {
 Color GetSysColor(int index) {
   switch (index) {
     case COLOR_WINDOW: return Rgb(255, 255, 255);
+    case COLOR_ACTIVECAPTION: return Rgb(0, 0, 128);
     case COLOR_BTNFACE: return Rgb(192, 192, 192);
     case COLOR_BTNSHADOW: return Rgb(128, 128, 128);
     case COLOR_GRAYTEXT: return Rgb(128, 128, 128);
@@ -233,6 +234,14 @@ bool LineTo(Dc dc, int x, int y) {
   Point p = G().dcs[dc].pos;
   Record(dc, DrawOp{DrawOp::kLine, Rect{p.x, p.y, x, y}, {}, ObjColor(G().dcs[dc].pen), 0});
   G().dcs[dc].pos = Point{x, y};
+  return true;
+}
+
+bool PatBlt(Dc dc, int x, int y, int cx, int cy, uint32_t) {
+  std::lock_guard<std::mutex> lk(G().mu);
+  auto d = G().dcs.find(dc);
+  if (d == G().dcs.end()) return false;
+  Record(dc, DrawOp{DrawOp::kFillRect, Rect{x, y, x + cx, y + cy}, {}, ObjColor(d->second.brush), 0});
   return true;
 }
 

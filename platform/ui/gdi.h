@@ -74,6 +74,8 @@ bool FrameRect(Dc dc, const Rect& r, GdiObject brush);
 bool Rectangle(Dc dc, int left, int top, int right, int bottom);
 bool MoveTo(Dc dc, int x, int y);
 bool LineTo(Dc dc, int x, int y);
+// A pattern fill with a raster operation (PATINVERT: inverts what is there).
+bool PatBlt(Dc dc, int x, int y, int cx, int cy, uint32_t rop);
 bool BitBlt(Dc dst, int x, int y, int cx, int cy, Dc src, int sx, int sy, uint32_t rop);
 bool DrawIcon(Dc dc, int x, int y, Icon icon);
 

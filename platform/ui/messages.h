@@ -110,6 +110,7 @@ constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOWMINIMIZED = 2;
 constexpr int SW_SHOWMAXIMIZED = 3;
 constexpr int SW_SHOW = 5;
+constexpr int SW_SHOWNA = 8;
 constexpr int SW_MINIMIZE = 6;
 constexpr int SW_RESTORE = 9;
 
@@ -504,7 +505,9 @@ constexpr uint32_t SB_SIMPLE = WM_USER + 9;
 // ---- tray icon mouse messages arrive as the owner's callback message with these in lParam ----
 
 // ---- colours (system colour indexes) ----
+constexpr int COLOR_ACTIVECAPTION = 2;
 constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_WINDOWFRAME = 6;
 constexpr int COLOR_WINDOWTEXT = 8;
 constexpr int COLOR_BTNFACE = 15;
 constexpr int COLOR_BTNSHADOW = 16;

@@ -471,7 +471,7 @@ bool ShowWindow(Hwnd h, int cmd) {
     if (show) {
       w->style |= WS_VISIBLE;
       w->iconic = cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED;
-      if (!(w->style & WS_CHILD) && !w->iconic) Activate(w);
+      if (!(w->style & WS_CHILD) && !w->iconic && cmd != SW_SHOWNA) Activate(w);
     } else {
       w->style &= ~WS_VISIBLE;
     }

@@ -57,9 +57,8 @@ TEST_F(MainWindow, OpensWithMenusBarsAndVersionAndSavesAtTheEnd) {
   EXPECT_EQ(ui::GetMenuString(bar, kCmdSaveAsStyle, ui::MF_BYCOMMAND), "S&ave as  style...");
   EXPECT_EQ(ui::GetMenuState(bar, kCmdStartCompanion, ui::MF_BYCOMMAND), 0xFFFFFFFFu);  // no KPB folder
   // Dialogs still to come: present and greyed; what works is enabled.
-  for (unsigned id : {kCmdScanOptions, kCmdVirusLibrary, kCmdSchedulerOptions, kCmdEditStyles, kCmdSaveAsStyle})
-    EXPECT_TRUE(Grayed(frame, id)) << id;
-  EXPECT_FALSE(Grayed(frame, kCmdHelpTopics));
+  for (unsigned id : {kCmdVirusLibrary, kCmdSchedulerOptions}) EXPECT_TRUE(Grayed(frame, id)) << id;
+  for (unsigned id : {kCmdScanOptions, kCmdEditStyles, kCmdSaveAsStyle, kCmdHelpTopics}) EXPECT_FALSE(Grayed(frame, id)) << id;
   EXPECT_FALSE(Grayed(frame, kCmdViewReport));  // report to printer is on
   g_optionFlags.ReportToPrinter = 0;
   EXPECT_TRUE(Grayed(frame, kCmdViewReport));

@@ -1,0 +1,620 @@
+#include "scanner/option_pages.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "platform/core/bounded.h"
+#include "platform/fs/attrib.h"
+#include "platform/fs/ops.h"
+#include "platform/fs/path.h"
+#include "platform/ui/shell.h"
+#include "scanner/alert_template.h"
+#include "scanner/app_values.h"
+
+namespace qtx {
+
+namespace ui = plat::ui;
+using plat::fw::CDataExchange;
+using plat::fw::CPropertyPage;
+using plat::fw::CPropertySheet;
+using plat::fw::Lparam;
+using plat::fw::Lresult;
+using plat::fw::Wparam;
+
+CScanOptions* g_scanOptionsPage;
+CRepOptions* g_repOptionsPage;
+CInfFiles* g_infFilesPage;
+CAddInfFiles* g_addInfFilesPage;
+CUserDef* g_userDefPage;
+
+namespace {
+
+// Control ids of the pages.
+enum : int {
+  kMultipleDiskettes = 1008,
+  kDontStop = 1009,
+  kIgnoreLocked = 1010,
+  kExeHeader = 1011,
+  kArchives = 1012,
+  kExitUponCompletion = 1013,
+  kCompressed = 221,
+  kMemoryScan = 1195,
+
+  kToFile = 1014,
+  kOnlyIfInfection = 1100,
+  kToPrinter = 1013,
+  kLogInfected = 1015,
+  kLogDirectories = 1016,
+  kLogFiles = 1017,
+  kFileName = 1006,
+  kOverwrite = 1141,
+
+  kOverwriteBeforeDelete = 1007,
+  kRepair = 1020,
+  kMoveDirectory = 1005,
+  kNoAction = 1018,
+  kDelete = 1019,
+  kMove = 1021,
+
+  kBeep = 1027,
+  kScanAll = 1023,
+  kDelay = 1025,
+  kIgnoreSystemAreas = 1024,
+  kMoreSpecific = 1022,
+  kMinimize = 1154,
+
+  kRemove = 1032,
+  kAdd = 1031,
+  kNewExtension = 1029,
+  kNewType = 1028,
+  kExtensionList = 1101,
+};
+
+constexpr size_t kReportNameMax = 100;
+constexpr size_t kMoveDirectoryMax = 259;
+constexpr size_t kExtensionMax = 3;
+constexpr size_t kExtensionReadMax = 5;
+
+// Each page is shown at most once per sheet before Defaults has to reload it.
+bool g_repShown, g_infShown, g_addShown;
+
+void Enable(CPropertyPage* page, int id, bool on) { ui::EnableWindow(ui::GetDlgItem(page->m_hWnd, id), on); }
+bool Checked(CPropertyPage* page, int id) { return page->IsDlgButtonChecked(id) == ui::BST_CHECKED; }
+
+}  // namespace
+
+// ---- extension list text ----
+
+std::vector<std::string> ReadExtensionList(const char* text) {
+  std::vector<std::string> out;
+  std::string_view t(text ? text : "");
+  size_t at = 0;
+  while (at < t.size()) {
+    size_t semi = t.find(';', at);
+    if (semi == std::string_view::npos) break;  // an entry without its ";" is not one
+    if (semi == at) break;                      // ";" right after ";": the end
+    std::string_view entry = t.substr(at, semi - at);
+    if (entry.size() <= kExtensionReadMax) out.emplace_back(entry);
+    at = semi + 1;
+  }
+  return out;
+}
+
+bool BuildExtensionList(const std::vector<std::string>& entries, char* text, size_t capacity) {
+  std::string built;
+  for (const std::string& e : entries) built += e + ";";
+  if (!built.empty()) built += ";";
+  if (built.size() + 1 > capacity) return false;
+  plat::core::CopyBounded(text, capacity, built);
+  return true;
+}
+
+// ---- the sheet ----
+
+BEGIN_MESSAGE_MAP(CPropOpt, CPropertySheet)
+  ON_WM_PAINT()
+  ON_COMMAND(ui::IDHELP, OnHelpButton)
+  ON_COMMAND(CPropertySheet::kApplyId, OnDefaults)
+END_MESSAGE_MAP()
+
+CPropOpt::CPropOpt() : CPropertySheet("Scanning options", nullptr, 0) {}
+CPropOpt::~CPropOpt() = default;
+
+bool CPropOpt::OnWndMsg(uint32_t msg, Wparam wp, Lparam lp, Lresult* result) {
+  if (msg != ui::WM_INITDIALOG) return CPropertySheet::OnWndMsg(msg, wp, lp, result);
+  if (!CPropertySheet::OnWndMsg(msg, wp, lp, result)) return false;
+  ui::Hwnd defaults = ui::GetDlgItem(m_hWnd, kApplyId);
+  ui::SetWindowText(defaults, "&Defaults");
+  ui::EnableWindow(defaults, g_msgSwitches == 0);
+  ui::Hwnd help = ui::GetDlgItem(m_hWnd, ui::IDHELP);
+  ui::SetWindowText(help, "&Help");
+  ui::EnableWindow(help, true);
+  ui::SetWindowText(ui::GetDlgItem(m_hWnd, ui::IDCANCEL), "Cancel");
+  ui::SetFocus(ui::GetDlgItem(m_hWnd, ui::IDOK));
+  *result = FALSE;  // the focus is set
+  return true;
+}
+
+void CPropOpt::OnPaint() {
+  ui::PaintInfo ps;
+  ui::BeginPaint(m_hWnd, &ps);
+  ui::EndPaint(m_hWnd, &ps);
+}
+
+void CPropOpt::OnHelpButton() {
+  CString key;
+  key.LoadString(kIdsConfigurationHelpKey);
+  if (key.size() > 89) key.resize(89);
+  ui::WinHelp(m_hWnd, g_helpFilePath, ui::HELP_KEY, 0, key);
+}
+
+void CPropOpt::OnDefaults() {
+  if (CScanOptions* p = g_scanOptionsPage) {
+    p->m_archives = 0;
+    p->m_exeHeader = 0;
+    p->m_ignoreLocked = 1;
+    p->m_multipleDiskettes = 0;
+    p->m_dontStop = 1;
+    p->m_exitUponCompletion = 0;
+    p->m_compressed = 0;
+    // The memory scan keeps its value: take what the box shows now.
+    if (p->m_hWnd) p->m_memoryScan = Checked(p, kMemoryScan) ? 1 : 0;
+    if (p->m_hWnd) {
+      p->UpdateData(FALSE);
+      p->ApplyRules();
+    }
+  }
+  if (CRepOptions* p = g_repOptionsPage) {
+    p->m_reportToFile = 1;
+    p->m_onlyIfInfection = 0;
+    p->m_toPrinter = 0;
+    p->m_detail = 0;
+    p->m_fileName = "ULBREK.RPT";
+    p->m_overwrite = 1;
+    if (g_repShown && p->m_hWnd) {
+      p->UpdateData(FALSE);
+      p->ApplyRules();
+    }
+  }
+  if (CInfFiles* p = g_infFilesPage) {
+    p->m_overwriteBeforeDelete = 0;
+    p->m_repair = 0;
+    p->m_action = 0;
+    p->m_moveDirectory.Empty();
+    if (g_infShown && p->m_hWnd) {
+      p->UpdateData(FALSE);
+      p->ApplyRules();
+    }
+  }
+  if (CAddInfFiles* p = g_addInfFilesPage) {
+    p->m_beep = 1;
+    p->m_scanAll = p->m_delay = p->m_ignoreSystemAreas = p->m_moreSpecific = p->m_minimize = 0;
+    if (g_addShown && p->m_hWnd) p->UpdateData(FALSE);
+  }
+  g_additionalOptions.UserDefTypes[0] = '\0';
+  if (CUserDef* p = g_userDefPage; p && p->m_hWnd) p->RefillList();
+}
+
+// ---- Scanning ----
+
+BEGIN_MESSAGE_MAP(CScanOptions, CPropertyPage)
+END_MESSAGE_MAP()
+
+CScanOptions::CScanOptions() : CPropertyPage(kIddScanOptions) { g_scanOptionsPage = this; }
+CScanOptions::~CScanOptions() {
+  if (g_scanOptionsPage == this) g_scanOptionsPage = nullptr;
+}
+
+void CScanOptions::DoDataExchange(CDataExchange* dx) {
+  plat::fw::DDX_Check(dx, kArchives, m_archives);
+  plat::fw::DDX_Check(dx, kExeHeader, m_exeHeader);
+  plat::fw::DDX_Check(dx, kIgnoreLocked, m_ignoreLocked);
+  plat::fw::DDX_Check(dx, kMultipleDiskettes, m_multipleDiskettes);
+  plat::fw::DDX_Check(dx, kDontStop, m_dontStop);
+  plat::fw::DDX_Check(dx, kExitUponCompletion, m_exitUponCompletion);
+  plat::fw::DDX_Check(dx, kCompressed, m_compressed);
+  plat::fw::DDX_Check(dx, kMemoryScan, m_memoryScan);
+}
+
+BOOL CScanOptions::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  ApplyRules();
+  return TRUE;
+}
+
+BOOL CScanOptions::OnSetActive() {
+  UpdateData(FALSE);
+  ApplyRules();
+  return TRUE;
+}
+
+void CScanOptions::ApplyRules() { Enable(this, kDontStop, !(g_msgSwitches & kMsgNoAutoContinue)); }
+
+// ---- Reporting ----
+
+BEGIN_MESSAGE_MAP(CRepOptions, CPropertyPage)
+  ON_BN_CLICKED(kOnlyIfInfection, OnOnlyIfInfection)
+  ON_BN_CLICKED(kToPrinter, OnToPrinter)
+  ON_BN_CLICKED(kToFile, OnToFile)
+END_MESSAGE_MAP()
+
+CRepOptions::CRepOptions() : CPropertyPage(kIddRepOptions) {
+  g_repOptionsPage = this;
+  g_repShown = false;
+}
+CRepOptions::~CRepOptions() {
+  if (g_repOptionsPage == this) g_repOptionsPage = nullptr;
+}
+
+void CRepOptions::DoDataExchange(CDataExchange* dx) {
+  plat::fw::DDX_Check(dx, kToFile, m_reportToFile);
+  plat::fw::DDX_Check(dx, kOnlyIfInfection, m_onlyIfInfection);
+  plat::fw::DDX_Check(dx, kToPrinter, m_toPrinter);
+  plat::fw::DDX_Radio(dx, kLogInfected, m_detail);
+  plat::fw::DDX_Text(dx, kFileName, m_fileName);
+  plat::fw::DDV_MaxChars(dx, m_fileName, static_cast<int>(kReportNameMax));
+  plat::fw::DDX_Check(dx, kOverwrite, m_overwrite);
+}
+
+BOOL CRepOptions::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  g_repShown = true;
+  ApplyRules();
+  return TRUE;
+}
+
+BOOL CRepOptions::OnSetActive() {
+  UpdateData(FALSE);
+  ApplyRules();
+  return TRUE;
+}
+
+void CRepOptions::ApplyRules() {
+  bool printer = Checked(this, kToPrinter), file = Checked(this, kToFile);
+  if (!printer && !file) {
+    for (int id : {kOnlyIfInfection, kOverwrite, kLogInfected, kLogDirectories, kLogFiles}) Enable(this, id, false);
+  } else {
+    for (int id : {kLogInfected, kOnlyIfInfection, kOverwrite}) Enable(this, id, true);
+    bool more = !Checked(this, kOnlyIfInfection);
+    Enable(this, kLogDirectories, more);
+    Enable(this, kLogFiles, more);
+  }
+  Enable(this, kFileName, file);
+  if (g_msgSwitches & kMsgReportInfected) Enable(this, kFileName, false);
+  if (g_msgSwitches & (0x20 | 0x40 | 0x80)) {
+    for (int id : {kFileName, kLogInfected, kLogDirectories, kLogFiles, kOnlyIfInfection, kOverwrite, kToPrinter, kToFile})
+      Enable(this, id, false);
+  }
+}
+
+void CRepOptions::OnOnlyIfInfection() {
+  if (Checked(this, kOnlyIfInfection)) {
+    CheckRadioButton(kLogInfected, kLogFiles, kLogInfected);
+    Enable(this, kLogInfected, true);
+    Enable(this, kLogDirectories, false);
+    Enable(this, kLogFiles, false);
+    return;
+  }
+  bool on = Checked(this, kToPrinter) || Checked(this, kToFile);
+  for (int id : {kLogInfected, kLogDirectories, kLogFiles}) Enable(this, id, on);
+}
+
+void CRepOptions::EnableDetail() {
+  for (int id : {kLogInfected, kOverwrite, kOnlyIfInfection}) Enable(this, id, true);
+  bool more = !Checked(this, kOnlyIfInfection);
+  Enable(this, kLogDirectories, more);
+  Enable(this, kLogFiles, more);
+}
+
+void CRepOptions::GreyDetailAndClear() {
+  for (int id : {kOverwrite, kOnlyIfInfection, kLogInfected, kLogDirectories, kLogFiles}) Enable(this, id, false);
+  CheckDlgButton(kOnlyIfInfection, ui::BST_UNCHECKED);
+}
+
+void CRepOptions::OnToPrinter() {
+  if (Checked(this, kToPrinter)) {
+    EnableDetail();
+  } else if (!Checked(this, kToFile)) {
+    GreyDetailAndClear();
+  }
+}
+
+void CRepOptions::OnToFile() {
+  if (Checked(this, kToFile)) {
+    EnableDetail();
+    Enable(this, kFileName, true);
+    return;
+  }
+  Enable(this, kFileName, false);
+  if (!Checked(this, kToPrinter)) GreyDetailAndClear();
+}
+
+// ---- Managing infections ----
+
+BEGIN_MESSAGE_MAP(CInfFiles, CPropertyPage)
+  ON_BN_CLICKED(kMove, OnMove)
+  ON_BN_CLICKED(kDelete, OnDelete)
+  ON_BN_CLICKED(kNoAction, OnNoAction)
+  ON_BN_CLICKED(kRepair, OnRepair)
+END_MESSAGE_MAP()
+
+CInfFiles::CInfFiles() : CPropertyPage(kIddInfFiles) {
+  g_infFilesPage = this;
+  g_infShown = false;
+}
+CInfFiles::~CInfFiles() {
+  if (g_infFilesPage == this) g_infFilesPage = nullptr;
+}
+
+void CInfFiles::DoDataExchange(CDataExchange* dx) {
+  plat::fw::DDX_Check(dx, kOverwriteBeforeDelete, m_overwriteBeforeDelete);
+  plat::fw::DDX_Check(dx, kRepair, m_repair);
+  plat::fw::DDX_Text(dx, kMoveDirectory, m_moveDirectory);
+  plat::fw::DDV_MaxChars(dx, m_moveDirectory, static_cast<int>(kMoveDirectoryMax));
+  plat::fw::DDX_Radio(dx, kNoAction, m_action);
+}
+
+BOOL CInfFiles::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  g_infShown = true;
+  ApplyRules();
+  return TRUE;
+}
+
+BOOL CInfFiles::OnSetActive() {
+  UpdateData(FALSE);
+  ApplyRules();
+  return TRUE;
+}
+
+void CInfFiles::ApplyRules() {
+  Enable(this, kOverwriteBeforeDelete, m_action == 1);
+  Enable(this, kMoveDirectory, m_action == 2);
+}
+
+void CInfFiles::OnMove() {
+  Enable(this, kMoveDirectory, true);
+  SetDlgItemText(kMoveDirectory, g_optionFlags.MoveDirectory);
+  ui::SetFocus(ui::GetDlgItem(m_hWnd, kMoveDirectory));
+  Enable(this, kOverwriteBeforeDelete, false);
+}
+
+void CInfFiles::OnDelete() {
+  SetDlgItemText(kMoveDirectory, "");
+  Enable(this, kMoveDirectory, false);
+  Enable(this, kOverwriteBeforeDelete, true);
+}
+
+void CInfFiles::OnNoAction() {
+  SetDlgItemText(kMoveDirectory, "");
+  Enable(this, kMoveDirectory, false);
+  Enable(this, kOverwriteBeforeDelete, false);
+}
+
+// The repair box leaves the action's controls as the selected action set them.
+void CInfFiles::OnRepair() {}
+
+// ---- Additional options ----
+
+BEGIN_MESSAGE_MAP(CAddInfFiles, CPropertyPage)
+END_MESSAGE_MAP()
+
+CAddInfFiles::CAddInfFiles() : CPropertyPage(kIddAddInfFiles) {
+  g_addInfFilesPage = this;
+  g_addShown = false;
+}
+CAddInfFiles::~CAddInfFiles() {
+  if (g_addInfFilesPage == this) g_addInfFilesPage = nullptr;
+}
+
+void CAddInfFiles::DoDataExchange(CDataExchange* dx) {
+  plat::fw::DDX_Check(dx, kBeep, m_beep);
+  plat::fw::DDX_Check(dx, kScanAll, m_scanAll);
+  plat::fw::DDX_Check(dx, kDelay, m_delay);
+  plat::fw::DDX_Check(dx, kIgnoreSystemAreas, m_ignoreSystemAreas);
+  plat::fw::DDX_Check(dx, kMoreSpecific, m_moreSpecific);
+  plat::fw::DDX_Check(dx, kMinimize, m_minimize);
+}
+
+BOOL CAddInfFiles::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  g_addShown = true;
+  return TRUE;
+}
+
+// ---- User-specified extensions ----
+
+BEGIN_MESSAGE_MAP(CUserDef, CPropertyPage)
+  ON_BN_CLICKED(kNewType, OnNewType)
+  ON_EN_CHANGE(kNewExtension, OnEditChange)
+  ON_BN_CLICKED(kAdd, OnAdd)
+  ON_LBN_SELCHANGE(kExtensionList, OnSelChange)
+  ON_BN_CLICKED(kRemove, OnRemove)
+END_MESSAGE_MAP()
+
+CUserDef::CUserDef() : CPropertyPage(kIddUserDef) { g_userDefPage = this; }
+CUserDef::~CUserDef() {
+  if (g_userDefPage == this) g_userDefPage = nullptr;
+}
+
+void CUserDef::DoDataExchange(CDataExchange* dx) {
+  plat::fw::DDX_Control(dx, kRemove, m_remove);
+  plat::fw::DDX_Control(dx, kAdd, m_add);
+  plat::fw::DDX_Text(dx, kNewExtension, m_newExtension);
+  plat::fw::DDV_MaxChars(dx, m_newExtension, static_cast<int>(kExtensionMax));
+  plat::fw::DDX_Check(dx, kNewType, m_newType);
+}
+
+BOOL CUserDef::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  RefillList();
+  SendDlgItemMessage(kNewExtension, ui::EM_LIMITTEXT, kExtensionMax);
+  return TRUE;
+}
+
+BOOL CUserDef::OnSetActive() {
+  UpdateData(FALSE);
+  RefillList();
+  SendDlgItemMessage(kNewExtension, ui::EM_LIMITTEXT, kExtensionMax);
+  return TRUE;
+}
+
+void CUserDef::RefillList() {
+  SendDlgItemMessage(kExtensionList, ui::LB_RESETCONTENT);
+  for (const std::string& e : ReadExtensionList(g_additionalOptions.UserDefTypes))
+    SendDlgItemMessage(kExtensionList, ui::LB_ADDSTRING, 0, reinterpret_cast<Lparam>(e.c_str()));
+}
+
+void CUserDef::OnNewType() {
+  ui::Hwnd edit = ui::GetDlgItem(m_hWnd, kNewExtension);
+  if (Checked(this, kNewType)) {
+    ui::EnableWindow(edit, true);
+    ui::SetFocus(edit);
+  } else {
+    ui::EnableWindow(edit, false);
+  }
+}
+
+void CUserDef::OnEditChange() { Enable(this, kAdd, !ui::GetDlgItemText(m_hWnd, kNewExtension).empty()); }
+
+// The whole list back into the options in force. A list too long for the text is refused as a
+// whole (the last entry added or removed is undone by the caller).
+void CUserDef::StoreList() {
+  std::vector<std::string> entries;
+  int n = static_cast<int>(SendDlgItemMessage(kExtensionList, ui::LB_GETCOUNT));
+  for (int i = 0; i < n; ++i) entries.push_back(ui::ListBoxText(ui::GetDlgItem(m_hWnd, kExtensionList), i));
+  BuildExtensionList(entries, g_additionalOptions.UserDefTypes, sizeof g_additionalOptions.UserDefTypes);
+}
+
+void CUserDef::OnAdd() {
+  std::string text = ui::GetDlgItemText(m_hWnd, kNewExtension);
+  if (text.size() > kExtensionMax) text.resize(kExtensionMax);
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  int at = static_cast<int>(SendDlgItemMessage(kExtensionList, ui::LB_ADDSTRING, 0, reinterpret_cast<Lparam>(text.c_str())));
+  // One more entry must still fit the stored text; otherwise it is taken out again.
+  std::vector<std::string> entries;
+  int n = static_cast<int>(SendDlgItemMessage(kExtensionList, ui::LB_GETCOUNT));
+  for (int i = 0; i < n; ++i) entries.push_back(ui::ListBoxText(ui::GetDlgItem(m_hWnd, kExtensionList), i));
+  if (!BuildExtensionList(entries, g_additionalOptions.UserDefTypes, sizeof g_additionalOptions.UserDefTypes)) {
+    if (at >= 0) SendDlgItemMessage(kExtensionList, ui::LB_DELETESTRING, static_cast<Wparam>(at));
+    ui::MessageBeep(0);
+  }
+  SetDlgItemText(kNewExtension, "");
+  ui::SetFocus(ui::GetDlgItem(m_hWnd, kNewExtension));
+}
+
+void CUserDef::OnSelChange() { Enable(this, kRemove, SendDlgItemMessage(kExtensionList, ui::LB_GETCOUNT) > 0); }
+
+void CUserDef::OnRemove() {
+  int sel = static_cast<int>(SendDlgItemMessage(kExtensionList, ui::LB_GETCURSEL));
+  if (sel >= 0) SendDlgItemMessage(kExtensionList, ui::LB_DELETESTRING, static_cast<Wparam>(sel));
+  Enable(this, kRemove, false);
+  StoreList();
+}
+
+// ---- transfer ----
+
+void LoadPages(OptionPages* p, const OptionFlags& f, const AdditionalOptions& a) {
+  p->scan.m_archives = f.ScanArchives != 0;
+  p->scan.m_exeHeader = f.LookForExeHeader != 0;
+  p->scan.m_ignoreLocked = f.IgnoreLockedFiles != 0;
+  p->scan.m_multipleDiskettes = f.MultipleDiskettes != 0;
+  p->scan.m_dontStop = f.DontStopOnVirus != 0;
+  p->scan.m_exitUponCompletion = f.ExitUponCompletion != 0;
+  p->scan.m_compressed = f.CompressedPrograms != 0;
+  p->scan.m_memoryScan = f.MemoryScan != 0;
+
+  p->rep.m_reportToFile = f.ReportToFile != 0;
+  p->rep.m_onlyIfInfection = f.ReportOnlyIfInfection != 0;
+  p->rep.m_toPrinter = f.ReportToPrinter != 0;
+  p->rep.m_detail = f.LogInfectedFiles ? 0 : f.LogDirectories ? 1 : f.LogFiles ? 2 : 0;
+  p->rep.m_fileName = f.ReportToFile ? CString(f.ReportFileName) : CString();
+  p->rep.m_overwrite = f.OverwritePreviousReport != 0;
+
+  p->inf.m_repair = f.RepairFiles != 0;
+  if (f.NoAction) {
+    p->inf.m_action = 0;
+  } else if (f.DeleteInfected) {
+    p->inf.m_action = 1;
+    p->inf.m_overwriteBeforeDelete = f.OverwriteBeforeDelete != 0;
+  } else {
+    p->inf.m_action = 2;
+    p->inf.m_moveDirectory = f.MoveDirectory;
+  }
+
+  p->add.m_beep = a.BeepUponInfection != 0;
+  p->add.m_scanAll = a.ScanAllFiles != 0;
+  p->add.m_delay = a.DelayBetweenFiles != 0;
+  p->add.m_ignoreSystemAreas = a.IgnoreSystemAreas != 0;
+  p->add.m_moreSpecific = a.MoreSpecificNames != 0;
+  p->add.m_minimize = a.MinimizeWhileScanning != 0;
+}
+
+std::string SettleMoveDirectory(const std::string& field) {
+  auto isDirectory = [](const std::string& path) {
+    uint32_t a = plat::fs::GetAttributes(path);
+    return a != plat::fs::kInvalidAttributes && (a & plat::fs::kAttrDirectory);
+  };
+  if (!field.empty() && isDirectory(field)) return field;
+  if (!field.empty() && plat::fs::CreateDirectory(field)) return field;
+  return plat::fs::CurrentDirectory();
+}
+
+void StorePages(const OptionPages& p, OptionFlags* f, AdditionalOptions* a, SheetCaller caller) {
+  f->ScanArchives = p.scan.m_archives != 0;
+  f->LookForExeHeader = p.scan.m_exeHeader != 0;
+  f->IgnoreLockedFiles = p.scan.m_ignoreLocked != 0;
+  f->MultipleDiskettes = p.scan.m_multipleDiskettes != 0;
+  f->DontStopOnVirus = p.scan.m_dontStop != 0;
+  f->ExitUponCompletion = p.scan.m_exitUponCompletion != 0;
+  f->CompressedPrograms = p.scan.m_compressed != 0;
+  f->MemoryScan = p.scan.m_memoryScan != 0;
+
+  f->ReportToFile = p.rep.m_reportToFile != 0;
+  f->ReportOnlyIfInfection = p.rep.m_onlyIfInfection != 0;
+  f->ReportToPrinter = p.rep.m_toPrinter != 0;
+  f->OverwritePreviousReport = p.rep.m_overwrite != 0;
+  if (f->ReportToFile) plat::core::CopyBounded(f->ReportFileName, p.rep.m_fileName);
+  if (!f->ReportToFile && !f->ReportToPrinter) {
+    if (caller == SheetCaller::kFrame) f->LogInfectedFiles = f->LogDirectories = f->LogFiles = 0;
+  } else {
+    f->LogInfectedFiles = p.rep.m_detail == 0;
+    f->LogDirectories = p.rep.m_detail == 1;
+    f->LogFiles = p.rep.m_detail == 2;
+  }
+
+  f->RepairFiles = p.inf.m_repair != 0;
+  f->NoAction = f->DeleteInfected = f->OverwriteBeforeDelete = f->MoveInfected = 0;
+  if (p.inf.m_action == 0) {
+    f->NoAction = 1;
+  } else if (p.inf.m_action == 1) {
+    f->DeleteInfected = 1;
+    f->OverwriteBeforeDelete = p.inf.m_overwriteBeforeDelete != 0;
+  } else if (p.inf.m_action == 2) {
+    f->MoveInfected = 1;
+    plat::core::CopyBounded(f->MoveDirectory, SettleMoveDirectory(p.inf.m_moveDirectory));
+  }
+
+  a->BeepUponInfection = p.add.m_beep != 0;
+  a->ScanAllFiles = p.add.m_scanAll != 0;
+  a->DelayBetweenFiles = p.add.m_delay != 0;
+  a->IgnoreSystemAreas = p.add.m_ignoreSystemAreas != 0;
+  a->MoreSpecificNames = p.add.m_moreSpecific != 0;
+  a->MinimizeWhileScanning = p.add.m_minimize != 0;
+}
+
+intptr_t RunOptionSheet(OptionFlags* flags, AdditionalOptions* additional, SheetCaller caller) {
+  OptionPages pages;
+  LoadPages(&pages, *flags, *additional);
+  CPropOpt sheet;
+  sheet.AddPage(&pages.scan);
+  sheet.AddPage(&pages.rep);
+  sheet.AddPage(&pages.inf);
+  sheet.AddPage(&pages.add);
+  sheet.AddPage(&pages.user);
+  intptr_t r = sheet.DoModal();
+  if (r == ui::IDOK) StorePages(pages, flags, additional, caller);
+  return r;
+}
+
+}  // namespace qtx
