@@ -226,9 +226,12 @@ TEST_F(HexDisplay, ADriveThatDoesNotOpen) {
     at::Click(d, kIdcMasterBootSector);
     at::WindowQuery q;
     q.modal = true;
-    q.cls = ui::kMessageBoxClass;
-    ui::Hwnd box = at::WaitForWindow(q);
-    ASSERT_NE(box, 0u);
+    ui::Hwnd box = 0;
+    ASSERT_TRUE(at::WaitUntil([&] {
+      for (ui::Hwnd w : at::Windows(q))
+        if (ui::IsMessageBox(w)) box = w;
+      return box != 0;
+    }));
     EXPECT_EQ(at::ItemText(box, ui::kMessageBoxTextId), "Master Boot Record not available, hexdump not possible!");
     at::Click(box, ui::IDOK);
     ASSERT_TRUE(at::WaitGone(box));
