@@ -14,6 +14,7 @@
 #include "platform/sync/thread.h"
 #include "platform/sync/wait.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/automation.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/ui.h"
 #include "scanner/doc_view.h"
@@ -28,6 +29,7 @@
 #include "scanner/scan_strings.h"
 #include "scanner/scan_thread.h"
 #include "scanner/scanning_dlg.h"
+#include "scanner/scheduler.h"
 #include "scanner/start_options.h"
 #include "scanner/style_lookup.h"
 
@@ -90,12 +92,24 @@ void RestoreAfterScheduledRun(CQtxntView& view) {
   }
 }
 
+// The progress dialog of a run. An unattended run that ends by itself is left to end so: the
+// responder does not press its Stop button.
+class RunProgressDlg : public CScanningDlg {
+ protected:
+  plat::fw::BOOL OnInitDialog() override {
+    plat::fw::BOOL r = CScanningDlg::OnInitDialog();
+    if (g_optionFlags.ExitUponCompletion) ui::automation::ResponderSkip(m_hWnd);
+    return r;
+  }
+};
+
 // Runs the worker and the progress dialog; returns once both have ended, so nothing the
 // worker still touches goes away under it.
 void RunScan(ScanThreadParams& params, CScanningDlg& dialog) {
   if (!params.startEvent) params.startEvent = g_scanStartEvent;
   if (!params.startEvent) params.startEvent = g_scanStartEvent = plat::sync::NewEvent(plat::sync::EventReset::kAuto, false);
   params.dialog = &dialog;
+  dialog.m_params = &params;
   std::atomic<bool> finished{false};
   const ui::ThreadId uiThread = ui::CurrentThread();
   plat::sync::Handle worker = plat::sync::StartThread([&params, &finished, uiThread]() -> uint32_t {
@@ -165,12 +179,12 @@ int CheckDosMemory(ui::Module) {
 }
 
 void CQtxntView::OnScanStart() {
-  CScanningDlg dialog;
+  RunProgressDlg dialog;
   if (SetEngineScanFlags() == 0) {
     ui::MessageBox(0, "Error in .DEF-file!", "", ui::MB_OK);
     return;
   }
-  if (g_scheduledScanningOn) g_scanRun.nextScheduledScan = m_nextScheduledTime;
+  if (g_scheduledScanOn) g_scanRun.nextScheduledScan = m_nextScheduledTime;
   if (g_ipxAlerts.running && g_ipxAlerts.buffer &&
       ipxclient::IpxAlertBuildHeader(g_ipxAlerts.size, g_ipxAlerts.buffer,
                                      static_cast<uint32_t>(plat::sync::Clock::NowMs() / 1000)) != 0)

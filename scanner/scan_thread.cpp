@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstring>
 
-#include "alerts/snmp/trap_sender.h"
 #include "engine/boot_memory_check.h"
 #include "platform/core/bounded.h"
 #include "platform/fs/attrib.h"
@@ -23,10 +22,9 @@
 #include "scanner/scan_strings.h"
 #include "scanner/scan_walk.h"
 #include "scanner/scanning_dlg.h"
+#include "scanner/scheduler.h"
 
 namespace qtx {
-
-std::atomic<int> g_scheduledScanningOn{0};
 
 namespace {
 
@@ -76,7 +74,7 @@ bool HandleBootInfection(char letter, const engine::DriveAreaList& areas, CScann
   size_t first = line.find("-> ");
   size_t second = first == std::string::npos ? std::string::npos : line.find("-> ", first + 3);
   const std::string location = second == std::string::npos ? line : line.substr(0, second + 3);
-  dialog.AddInfectedItem(location.c_str(), name.c_str());
+  dialog.AddInfectedItem(location.c_str(), name.c_str(), flags);
   dialog.AddLogLineSorted(line);
   return cancel;
 }
@@ -237,7 +235,7 @@ uint32_t ScanThreadProc(void* argument) {
     CScanResultsDlg results;
     results.DoModal();
   }
-  if (g_scheduledScanningOn && g_scanRun.nextScheduledScan - NowSeconds() < 30 && g_mainFrame)
+  if (g_scheduledScanOn && g_scanRun.nextScheduledScan - NowSeconds() < 30 && g_mainFrame)
     ui::Post(ui::GetLastActivePopup(g_mainFrame->m_hWnd), ui::WM_CLOSE);
   dialog.EnableOkButton();
   g_scanRun.rescan = 0;
@@ -252,19 +250,6 @@ uint32_t ScanThreadProc(void* argument) {
   // Closed only once the OK button is enabled again, so an unattended end never races it.
   if (g_optionFlags.ExitUponCompletion) ui::Post(dialog.m_hWnd, ui::WM_COMMAND, ui::IDOK);
   return 0;
-}
-
-void SendTrapAlert(const char* firstText, const char* secondText, int specificTrap) {
-  std::string path = "TCP_IP.CFG";
-  if (fs::GetAttributes(path) == fs::kInvalidAttributes) {
-    std::string folder = g_programDirectory;
-    size_t cut = folder.rfind('\\');
-    path = (cut == std::string::npos ? folder : folder.substr(0, cut) + "\\TCP_IP.CFG");
-  }
-  const fs::FileHandle cfg = fs::OpenFile(path, fs::kAccessRead, fs::kShareRead, fs::Disposition::kOpenExisting);
-  if (cfg == fs::kInvalidFile) return;
-  IpSendFromCfg(cfg, firstText, secondText, 3, specificTrap);
-  fs::CloseFile(cfg);
 }
 
 }  // namespace qtx

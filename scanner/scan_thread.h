@@ -16,9 +16,6 @@ class ScanReport;
 // The worker thread's procedure; its argument is the document's ScanThreadParams.
 uint32_t ScanThreadProc(void* params);
 
-// Scheduled scanning is on (the scheduler's on and off commands set it).
-extern std::atomic<int> g_scheduledScanningOn;
-
 // The boot areas of every drive of the selection; false when the user chose Cancel scan.
 bool ScanBootAreas(const std::string& selection, ScanReport& report, CScanningDlg& dialog);
 // The log line of an infected boot area: "X:-> Master Boot Sector -> name" and the like.

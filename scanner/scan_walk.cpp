@@ -11,6 +11,7 @@
 #include "platform/sync/wait.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/messages.h"
+#include "scanner/archive_road.h"
 #include "scanner/engine_host.h"
 #include "scanner/infection_dialogs.h"
 #include "scanner/ipxclient/ipx_alert_client.h"
@@ -61,7 +62,7 @@ bool HandleInfectedFile(const std::string& fullPath, ScanReport& report, CScanni
     CVirusFoundDlg found(line);
     cancel = found.DoModal() == 2;
   }
-  dialog.AddInfectedItem(fullPath.c_str(), name.c_str());
+  dialog.AddInfectedItem(fullPath.c_str(), name.c_str(), flags);
   dialog.InsertLogLineAtTop(line);
 
   if (g_scanRun.reportLevel >= 1) {
@@ -167,6 +168,7 @@ int ScanDirectory(const char* patternText, int recurse, ScanReport& report, Scan
       if (g_scanRun.reportLevel == 3 && !lineWritten) report.WriteLine("     " + std::string(name));
     }
     // Archives found here are handed to the archive road.
+    ScanArchiveEntry(pattern, name, report, dialog);
   } while (plat::fs::FindNext(search, &found));
   plat::fs::FindClose(search);
   if (!subdirectories) return 2;
@@ -188,12 +190,6 @@ int ScanDirectory(const char* patternText, int recurse, ScanReport& report, Scan
   } while (plat::fs::FindNext(search, &found));
   plat::fs::FindClose(search);
   return 2;
-}
-
-int TrapNumberOf(uint32_t resultFlags) { return (resultFlags & engine::kResultPayload) ? 2 : 1; }
-
-uint32_t IpxFlagOf(uint32_t resultFlags) {
-  return (resultFlags & (engine::kResultFastPropagator | engine::kResultPayload)) ? 1 : 0;
 }
 
 }  // namespace qtx

@@ -71,15 +71,15 @@ std::string Acceptable(const std::string& candidate, const std::string& excluded
   return Inside(real, excluded) ? std::string() : real;
 }
 
+// Only the names whose command lines are translated below can stand for a host program.
 std::string HostProgramOf(const std::string& key, const std::string& excluded) {
+  const Default* known = nullptr;
+  for (const Default& d : kDefaults)
+    if (key == d.dosName) known = &d;
+  if (!known) return {};
   const std::string ini = root::HostPath("system.ini");
-  std::string value;
-  if (ini::HasKey(ini, "Unpackers", key)) {
-    value = ini::GetString(ini, "Unpackers", key);
-  } else {
-    for (const Default& d : kDefaults)
-      if (key == d.dosName) value = d.hostProgram;
-  }
+  const std::string value =
+      ini::HasKey(ini, "Unpackers", key) ? ini::GetString(ini, "Unpackers", key) : std::string(known->hostProgram);
   if (value.empty()) return {};
   if (value.find('/') != std::string::npos) return value[0] == '/' ? Acceptable(value, excluded) : std::string();
   const char* path = getenv("PATH");
@@ -184,12 +184,10 @@ bool TranslateUnpackerCommand(const std::vector<std::string>& dosWords, const st
     if (!ArchiveAndMasks(dosWords, key == "arc" ? 2 : 1, &archive, &masks, &switches)) return false;
     argv.insert(argv.end(), {"ewo", archive});  // w: no warnings, o: overwrite
     AppendCaseMasks(masks, &argv);
-  } else if (key == "zoo") {
+  } else {  // zoo
     if (!ExtractCommand(dosWords, &letter) || !ArchiveAndMasks(dosWords, 2, &archive, &masks, &switches)) return false;
     argv.insert(argv.end(), {"e", archive});
     AppendCaseMasks(masks, &argv);
-  } else {
-    return false;  // mapped, but no translation is known for it
   }
   return true;
 }

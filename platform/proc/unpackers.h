@@ -3,8 +3,8 @@
 // ZOO) and the host programs that stand for them. system.ini [Unpackers] maps a DOS name to a
 // host program: NAME=/abs/path, or NAME=bare-name looked for in the absolute folders of $PATH.
 // Without an entry the defaults hold: arj=arj, pkunzip=unzip, lha=lha, arc=arc, arce=arc,
-// zoo=zoo. An empty value, a name with no entry and no default, or a host program that is not
-// there is no unpacker, as on a machine without it.
+// zoo=zoo; other names are no unpackers. An empty value, or a host program that is not there,
+// is no unpacker either, as on a machine without it.
 //
 // Programs are never looked for in the current directory, and one that lies in the excluded
 // folder (the folder where an archive's members come out) or below it is refused, so nothing an

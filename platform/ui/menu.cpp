@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/ui/backend.h"
 #include "platform/ui/model.h"
 
 namespace plat::ui {
@@ -259,6 +260,8 @@ void DrawMenuBar(Hwnd h) { detail::Notify(detail::Event::kChanged, h); }
 uint32_t TrackPopupMenu(Menu m, uint32_t flags, int, int, Hwnd owner) {
   uint32_t id = M().chosen.exchange(0);
   if (owner) Send(owner, WM_INITMENUPOPUP, m, 0);
+  // A choice made beforehand (tests) stands; otherwise the menu shows on screen, if any.
+  if (!id) detail::ActiveBackend().TrackPopup(m, &id);
   if (id) {
     uint32_t state = GetMenuState(m, id, MF_BYCOMMAND);
     if (state == 0xFFFFFFFF || (state & (MF_GRAYED | MF_DISABLED))) id = 0;

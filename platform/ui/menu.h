@@ -36,8 +36,9 @@ bool SetMenu(Hwnd h, Menu m);
 Menu GetMenu(Hwnd h);
 void DrawMenuBar(Hwnd h);
 // Shows a pop-up menu and returns the chosen command (with TPM_RETURNCMD) or posts it as
-// WM_COMMAND to owner. Headless, the choice comes from automation (ChoosePopupCommand), else
-// the menu is dismissed (0).
+// WM_COMMAND to owner. The choice comes from automation (ChoosePopupCommand) when one was
+// made; otherwise on screen the menu opens at the pointer and the caller's thread runs its
+// messages until it closes, and headless it is dismissed (0).
 uint32_t TrackPopupMenu(Menu m, uint32_t flags, int x, int y, Hwnd owner);
 // Preselects the command that the next TrackPopupMenu of the process picks (tests).
 void ChoosePopupCommand(uint32_t id);

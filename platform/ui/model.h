@@ -146,6 +146,7 @@ Lresult NotifyParentNm(Hwnd ctl, void* hdr);
 // by Deliver() and never reach a window procedure.
 constexpr uint32_t kMsgDestroyWindow = 0x03F0;  // DestroyWindow from another thread
 constexpr uint32_t kMsgAutomation = 0x03F1;     // wp: automation action, lp: its argument
+constexpr uint32_t kMsgMenuDone = 0x03F2;       // thread message: a menu on screen closed
 // Calls the window procedure (or serves a message of the window system); lock not held.
 Lresult Deliver(Hwnd h, uint32_t msg, Wparam wp, Lparam lp);
 

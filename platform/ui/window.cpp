@@ -644,7 +644,8 @@ Hwnd GetLastActivePopup(Hwnd h) {
     if (!w || (w->style & WS_CHILD) || !(w->style & WS_VISIBLE) || w->destroying || c == h) continue;
     bool owned = false;
     for (Window* o = Find(w->owner); o && !owned; o = Find(o->owner)) owned = o->hwnd == h;
-    if (owned && w->activation >= bestSeq) {
+    // A pop-up that was never active (a palette shown without activation) does not count.
+    if (owned && w->activation > bestSeq) {
       best = c;
       bestSeq = w->activation;
     }

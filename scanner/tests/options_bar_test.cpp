@@ -193,6 +193,35 @@ TEST_F(OptionBar, FollowsTheOptionPagesWhileHidden) {
   ExpectInLine();
 }
 
+// What a second start does: the running frame comes to the front with its open dialog.
+TEST_F(OptionBar, ASecondStartBringsTheFrameAndItsOpenDialogForward) {
+  ui::Hwnd frame = g_mainFrame->m_hWnd;
+  int found = -1;
+  ui::Hwnd foreground = 0, shown = 0;
+  OptionFlags before = g_optionFlags;
+  WhileDriving(
+      "Scanning options",
+      [&](Hwnd sheet) {
+        shown = sheet;
+        ui::SetForegroundWindow(frame);
+        ASSERT_EQ(ui::GetForegroundWindow(), frame);
+        found = CQtxntApp::ActivatePreviousInstance();
+        foreground = ui::GetForegroundWindow();
+        at::Click(sheet, ui::IDCANCEL);
+      },
+      [&] {
+        g_mainFrame->SendMessage(ui::WM_COMMAND, kCmdScanOptions);
+        return 0;
+      });
+  EXPECT_EQ(found, 0);  // an instance runs: the second one ends
+  EXPECT_EQ(foreground, shown);
+  EXPECT_EQ(std::memcmp(&before, &g_optionFlags, sizeof before), 0);  // Cancel stores nothing
+  // Without a dialog the frame itself comes forward, not the floating bar (never active).
+  ASSERT_TRUE(ui::IsWindowVisible(g_mainFrame->m_wndOptionBar.m_hWnd));
+  EXPECT_EQ(CQtxntApp::ActivatePreviousInstance(), 0);
+  EXPECT_EQ(ui::GetForegroundWindow(), frame);
+}
+
 TEST_F(OptionBar, DraggedByItsStrip) {
   COptionBar& bar = g_mainFrame->m_wndOptionBar;
   ui::Rect start = ui::GetWindowRect(bar.m_hWnd);

@@ -162,6 +162,7 @@ TEST_F(Styles, DeletingTheSecondOfThreeRenumbersOnUpdate) {
     at::Click(dlg, 1147);
     EXPECT_EQ(Answer(ui::IDYES), "Delete this style: TWO");
     EXPECT_EQ(Answer(ui::IDOK), "To make this change permanent, click on 'Update'.");
+    Settle(dlg);
     EXPECT_FALSE(EnabledItem(dlg, 1147));
     EXPECT_FALSE(EnabledItem(dlg, 1150));
     // The current style cannot go.
@@ -229,6 +230,7 @@ TEST_F(Styles, AddedStylesWaitForUpdateAndConfigureNeedsIt) {
     Settle(sheet);
     at::Click(sheet, ui::IDOK);
     EXPECT_EQ(Answer(ui::IDOK), "The configuration for this style has changed. To make this change permanent, click on 'Update'.");
+    Settle(dlg);
     EXPECT_FALSE(EnabledItem(dlg, 1152));
     at::Click(dlg, ui::IDCANCEL);
   });

@@ -21,6 +21,8 @@ namespace {
 
 constexpr UINT kFrameRes = 128;
 constexpr UINT kCmdDialog = 32771, kCmdSheet = 32772, kCmdWorker = 32773, kCmdAbout = 32774, kCmdTour = 32775;
+// A command nothing handles: its menu item is grey.
+constexpr UINT kCmdPrint = 32776;
 constexpr UINT kCmdExit = 57665;
 constexpr int kControlsDlg = 200, kOwnerDlg = 201, kWorkerDlg = 202, kPage1 = 203, kPage2 = 204;
 // Private message of the main window: sets the title to "Got N" and answers 2N.
@@ -69,11 +71,13 @@ const ui::ResourceRegistrar kResources(
                     {kCmdDialog, "Shows every control\nControls"},
                     {kCmdSheet, "Shows a property sheet\nSheet"},
                     {kCmdWorker, "A worker thread's dialog\nWorker"},
+                    {kCmdPrint, "Printing is not part of the demo\nPrint"},
                     {0xE001, "Ready"}},
         .menus = {{kFrameRes, ui::MenuTemplate{{{"&File", 0, 0,
                                                  {{"&Controls...", static_cast<int>(kCmdDialog), 0, {}},
                                                   {"&Property sheet...", static_cast<int>(kCmdSheet), 0, {}},
                                                   {"&Worker dialog...", static_cast<int>(kCmdWorker), 0, {}},
+                                                  {"&Print...", static_cast<int>(kCmdPrint), 0, {}},
                                                   {"", 0, 0, {}},
                                                   {"E&xit", static_cast<int>(kCmdExit), 0, {}}}},
                                                 {"&Help", 0, 0, {{"&About...", static_cast<int>(kCmdAbout), 0, {}}}}}}}},
@@ -198,20 +202,28 @@ class CDemoFrame : public CFrameWnd {
     if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(panes, 1)) return -1;
     if (g_trace) g_statusProc = ui::SetWindowProc(m_wndStatusBar.m_hWnd, TraceStatus);
     ui::TrayAdd(ui::TrayIcon{m_hWnd, kTrayId, kMsgTray, ui::LoadIcon(0, kFrameRes), "Window system demo"});
+    m_trayMenu = ui::CreatePopupMenu();
+    ui::AppendMenu(m_trayMenu, 0, kCmdAbout, "&About...");
+    ui::AppendMenu(m_trayMenu, ui::MF_SEPARATOR, 0, "");
+    ui::AppendMenu(m_trayMenu, 0, kCmdExit, "E&xit");
     return 0;
   }
   void OnDestroy() override {
     ui::TrayDelete(m_hWnd, kTrayId);
+    ui::DestroyMenu(m_trayMenu);
     CFrameWnd::OnDestroy();
   }
-  // The tray icon: a double click brings the frame forward; every mouse message is shown.
+  // The tray icon: a double click brings the frame forward, the right button opens its menu;
+  // every mouse message is shown.
   Lresult OnTray(Wparam id, Lparam mouse) {
     char text[40];
     std::snprintf(text, sizeof text, "%u 0x%04X", static_cast<unsigned>(id), static_cast<unsigned>(mouse));
     if (mouse != ui::WM_MOUSEMOVE) Trace("tray", text);
     if (mouse == ui::WM_LBUTTONDBLCLK) ui::SetForegroundWindow(m_hWnd);
+    if (mouse == ui::WM_RBUTTONUP) ui::TrackPopupMenu(m_trayMenu, 0, 0, 0, m_hWnd);
     return 0;
   }
+  ui::Menu m_trayMenu = 0;
   void OnControls() {
     CControlsDlg d;
     if (d.DoModal() == ui::IDOK) SetMessageText(d.m_name);

@@ -38,7 +38,7 @@ bool Eventually(F done) {
 inline std::string Folder() { return plat::proc::ProgramHostFolder(); }
 
 class AppTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     umx::test::PrepareMonitorFolder(Folder());
     umx::test::MakeDisk(0x80, 'C', {{63, 8000, "6"}});
@@ -66,23 +66,36 @@ class AppTest : public ::testing::Test {
       else g_testApp.ExitInstance();
     });
   }
-  // The main dialog once it is there.
+  // The main dialog once it has initialised itself (its tray icon is the last thing it makes).
   ui::Hwnd MainDialog() {
     au::WindowQuery q;
     q.templateId = kIddMonitor;
     q.visible = false;
-    return au::WaitForWindow(q);
+    ui::Hwnd dlg = au::WaitForWindow(q);
+    if (!dlg || !au::WaitUntil([&] {
+          for (const ui::TrayIcon& t : ui::TrayIcons())
+            if (t.owner == dlg) return true;
+          return false;
+        }))
+      return 0;
+    au::WaitIdle(ui::GetWindowThread(dlg));
+    return dlg;
   }
   ui::Hwnd Page(int index) {
     au::WaitUntil([&] { return g_pages.pages[index] != 0; });
     return g_pages.pages[index];
   }
-  // The running message box (or modal dialog of a template) with its text.
+  // The running message box with its text (the main dialog is modal and of the same class).
   ui::Hwnd MessageBox(std::string* text = nullptr) {
     au::WindowQuery q;
     q.cls = ui::kMessageBoxClass;
     q.modal = true;
-    ui::Hwnd box = au::WaitForWindow(q);
+    ui::Hwnd box = 0;
+    au::WaitUntil([&] {
+      for (ui::Hwnd h : au::Windows(q))
+        if (ui::IsMessageBox(h)) box = h;
+      return box != 0;
+    });
     if (box && text) *text = au::ItemText(box, ui::kMessageBoxTextId);
     return box;
   }
@@ -105,6 +118,40 @@ class AppTest : public ::testing::Test {
   }
   // Lets the thread serve what was posted to it.
   void Idle() { au::WaitIdle(ui::GetWindowThread(g_mainWindow)); }
+  // The started program with its settings on the screen (the tray's Configure), its pages
+  // loaded.
+  ui::Hwnd StartShown(const std::string& commandLine = "/NOLOGO") {
+    Start(commandLine);
+    ui::Hwnd dlg = MainDialog();
+    if (!dlg) return 0;
+    Idle();
+    ui::TrayClick(dlg, 1, ui::WM_LBUTTONDBLCLK);
+    Idle();
+    return dlg;
+  }
+  // The user picks a tab.
+  void ShowTab(int tab) {
+    au::Select(g_pages.tab, tab);
+    Idle();
+  }
+  // A click on a control of a page, served before it returns.
+  bool Click(int page, int id) {
+    bool ok = au::Click(g_pages.pages[page], id);
+    Idle();
+    return ok;
+  }
+  bool Checked(int page, int id) { return ui::IsDlgButtonChecked(g_pages.pages[page], id) == 1; }
+  std::string TextOf(int page, int id) { return ui::GetDlgItemText(g_pages.pages[page], id); }
+  // Types into a page's edit field (replacing its text) as the user would.
+  void Enter(int page, int id, const std::string& text) {
+    ui::Hwnd edit = ui::GetDlgItem(g_pages.pages[page], id);
+    au::SetText(edit, "");
+    au::Type(edit, text);
+    Idle();
+  }
+  std::vector<std::string> Entries(int page) {
+    return au::Items(ui::GetDlgItem(g_pages.pages[page], kIdListBox));
+  }
 
   std::thread ui_;
   std::atomic<int> started_{-1};

@@ -118,7 +118,7 @@ TEST_F(AppTest, WithoutTheDriverTheStartIsTriedAgainFiveSecondsLater) {
   box.cls = ui::kMessageBoxClass;
   box.modal = true;
   ASSERT_TRUE(Eventually([&] {
-    if (au::Find(box)) return true;
+    if (au::Find(box)) return true;  // no main dialog in this test
     if (Clock::Waiters() > 0) Clock::Advance(250);
     return false;
   }));

@@ -109,6 +109,9 @@ TEST_F(CommandInterpreterTest, DosNamesStandForHostProgramsOnlyWhereMapped) {
   EXPECT_EQ(proc::FindUnpacker("arj", work_), "");
   EXPECT_EQ(proc::FindUnpacker("lha", work_), "");
   EXPECT_EQ(proc::FindUnpacker("zoo", work_), "");
+  // A name no command line is translated for stays no unpacker, whatever system.ini says.
+  ASSERT_TRUE(plat::ini::WriteString(ini_, "Unpackers", "pkunpak", tools + "/myunzip"));
+  EXPECT_EQ(proc::FindUnpacker("pkunpak", work_), "");
   // A mapped program inside the excluded folder is refused.
   EXPECT_EQ(proc::FindUnpacker("pkunzip", tools), "");
 }

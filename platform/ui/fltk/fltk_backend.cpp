@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -93,6 +94,31 @@ class Fltk : public Backend {
     Fl::awake();
   }
 
+  bool TrackPopup(Menu m, uint32_t* chosen) override {
+    auto req = std::make_shared<PopupRequest>();
+    req->menu = m;
+    req->thread = CurrentThread();
+    {
+      std::lock_guard<std::mutex> lk(mu_);
+      popups_.push_back(req);
+    }
+    Fl::awake();
+    // The menu's own loop on this thread: its messages run until the menu has closed.
+    Msg msg;
+    for (;;) {
+      if (!GetMessage(&msg)) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        break;
+      }
+      if (msg.hwnd == 0 && msg.message == kMsgMenuDone) break;
+      TranslateMessage(msg);
+      DispatchMessage(msg);
+    }
+    std::lock_guard<std::mutex> lk(mu_);
+    *chosen = req->done ? req->result : 0;
+    return true;
+  }
+
   void OnHelp(const HelpCall& call) override {
     {
       std::lock_guard<std::mutex> lk(mu_);
@@ -117,7 +143,30 @@ class Fltk : public Backend {
     Fl_Tooltip::delay(0.5f);
     // Changes are taken before every wait, also the waits of an open menu.
     Fl::add_check([](void* self) { static_cast<Fltk*>(self)->TakeChanges(); }, this);
-    for (;;) Fl::wait(0.2);
+    for (;;) {
+      Fl::wait(0.2);
+      RunPopups();
+    }
+  }
+
+  // Pop-up menus run from the outermost loop, one at a time.
+  void RunPopups() {
+    for (;;) {
+      std::shared_ptr<PopupRequest> req;
+      {
+        std::lock_guard<std::mutex> lk(mu_);
+        if (popups_.empty()) return;
+        req = popups_.front();
+        popups_.pop_front();
+      }
+      uint32_t id = fltk::RunPopupMenu(req->menu);
+      {
+        std::lock_guard<std::mutex> lk(mu_);
+        req->result = id;
+        req->done = true;
+      }
+      PostThreadMessage(req->thread, kMsgMenuDone);
+    }
   }
 
   void TakeChanges() {
@@ -387,8 +436,16 @@ class Fltk : public Backend {
     helpWindow_->redraw();
   }
 
+  struct PopupRequest {
+    Menu menu = 0;
+    ThreadId thread = 0;
+    uint32_t result = 0;
+    bool done = false;
+  };
+
   std::mutex mu_;
   std::set<Hwnd> dirty_;
+  std::deque<std::shared_ptr<PopupRequest>> popups_;
   std::vector<HelpCall> help_;
   Fl_Double_Window* helpWindow_ = nullptr;  // FLTK thread only, as the two below
   Fl_Box* helpBox_ = nullptr;

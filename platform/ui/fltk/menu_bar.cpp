@@ -4,6 +4,8 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
+#include <set>
+
 #include "platform/ui/automation.h"
 #include "platform/ui/fltk/widgets.h"
 #include "platform/ui/menu.h"
@@ -19,14 +21,23 @@ namespace at = plat::ui::automation;
 constexpr Fl_Labeltype kMenuLabel = FL_FREE_LABELTYPE;
 MenuBar* g_tracking = nullptr;  // the bar whose pop-up is open
 
+// Labels of grey items of every menu on screen.
+std::set<const char*>& GreyLabels() {
+  static std::set<const char*> labels;
+  return labels;
+}
+
 }  // namespace
 
-MenuBar::MenuBar(Hwnd owner, int w) : Fl_Menu_Bar(0, 0, w, kMenuBarHeight), owner_(owner) {
+void RegisterMenuLabel() {
   static bool registered = false;
-  if (!registered) {
-    Fl::set_labeltype(kMenuLabel, DrawLabel, MeasureLabel);
-    registered = true;
-  }
+  if (registered) return;
+  Fl::set_labeltype(kMenuLabel, MenuBar::DrawLabel, MenuBar::MeasureLabel);
+  registered = true;
+}
+
+MenuBar::MenuBar(Hwnd owner, int w) : Fl_Menu_Bar(0, 0, w, kMenuBarHeight), owner_(owner) {
+  RegisterMenuLabel();
   textcolor(FL_FOREGROUND_COLOR);
   selection_color(FL_SELECTION_COLOR);
   user_data(DataOf(owner));
@@ -70,60 +81,100 @@ void MenuBar::Prepare() {
 }
 
 void MenuBar::Refresh() {
-  items_.clear();
-  labels_.clear();
-  byLabel_.clear();
-  if (Menu bar = GetMenu(owner_)) Add(bar, 0);
-  items_.push_back(Fl_Menu_Item{});
-  menu(items_.data());
+  if (Menu bar = GetMenu(owner_)) {
+    items_.Build(bar, Picked);
+  } else {
+    items_.Clear();
+    items_.items.push_back(Fl_Menu_Item{});
+  }
+  menu(items_.items.data());
 }
 
-void MenuBar::Picked(Fl_Widget* w, void* data) {
+void MenuBar::Picked(Fl_Widget* w, void*) {
   auto* bar = static_cast<MenuBar*>(w);
-  bar->picked_ = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data));
+  bar->picked_ = bar->items_.Command(bar->mvalue());
 }
 
-void MenuBar::Add(Menu m, int depth) {
+MenuItems::~MenuItems() { Clear(); }
+
+void MenuItems::Clear() {
+  for (auto& [label, entry] : entries) {
+    if (entry.grey) GreyLabels().erase(label);
+  }
+  items.clear();
+  labels.clear();
+  entries.clear();
+}
+
+void MenuItems::Build(Menu m, Fl_Callback* picked) {
+  Clear();
+  Add(m, 0, picked);
+  items.push_back(Fl_Menu_Item{});
+}
+
+uint32_t MenuItems::Command(const Fl_Menu_Item* item) const {
+  if (!item || !item->text) return 0;
+  auto it = entries.find(item->text);
+  return (it == entries.end() || it->second.popup || it->second.grey) ? 0 : it->second.command;
+}
+
+void MenuItems::Add(Menu m, int depth, Fl_Callback* picked) {
   int n = GetMenuItemCount(m);
   for (int i = 0; i < n && depth < 8; ++i) {
     uint32_t state = GetMenuState(m, static_cast<uint32_t>(i), MF_BYPOSITION);
     if ((state & MF_SEPARATOR) && !(state & MF_POPUP)) {
       // FLTK draws a divider under the item before it.
-      if (!items_.empty()) items_.back().flags |= FL_MENU_DIVIDER;
+      if (!items.empty()) items.back().flags |= FL_MENU_DIVIDER;
       continue;
     }
     std::string text = GetMenuString(m, static_cast<uint32_t>(i), MF_BYPOSITION);
     size_t tab = text.find('\t');
     if (tab != std::string::npos) text.resize(tab);
-    labels_.push_back(text);
+    labels.push_back(text);
     Fl_Menu_Item item{};
-    item.text = labels_.back().c_str();
+    item.text = labels.back().c_str();
     item.labeltype_ = kMenuLabel;
-    if (state & (MF_GRAYED | MF_DISABLED)) item.flags |= FL_MENU_INACTIVE;
+    bool grey = (state & (MF_GRAYED | MF_DISABLED)) != 0;
+    if (grey) GreyLabels().insert(item.text);
     if (Menu sub = GetSubMenu(m, i)) {
-      byLabel_[item.text] = Item{true, depth == 0 ? i : -1, 0};
+      // A grey pop-up does not open.
+      if (grey) item.flags |= FL_MENU_INACTIVE;
+      entries[item.text] = MenuEntry{true, depth == 0 ? i : -1, 0, grey};
       item.flags |= FL_SUBMENU;
-      items_.push_back(item);
-      Add(sub, depth + 1);
-      items_.push_back(Fl_Menu_Item{});
+      items.push_back(item);
+      Add(sub, depth + 1, picked);
+      items.push_back(Fl_Menu_Item{});
       continue;
     }
     uint32_t id = GetMenuItemID(m, i);
-    byLabel_[item.text] = Item{false, -1, id};
+    entries[item.text] = MenuEntry{false, -1, id, grey};
     if (state & MF_CHECKED) item.flags |= FL_MENU_TOGGLE | FL_MENU_VALUE;
-    item.callback_ = Picked;
+    item.callback_ = picked;
     item.user_data_ = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
-    items_.push_back(item);
+    items.push_back(item);
   }
 }
 
+uint32_t RunPopupMenu(Menu m) {
+  RegisterMenuLabel();
+  MenuItems menu;
+  menu.Build(m, nullptr);
+  if (menu.items.size() < 2) return 0;
+  // FLTK places a pop-up relative to the window of the latest event.
+  int x = 0, y = 0;
+  Fl::get_mouse(x, y);
+  x -= Fl::event_x_root() - Fl::event_x();
+  y -= Fl::event_y_root() - Fl::event_y();
+  return menu.Command(menu.items.data()->popup(x, y));
+}
+
 void MenuBar::DrawLabel(const Fl_Label* l, int x, int y, int w, int h, Fl_Align align) {
+  // Every menu here draws its texts in the default colour; highlighted ones differ.
+  bool highlighted = l->color != FL_FOREGROUND_COLOR && l->color != fl_inactive(FL_FOREGROUND_COLOR);
   fl_font(l->font, l->size);
-  fl_color(l->color);
+  fl_color(GreyLabels().count(l->value) ? fl_inactive(l->color) : l->color);
   fl_draw(l->value, x, y, w, h, align, l->image);
-  if (!g_tracking) return;
-  Fl_Color plain = g_tracking->textcolor();
-  g_tracking->Drawn(l->value, l->color != plain && l->color != fl_inactive(plain));
+  if (g_tracking) g_tracking->Drawn(l->value, highlighted);
 }
 
 void MenuBar::MeasureLabel(const Fl_Label* l, int& w, int& h) {
@@ -132,8 +183,8 @@ void MenuBar::MeasureLabel(const Fl_Label* l, int& w, int& h) {
 }
 
 void MenuBar::Drawn(const char* label, bool highlighted) {
-  auto it = byLabel_.find(label);
-  if (it == byLabel_.end()) return;
+  auto it = items_.entries.find(label);
+  if (it == items_.entries.end()) return;
   if (!highlighted) {
     if (highlighted_ == label) highlighted_ = nullptr;
     return;
@@ -141,7 +192,7 @@ void MenuBar::Drawn(const char* label, bool highlighted) {
   seen_ = true;
   if (highlighted_ == label) return;
   highlighted_ = label;
-  const Item& item = it->second;
+  const MenuEntry& item = it->second;
   if (!item.popup) {
     at::SelectMenuItem(owner_, static_cast<int>(item.command));
   } else if (item.barPosition >= 0) {

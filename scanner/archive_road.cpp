@@ -1,0 +1,192 @@
+#include "scanner/archive_road.h"
+
+#include <vector>
+
+#include "engine/engine_records.h"
+#include "extract/extract.h"
+#include "extract/host.h"
+#include "platform/core/bounded.h"
+#include "platform/fs/file.h"
+#include "platform/fs/find.h"
+#include "platform/fs/names.h"
+#include "platform/fs/ops.h"
+#include "platform/fs/path.h"
+#include "platform/proc/command_line.h"
+#include "platform/sync/wait.h"
+#include "scanner/alert_template.h"
+#include "scanner/archive_strings.h"
+#include "scanner/archive_unpack.h"
+#include "scanner/archive_workdir.h"
+#include "scanner/engine_host.h"
+#include "scanner/infection_dialogs.h"
+#include "scanner/options.h"
+#include "scanner/scan_report.h"
+#include "scanner/scan_run.h"
+#include "scanner/scan_strings.h"
+#include "scanner/scan_walk.h"
+#include "scanner/scanning_dlg.h"
+
+namespace qtx {
+namespace {
+
+// Longest subfolder chain of a work directory that is looked into.
+constexpr int kMaxMemberDepth = 16;
+
+uint32_t CreateNewFile(const char* path) {
+  const plat::fs::FileHandle h =
+      plat::fs::OpenFile(path, plat::fs::kAccessWrite, plat::fs::kShareNone, plat::fs::Disposition::kCreateNew);
+  return h == plat::fs::kInvalidFile ? extract::kNoHandle : h;
+}
+
+// The extractors work through the scanner's own host functions.
+const extract::ExtractorHost kExtractorHost = {HostAlloc, HostFree,  HostOpenRead, HostOpenUpdate, CreateNewFile,
+                                               HostRead,  HostWrite, HostSeek,     HostClose};
+
+void NotDecompressed(const char* name, ScanReport& report) {
+  AddArchiveExtension(g_scanRun.notDecompressedExtensions, g_scanRun.anyNotDecompressed, name);
+  if (g_scanRun.reportLevel == 3) report.WriteLine(ScanString(kIdsCouldNotDecompress) + name);
+}
+
+// An infected member: counted, listed and reported; no beep, alert or question for members. A
+// member repaired in its extracted copy stays infected in the archive, so it is listed as such.
+void HandleInfectedMember(const std::string& line, ScanReport& report, CScanningDlg& dialog) {
+  const int infections = ++dialog.m_counters.infections;
+  std::string virus(plat::core::FieldText(g_virusResult.name));
+  if (virus.find('[') != std::string::npos) DecorateVirusName(virus);
+  dialog.AddInfectedItem(line.c_str(), virus.c_str());
+  dialog.InsertLogLineAtTop(line);
+  if (g_scanRun.reportLevel < 1) return;
+  if (infections == 1) {
+    if (g_optionFlags.ReportOnlyIfInfection) {
+      if (g_optionFlags.ExitUponCompletion) g_scanRun.showReport = 1;
+      report.WriteFirstInfectionHeader();
+    }
+    report.WriteLine(ScanString(kIdsInfectionHeading));
+  }
+  report.WriteLine("*** " + line + " -> " + virus);
+}
+
+struct MemberWalk {
+  const std::string archivePath;
+  ScanReport& report;
+  CScanningDlg& dialog;
+  bool statusShown = false;
+  bool lineWritten = false;  // for this archive
+};
+
+// The members one folder of the work directory holds; prefix is the folder's path below the
+// work directory ("" or "SUB\"), as the lines name the members.
+void ScanMemberFolder(MemberWalk& walk, const std::string& pattern, const std::string& prefix, int depth) {
+  plat::fs::FindData found;
+  const plat::fs::FindHandle search = plat::fs::FindFirst(pattern, plat::fs::kFindAll, &found);
+  if (search == plat::fs::kInvalidFind) return;
+  const std::string folder = PatternFolder(pattern);
+  std::vector<std::string> subfolders;
+  do {
+    plat::sync::Sleep(0);
+    const bool isFolder = (found.attributes & plat::fs::kAttrDirectory) != 0;
+    char name[260];
+    plat::core::CopyBounded(name, found.name);
+    bool checked = false, infected = false;
+    if (isFolder) {
+      if (name[0] != '.') subfolders.push_back(found.name);  // looked into after this folder's files
+    } else if (found.sizeHigh == 0 && IsScannableFile(name, walk.dialog, pattern.c_str())) {
+      checked = true;
+      infected = CheckFile((folder + found.name).c_str(), found.sizeLow) == 2 &&
+                 g_fileCheckRecord.status == engine::kStatusVirusFound;
+    }
+    if (!walk.statusShown) {
+      walk.statusShown = true;
+      std::string status = walk.dialog.StatusLine();
+      if (status.size() > 260) status.resize(260);
+      walk.dialog.SetStatusLine(status + (infected ? " " + ScanString(kIdsInfectedFile, 49) : std::string(" OK")));
+    }
+    const std::string line = walk.archivePath + " : " + prefix + name;
+    bool written = false;
+    if (infected) {
+      HandleInfectedMember(line, walk.report, walk.dialog);
+      written = g_scanRun.reportLevel >= 1;
+    }
+    if (g_scanRun.reportLevel == 3 && !written && checked && name[0] != '.') {
+      walk.report.WriteLine("     " + line);
+      written = true;
+    }
+    if (written) walk.lineWritten = true;
+  } while (plat::fs::FindNext(search, &found));
+  plat::fs::FindClose(search);
+  if (depth >= kMaxMemberDepth) return;
+  for (const std::string& sub : subfolders)
+    ScanMemberFolder(walk, folder + sub + "\\*.*", prefix + plat::fs::UpperName(sub) + "\\", depth + 1);
+}
+
+int ScanMembers(const char* pattern, const char* archivePath, ScanReport& report, CScanningDlg& dialog,
+                bool unpacked) {
+  MemberWalk walk{archivePath, report, dialog};
+  ScanMemberFolder(walk, pattern, "", 0);
+  if (unpacked && g_scanRun.reportLevel == 3 && !walk.lineWritten)
+    report.WriteLine(ScanString(kIdsNoExecutablesFound));
+  return 1;
+}
+
+}  // namespace
+
+int ScanExtractedFiles(const char* pattern, const char* archivePath, ScanReport& report, CScanningDlg& dialog) {
+  return ScanMembers(pattern, archivePath, report, dialog, true);
+}
+
+void ScanArchiveEntry(const std::string& pattern, const char* name, ScanReport& report, CScanningDlg& dialog) {
+  if (!g_optionFlags.ScanArchives) return;
+  const int type = GetArchiveType(name);
+  if (type == kNoArchive) return;
+  dialog.EnableStopButton(false);  // no stop while the current directory is the work directory
+
+  const std::string fullPath = PatternFolder(pattern) + name;
+  // The unpackers need the 8.3 form, which holds no blank; without it the path is quoted.
+  const std::string shortPath =
+      plat::fs::ShortPath(fullPath).value_or(plat::proc::QuoteArgument(fullPath));
+  std::string command;
+  const bool haveCommand = BuildUnpackCommand(type, shortPath.c_str(), &command) == 1;
+  const bool builtIn = (type == kArchiveArj || type == kArchiveZip) && !g_optionFlags.ExternalUnpackersOnly;
+
+  std::string work;
+  if (haveCommand || builtIn) work = CreateWorkDirectory(WorkDirectoryPath(name));
+  if (work.empty()) {
+    NotDecompressed(name, report);  // nothing could unpack it
+  } else {
+    bool unpacked = false;
+    // Each drive keeps a current directory: the work directory's drive gets its own back too,
+    // or the work directory could not be removed.
+    const std::string remembered = plat::fs::CurrentDirectory();
+    const std::string rememberedOnWorkDrive = plat::fs::CurrentDirectoryOf(work[0]);
+    if (plat::fs::SetCurrentDirectory(work)) {
+      dialog.SetStatusLine(ScanString(kIdsArchiveFile, 50) + name);
+      if (haveCommand) WriteBatchFile(work, command);
+      int written = 0;
+      if (builtIn) {
+        extract::SetExtractorHost(&kExtractorHost);
+        written = type == kArchiveArj ? extract::ExtractArjArchive(fullPath.c_str(), work.c_str())
+                                      : extract::ExtractZipArchive(fullPath.c_str(), work.c_str());
+      }
+      unpacked = written != 0;
+      if (!written && haveCommand && RunUnpackBatch()) unpacked = WaitForUnpacker();
+      plat::fs::SetCurrentDirectory(rememberedOnWorkDrive);
+      plat::fs::SetCurrentDirectory(remembered);
+      RemoveNonPlainEntries(work);
+    }
+    const std::string members = work + "\\*.*";
+    if (unpacked) {
+      AddArchiveExtension(g_scanRun.decompressedExtensions, g_scanRun.anyDecompressed, name);
+      if (g_scanRun.reportLevel == 3) report.WriteLine(ScanString(kIdsProcessingArchive) + name);
+    } else {
+      NotDecompressed(name, report);  // what did come out is still checked
+    }
+    plat::sync::Sleep(500);
+    ScanMembers(members.c_str(), fullPath.c_str(), report, dialog, unpacked);
+    DeleteExtractedFiles(members.c_str());
+    plat::sync::Sleep(1000);
+    RemoveWorkDirectory(work);
+  }
+  if (!(g_msgSwitches & kMsgNoAbort)) dialog.EnableStopButton(true);
+}
+
+}  // namespace qtx

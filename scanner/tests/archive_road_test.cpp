@@ -1,0 +1,375 @@
+// The archive road with the test database: ZIP and ARJ archives of every method, made here with
+// zip, arj and zipenc, with infected and clean members; the built-in extractors and the external
+// unpackers (and none), /CE, self-extracting archives; the report lines and lists; the work
+// directory gone afterwards; nothing an archive holds ever runs.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include "engine/tests/dos_fixtures.h"
+#include "platform/fs/names.h"
+#include "platform/fs/path.h"
+#include "scanner/archive_road.h"
+#include "scanner/archive_unpack.h"
+#include "scanner/scan_report.h"
+#include "scanner/scanning_dlg.h"
+#include "scanner/tests/archive_test_support.h"
+#include "scanner/tests/scan_test_support.h"
+#include "tools/zipenc/zipenc.h"
+
+namespace qtx::testing {
+namespace {
+
+using engine::testing::AntivirusTestFile;
+
+const std::string kHeader = "** Ulbrek QTX for Windows 95 V.4.35 \r\n<\r\n";
+const std::string kClean = "MZ" + std::string(300, '\x90') + "clean program";
+const std::string kText = "just a text file, not looked at\r\n";
+
+zipenc::Bytes AsBytes(const std::string& s) { return zipenc::Bytes(s.begin(), s.end()); }
+
+// An MS-DOS program of the given pages in front of an archive, as self-extractors have.
+std::string DosStub(uint16_t pages, uint16_t lastPageBytes) {
+  const size_t length = lastPageBytes == 0 ? 512u * pages : 512u * (pages - 1) + lastPageBytes;
+  std::string stub(length, '\x90');
+  stub[0] = 'M';
+  stub[1] = 'Z';
+  stub[2] = static_cast<char>(lastPageBytes & 0xFF);
+  stub[3] = static_cast<char>(lastPageBytes >> 8);
+  stub[4] = static_cast<char>(pages & 0xFF);
+  stub[5] = static_cast<char>(pages >> 8);
+  return stub;
+}
+
+class ArchiveRoad : public ScanTest {
+ protected:
+  void SetUp() override {
+    ScanTest::SetUp();
+    ini_ = root_ + "/system.ini";
+    ASSERT_TRUE(plat::ini::WriteString(ini_, "Programs", "Command", std::string(getenv("ULBREK_BIN")) + "/COMMAND"));
+    src_ = root_ + "/src";
+    std::filesystem::create_directories(src_);
+    std::filesystem::create_directories(root_ + "/c/DIR");
+    WriteBytes(src_ + "/TEST.COM", AntivirusTestFile());
+    WriteBytes(src_ + "/CLEAN.EXE", kClean);
+    WriteBytes(src_ + "/README.TXT", kText);
+    g_optionFlags.ScanArchives = 1;
+    g_optionFlags.LogDirectories = g_optionFlags.LogFiles = 1;
+    g_optionFlags.OverwritePreviousReport = 1;
+    g_scanRun.decompressedExtensions.clear();
+    g_scanRun.notDecompressedExtensions.clear();
+    marker_ = root_ + "/ran-from-archive";
+  }
+
+  // Puts an archive into C:\DIR under the name given.
+  void Place(const std::string& name, const std::string& bytes) { WriteBytes(root_ + "/c/DIR/" + name, bytes); }
+  // Makes a ZIP archive of files of the source folder with zip, and places it.
+  void Make(const std::string& name, const std::string& zipOptions) {
+    const std::string out = root_ + "/made.zip";
+    std::filesystem::remove(out);
+    ASSERT_EQ(Shell("cd '" + src_ + "' && zip " + zipOptions.substr(0, zipOptions.find(" - ")) + " '" + out + "' " +
+                    zipOptions.substr(zipOptions.find(" - ") + 3) + " >/dev/null 2>&1 </dev/null"),
+              0)
+        << zipOptions;
+    Place(name, ReadBytes(out));
+  }
+  void MakeArj(const std::string& name, const std::string& switches, const std::string& files) {
+    const std::string out = root_ + "/made.arj";
+    std::filesystem::remove(out);
+    ASSERT_EQ(Shell("cd '" + src_ + "' && arj a " + switches + " '" + out + "' " + files + " >/dev/null 2>&1 </dev/null"), 0);
+    Place(name, ReadBytes(out));
+  }
+
+  // Runs the road for C:\DIR\NAME on a worker thread as the walk does, at report level 3 unless
+  // told otherwise; the report lines it wrote.
+  std::string Road(const std::string& name, CScanningDlg* dialog = nullptr) {
+    ScanReport report;
+    report.OpenForRun();
+    std::optional<CScanningDlg> own;
+    if (!dialog) own.emplace();
+    CScanningDlg& dlg = dialog ? *dialog : *own;
+    std::thread worker([&] { ScanArchiveEntry("C:\\DIR\\*.*", name.c_str(), report, dlg); });
+    worker.join();
+    report.Close();
+    std::string text = Read("C:\\ULBREK.RPT");
+    if (text.compare(0, kHeader.size(), kHeader) == 0) text.erase(0, kHeader.size());
+    return text;
+  }
+
+  // Work directories left in the temporary directory.
+  int LeftOver() const {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(root_ + "/c/WINDOWS/TEMP"))
+      if (e.path().extension() == ".QTX") ++n;
+    return n;
+  }
+
+  void NoUnpackers() {
+    for (const char* name : {"pkunzip", "arj", "lha", "arc", "arce", "zoo"})
+      ASSERT_TRUE(plat::ini::WriteString(ini_, "Unpackers", name, ""));
+  }
+
+  std::string ini_, src_, marker_;
+};
+
+std::string Infected(const std::string& archive, const std::string& member) {
+  return "*** C:\\DIR\\" + archive + " : " + member + " -> AV-Test-File\r\n";
+}
+std::string CleanLine(const std::string& archive, const std::string& member) {
+  return "     C:\\DIR\\" + archive + " : " + member + "\r\n";
+}
+const std::string kHeading = "**** A possible virus infection has been discovered!! ****\r\n";
+
+TEST_F(ArchiveRoad, ZipOfEveryMethodWithTheBuiltInExtractor) {
+  NoUnpackers();  // the built-in extractor alone; no batch file then
+  const char* methods[] = {"store",      "shrink",     "reduce1",    "reduce2",    "reduce3",   "reduce4",
+                           "implode4k2", "implode4k3", "implode8k2", "implode8k3", "deflate"};
+  ClockAdvancer clock;
+  int infections = 0;
+  for (const char* method : methods) {
+    SCOPED_TRACE(method);
+    const std::string name = std::string("M") + std::to_string(infections) + ".ZIP";
+    if (std::string(method) == "deflate") {
+      Make(name, "-q -9 - TEST.COM CLEAN.EXE README.TXT");
+    } else {
+      std::vector<zipenc::Member> members(3);
+      ASSERT_TRUE(zipenc::Encode(method, "TEST.COM", AsBytes(AntivirusTestFile()), members[0]));
+      ASSERT_TRUE(zipenc::Encode(method, "CLEAN.EXE", AsBytes(kClean), members[1]));
+      ASSERT_TRUE(zipenc::Encode(method, "README.TXT", AsBytes(kText), members[2]));
+      const zipenc::Bytes zip = zipenc::WriteZip(members);
+      Place(name, std::string(zip.begin(), zip.end()));
+    }
+    CScanningDlg dlg;
+    const std::string lines = Road(name, &dlg);
+    // The search lists the members by name: CLEAN.EXE, README.TXT (not scanned), TEST.COM.
+    EXPECT_EQ(lines, "** Processing archive file: " + name + "\r\n" + CleanLine(name, "CLEAN.EXE") + kHeading +
+                         Infected(name, "TEST.COM"));
+    EXPECT_EQ(dlg.m_counters.infections.load(), 1);
+    EXPECT_EQ(dlg.m_counters.filesFound.load(), 3);
+    EXPECT_EQ(dlg.m_counters.filesScanned.load(), 2);
+    EXPECT_EQ(LeftOver(), 0);
+    ++infections;
+  }
+  EXPECT_EQ(g_scanRun.decompressedExtensions, ".ZIP");
+  EXPECT_EQ(g_scanRun.anyNotDecompressed, 0);
+}
+
+TEST_F(ArchiveRoad, ArjOfEveryMethodWithTheBuiltInExtractor) {
+  NoUnpackers();
+  ClockAdvancer clock;
+  for (int method = 0; method <= 4; ++method) {
+    SCOPED_TRACE(method);
+    const std::string name = "M" + std::to_string(method) + ".ARJ";
+    MakeArj(name, "-m" + std::to_string(method), "TEST.COM CLEAN.EXE README.TXT");
+    CScanningDlg dlg;
+    EXPECT_EQ(Road(name, &dlg), "** Processing archive file: " + name + "\r\n" + CleanLine(name, "CLEAN.EXE") +
+                                    kHeading + Infected(name, "TEST.COM"));
+    EXPECT_EQ(dlg.m_counters.infections.load(), 1);
+    EXPECT_EQ(LeftOver(), 0);
+  }
+  EXPECT_EQ(g_scanRun.decompressedExtensions, ".ARJ");
+}
+
+TEST_F(ArchiveRoad, SelfExtractingArchivesAreReadBehindTheirProgram) {
+  NoUnpackers();
+  ClockAdvancer clock;
+  Make("plain.zip", "-q - TEST.COM CLEAN.EXE");
+  MakeArj("plain.arj", "-m1", "TEST.COM CLEAN.EXE");
+  Place("SELFX.ZIP", DosStub(10, 100) + ReadBytes(root_ + "/c/DIR/plain.zip"));
+  Place("SELFX.ARJ", DosStub(3, 0) + ReadBytes(root_ + "/c/DIR/plain.arj"));
+  for (const std::string name : {"SELFX.ZIP", "SELFX.ARJ"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Road(name), "** Processing archive file: " + name + "\r\n" + CleanLine(name, "CLEAN.EXE") + kHeading +
+                              Infected(name, "TEST.COM"));
+  }
+}
+
+TEST_F(ArchiveRoad, TheBatchFileLiesAmongTheMembersWhenTheBuiltInExtractorWorked) {
+  ClockAdvancer clock;
+  Make("FOO.ZIP", "-q - CLEAN.EXE");
+  EXPECT_EQ(Road("FOO.ZIP"), "** Processing archive file: FOO.ZIP\r\n" + CleanLine("FOO.ZIP", "CLEAN.EXE") +
+                                 CleanLine("FOO.ZIP", "QTX95ARC.BAT"));
+  EXPECT_EQ(LeftOver(), 0);
+}
+
+TEST_F(ArchiveRoad, ExternalUnpackersOnlyWithCE) {
+  // The unpacker stands for unzip and arj through a wrapper that keeps a copy of the batch file
+  // it was started from, so its bytes can be seen.
+  const std::string seen = root_ + "/seen.bat";
+  for (const auto& [dos, host] : {std::pair<std::string, std::string>{"pkunzip", "unzip"}, {"arj", "arj"}}) {
+    const std::string wrapper = root_ + "/" + dos + "-wrapper";
+    WriteBytes(wrapper, "#!/bin/sh\ncp qtx95arc.bat '" + seen + "'\nexec " + host + " \"$@\"\n", 0755);
+    ASSERT_TRUE(plat::ini::WriteString(ini_, "Unpackers", dos, wrapper));
+  }
+  g_optionFlags.ExternalUnpackersOnly = 1;
+  ClockAdvancer clock;
+  Make("EXT.ZIP", "-q - TEST.COM CLEAN.EXE README.TXT");
+  MakeArj("EXT.ARJ", "-m2", "TEST.COM CLEAN.EXE README.TXT");
+  const std::string shortDir = plat::fs::ShortPath("C:\\DIR").value();
+  const struct {
+    const char* name;
+    const char* command;
+  } cases[] = {{"EXT.ZIP", "pkunzip /O "}, {"EXT.ARJ", "arj e "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(seen);
+    CScanningDlg dlg;
+    // The masks keep README.TXT in the archive; the batch file is a member like the others.
+    EXPECT_EQ(Road(c.name, &dlg), std::string("** Processing archive file: ") + c.name + "\r\n" +
+                                      CleanLine(c.name, "CLEAN.EXE") + CleanLine(c.name, "QTX95ARC.BAT") + kHeading +
+                                      Infected(c.name, "TEST.COM"));
+    EXPECT_EQ(ReadBytes(seen), std::string(c.command) + shortDir + "\\" + c.name +
+                                   " *.EXE *.COM *.OV? *.APP *.SYS *.DLL *.VBX *.BIN *.386 *.BAT *.XTP *.DRV\r\n");
+    EXPECT_EQ(dlg.m_counters.filesFound.load(), 3);
+    EXPECT_EQ(LeftOver(), 0);
+    EXPECT_EQ(g_scanRun.decompressedExtensions, std::string(c.name).substr(3));  // the dialog cleared it
+  }
+}
+
+TEST_F(ArchiveRoad, WithNothingToUnpackAnArchiveIsNotDecompressed) {
+  NoUnpackers();
+  ClockAdvancer clock;
+  Make("A.ZIP", "-q - TEST.COM");
+  MakeArj("B.ARJ", "-m1", "TEST.COM");
+  Place("C.LZH", "not really an archive");
+  Place("D.ARC", "not really an archive");
+  g_optionFlags.ExternalUnpackersOnly = 1;
+  CScanningDlg dlg;  // the run's lists live from its construction on
+  for (const std::string name : {"A.ZIP", "B.ARJ", "C.LZH", "D.ARC"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Road(name, &dlg), "** Could not decompress archive file: " + name + "\r\n");
+  }
+  EXPECT_EQ(dlg.m_counters.infections.load(), 0);
+  // An unpacker that fails leaves the archive not decompressed too; what it left is still
+  // checked (here only the batch file).
+  ASSERT_TRUE(plat::ini::WriteString(ini_, "Unpackers", "lha", "/bin/false"));
+  EXPECT_EQ(Road("C.LZH", &dlg), "** Could not decompress archive file: C.LZH\r\n" + CleanLine("C.LZH", "QTX95ARC.BAT"));
+  EXPECT_EQ(LeftOver(), 0);
+  EXPECT_EQ(g_scanRun.notDecompressedExtensions, ".ZIP.ARJ.LZH.ARC");
+  EXPECT_EQ(g_scanRun.anyNotDecompressed, 1);
+  EXPECT_EQ(g_scanRun.anyDecompressed, 0);
+  // And at level 1 nothing but the lists.
+  g_optionFlags.LogDirectories = g_optionFlags.LogFiles = 0;
+  EXPECT_EQ(Road("A.ZIP", &dlg), "");
+}
+
+TEST_F(ArchiveRoad, FoldersAnExternalUnpackerMakesAreCheckedAndRemoved) {
+  g_optionFlags.ExternalUnpackersOnly = 1;
+  ClockAdvancer clock;
+  std::filesystem::create_directories(src_ + "/SUB/DEEP");
+  WriteBytes(src_ + "/SUB/DEEP/VIRUS.COM", AntivirusTestFile());
+  WriteBytes(src_ + "/SUB/OK.EXE", kClean);
+  Make("TREE.ZIP", "-q -r - SUB");
+  EXPECT_EQ(Road("TREE.ZIP"), "** Processing archive file: TREE.ZIP\r\n" + CleanLine("TREE.ZIP", "QTX95ARC.BAT") +
+                                  CleanLine("TREE.ZIP", "SUB\\OK.EXE") + kHeading +
+                                  Infected("TREE.ZIP", "SUB\\DEEP\\VIRUS.COM"));
+  EXPECT_EQ(LeftOver(), 0);
+}
+
+// The three ways a member could have been run: named like the unpacker, like the command
+// interpreter, like the batch file. The built-in extractor writes it and then stops at a member
+// it cannot decode, so the batch file runs in a work directory that holds it; unzip then brings
+// the members out again, as programs the host could run.
+TEST_F(ArchiveRoad, NothingAnArchiveHoldsEverRuns) {
+  ClockAdvancer clock;
+  const std::string plant = "#!/bin/sh\ntouch '" + marker_ + "'\n";
+  const std::string hostile = root_ + "/hostile";
+  std::filesystem::create_directories(hostile);
+  WriteBytes(hostile + "/EVIL.EXE", plant, 0755);
+  ASSERT_EQ(Shell("cd '" + hostile + "' && zip -q '" + root_ + "/c/DIR/EVIL.ZIP' EVIL.EXE"), 0);
+  const std::string evilPath = plat::fs::ShortPath("C:\\DIR\\EVIL.ZIP").value();
+  WriteBytes(hostile + "/TEST.COM", AntivirusTestFile());
+  WriteBytes(hostile + "/BROKEN.EXE", kClean);
+  const struct {
+    std::vector<std::string> members;
+    std::string content;
+  } cases[] = {
+      {{"PKUNZIP.EXE", "unzip"}, plant},
+      {{"COMMAND.COM", "COMMAND"}, plant},
+      {{"QTX95ARC.BAT"}, "pkunzip /O " + evilPath + " *.EXE\r\n"},
+  };
+  setenv("PATH", (std::string(".:") + getenv("PATH")).c_str(), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.members[0]);
+    std::string names;
+    for (const std::string& m : c.members) {
+      WriteBytes(hostile + "/" + m, c.content, 0755);
+      names += m + " ";
+    }
+    const std::string zipPath = root_ + "/c/DIR/HOSTILE.ZIP";
+    std::filesystem::remove(zipPath);
+    ASSERT_EQ(Shell("cd '" + hostile + "' && zip -q -0 '" + zipPath + "' " + names + "TEST.COM BROKEN.EXE"), 0);
+    // BROKEN.EXE's local header names a method of no decoder of ours.
+    std::string zip = ReadBytes(zipPath);
+    const size_t at = zip.find("BROKEN.EXE");
+    ASSERT_NE(at, std::string::npos);
+    zip[at - 30 + 8] = 9;
+    Place("HOSTILE.ZIP", zip);
+    CScanningDlg dlg;
+    const std::string lines = Road("HOSTILE.ZIP", &dlg);
+    EXPECT_FALSE(Exists(marker_));
+    EXPECT_EQ(dlg.m_counters.infections.load(), 1);
+    EXPECT_NE(lines.find(Infected("HOSTILE.ZIP", "TEST.COM")), std::string::npos) << lines;
+    EXPECT_NE(lines.find("HOSTILE.ZIP : " + plat::fs::UpperName(c.members[0])), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("EVIL.EXE"), std::string::npos) << lines;
+    EXPECT_EQ(LeftOver(), 0);
+    for (const std::string& m : c.members) std::filesystem::remove(hostile + "/" + m);
+  }
+}
+
+TEST_F(ArchiveRoad, AnUnpackerStillRunningAfterTwentySecondsIsEnded) {
+  const std::string pidFile = root_ + "/unpacker.pid";
+  const std::string hang = root_ + "/hang";
+  WriteBytes(hang, "#!/bin/sh\necho $$ > '" + pidFile + ".tmp'\nmv '" + pidFile + ".tmp' '" + pidFile +
+                       "'\nexec sleep 600\n",
+             0755);
+  ASSERT_TRUE(plat::ini::WriteString(ini_, "Unpackers", "pkunzip", hang));
+  g_optionFlags.ExternalUnpackersOnly = 1;
+  Make("SLOW.ZIP", "-q - TEST.COM");
+  ClockAdvancer clock;
+  std::thread timeKeeper([&] {
+    for (int i = 0; i < 2000 && !(WaitingForUnpacker() && Exists(pidFile)); ++i) usleep(10000);
+    plat::sync::Clock::Advance(kUnpackerTimeoutMs);
+  });
+  EXPECT_EQ(Road("SLOW.ZIP"),
+            "** Could not decompress archive file: SLOW.ZIP\r\n" + CleanLine("SLOW.ZIP", "QTX95ARC.BAT"));
+  timeKeeper.join();
+  ASSERT_TRUE(Exists(pidFile));
+  const std::string proc = "/proc/" + ReadBytes(pidFile).substr(0, ReadBytes(pidFile).find('\n')) + "/stat";
+  auto running = [&] {
+    std::ifstream stat(proc);
+    std::string pid, comm, state;
+    return bool(stat >> pid >> comm >> state) && state != "Z";
+  };
+  for (int i = 0; i < 2000 && running(); ++i) usleep(10000);
+  EXPECT_FALSE(running());
+  EXPECT_FALSE(UnpackerProcess().Valid());
+  EXPECT_EQ(LeftOver(), 0);
+}
+
+TEST_F(ArchiveRoad, ALeftOverWorkDirectoryIsNoMember) {
+  NoUnpackers();
+  ClockAdvancer clock;
+  std::filesystem::create_directories(root_ + "/c/WINDOWS/TEMP/OLD.QTX");
+  WriteBytes(root_ + "/c/WINDOWS/TEMP/OLD.QTX/STALE.COM", AntivirusTestFile());
+  Make("OLD.ZIP", "-q - CLEAN.EXE");
+  EXPECT_EQ(Road("OLD.ZIP"), "** Processing archive file: OLD.ZIP\r\n" + CleanLine("OLD.ZIP", "CLEAN.EXE"));
+  EXPECT_EQ(LeftOver(), 0);
+}
+
+TEST_F(ArchiveRoad, OnlyArchivesAndOnlyWhenAsked) {
+  ClockAdvancer clock;
+  Make("A.ZIP", "-q - TEST.COM");
+  WriteBytes(root_ + "/c/DIR/NOTE.TXT", kText);
+  EXPECT_EQ(Road("NOTE.TXT"), "");
+  g_optionFlags.ScanArchives = 0;
+  EXPECT_EQ(Road("A.ZIP"), "");
+  EXPECT_EQ(g_scanRun.anyDecompressed, 0);
+  EXPECT_EQ(LeftOver(), 0);
+}
+
+}  // namespace
+}  // namespace qtx::testing
