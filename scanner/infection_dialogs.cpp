@@ -8,7 +8,9 @@
 #include "platform/core/bounded.h"
 #include "scanner/alert_template.h"
 #include "scanner/options.h"
+#include "scanner/path_choosers.h"
 #include "scanner/scan_dialog_ids.h"
+#include "scanner/scan_strings.h"
 #include "scanner/scanning_dlg.h"
 
 namespace qtx {
@@ -36,10 +38,10 @@ std::string RestAfter(const std::string& r, size_t at, size_t markerLength) {
 void DecorateVirusName(std::string& text) {
   if (size_t at = text.find("[P]"); at != std::string::npos) {
     text.erase(at, 3);
-    text += DialogString(g_additionalOptions.MoreSpecificNames ? kIdsNewVariant : kIdsRelated);
+    text += ScanString(g_additionalOptions.MoreSpecificNames ? kIdsNewVariant : kIdsRelated);
   }
   if (size_t at = text.find("[G]"); at != std::string::npos) {
-    text = text.substr(0, at) + DialogString(kIdsPossibleUnknown);
+    text = text.substr(0, at) + ScanString(kIdsPossibleUnknown);
   }
   if (size_t at = text.find("[B]"); at != std::string::npos) {
     // The character before the marker tells the kind; a name that begins with it has none.
@@ -81,7 +83,7 @@ BOOL CVirusFoundDlg::OnInitDialog() {
   }
   if (g_msgSwitches & kMsgNoAbort) ui::EnableWindow(ui::GetDlgItem(m_hWnd, ui::IDCANCEL), false);
   SendDlgItemMessage(kIdcVirusIcon, ui::STM_SETICON, ui::LoadIcon(0, kIdiVirusFound));
-  m_message = DialogString(kIdsVirusFoundIn) + m_location;
+  m_message = ScanString(kIdsVirusFoundIn) + m_location;
   ui::ShowWindow(ui::GetDlgItem(m_hWnd, kIdcVirusDeleteFile), ui::SW_HIDE);
   ui::ShowWindow(ui::GetDlgItem(m_hWnd, kIdcVirusMoveFile), ui::SW_HIDE);
   int which = m_location.find(':') != std::string::npos ? kAlertFile : kAlertBootSector;
@@ -102,6 +104,10 @@ void CVirusFoundDlg::OnCancel() {
 
 // ---- Move infected files ----
 
+BEGIN_MESSAGE_MAP(CMoveInfectedDlg, CDialog)
+  ON_BN_CLICKED(kIdcOtherDir, OnOtherDir)
+END_MESSAGE_MAP()
+
 CMoveInfectedDlg::CMoveInfectedDlg() : CDialog(kMoveInfectedDlgTemplate, nullptr) {}
 
 void CMoveInfectedDlg::DoDataExchange(plat::fw::CDataExchange* dx) {
@@ -112,16 +118,25 @@ void CMoveInfectedDlg::DoDataExchange(plat::fw::CDataExchange* dx) {
 
 BOOL CMoveInfectedDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  SetWindowText(DialogString(kIdsMoveTitle));
-  SetDlgItemText(kIdcOtherDir, DialogString(kIdsOtherDir));
-  SetDlgItemText(ui::IDCANCEL, DialogString(kIdsCancel));
+  SetWindowText(ScanString(kIdsMoveTitle));
+  SetDlgItemText(kIdcOtherDir, ScanString(kIdsOtherDir));
+  SetDlgItemText(ui::IDCANCEL, ScanString(kIdsCancel));
   if (g_optionFlags.MoveDirectory[0] == '\0') {
     plat::core::CopyBounded(g_optionFlags.MoveDirectory, plat::fs::CurrentDirectory());
   }
-  m_firstLine = DialogString(kIdsVirusDetected);
-  m_question = DialogString(kIdsMoveQuestion) + g_optionFlags.MoveDirectory + "?";
+  m_firstLine = ScanString(kIdsVirusDetected);
+  m_question = ScanString(kIdsMoveQuestion) + g_optionFlags.MoveDirectory + "?";
   UpdateData(plat::fw::FALSE);
   return TRUE;
+}
+
+void CMoveInfectedDlg::OnOtherDir() {
+  CFindDirDlg find;
+  if (find.DoModal() != ui::IDOK) return;
+  // The choice holds for this program run; the registry keeps the stored one.
+  plat::core::CopyBounded(g_optionFlags.MoveDirectory, g_chosenPath);
+  m_question = ScanString(kIdsMoveQuestion) + g_chosenPath + "?";
+  UpdateData(plat::fw::FALSE);
 }
 
 // ---- Delete infected files ----
@@ -130,10 +145,10 @@ CDeleteInfectedDlg::CDeleteInfectedDlg() : CDialog(kDeleteInfectedDlgTemplate, n
 
 BOOL CDeleteInfectedDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  SetWindowText(DialogString(kIdsDeleteTitle));
-  SetDlgItemText(kIdcDeleteFirstLine, DialogString(kIdsVirusDetected));
-  SetDlgItemText(kIdcDeleteQuestion, DialogString(kIdsDeleteQuestion));
-  SetDlgItemText(ui::IDCANCEL, DialogString(kIdsCancel));
+  SetWindowText(ScanString(kIdsDeleteTitle));
+  SetDlgItemText(kIdcDeleteFirstLine, ScanString(kIdsVirusDetected));
+  SetDlgItemText(kIdcDeleteQuestion, ScanString(kIdsDeleteQuestion));
+  SetDlgItemText(ui::IDCANCEL, ScanString(kIdsCancel));
   return TRUE;
 }
 

@@ -61,6 +61,8 @@ class CMoveInfectedDlg : public plat::fw::CDialog {
  protected:
   plat::fw::BOOL OnInitDialog() override;
   void DoDataExchange(plat::fw::CDataExchange* dx) override;
+  void OnOtherDir();
+  DECLARE_MESSAGE_MAP()
 };
 
 // 1 delete, 2 do not.
@@ -94,6 +96,8 @@ class CMemCheckDlg : public plat::fw::CDialog {
  protected:
   plat::fw::BOOL OnInitDialog() override;
   void OnTimer(uintptr_t id) override;
+  // Only the check's end closes it: Esc must not lose its verdict.
+  void OnCancel() override {}
   DECLARE_MESSAGE_MAP()
   int m_started = 0;
   plat::fw::CProgressCtrl m_progress;

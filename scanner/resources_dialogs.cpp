@@ -190,7 +190,6 @@ ui::Resources Make() {
       {kIdsResultsHelpKey, "Virus detected by scanner, what to do:"},
       {kIdsPossibleUnknown, " Possible unknown virus found"},
       {kIdsMemCheckTitle, "Checking DOS memory..."},
-      {kIdsRepairedStatus, "Repaired"},
   };
   r.icons = {{kIdiNoVirusFound, "no_virus_found.ico"},
              {kIdiVirusFound, "virus_found.ico"},

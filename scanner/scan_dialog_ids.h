@@ -1,7 +1,5 @@
 #pragma once
 // String-table and icon numbers of the progress dialog and the infection dialogs.
-#include <string>
-
 namespace qtx {
 
 enum ScanDialogStringId : int {
@@ -52,18 +50,6 @@ enum ScanDialogStringId : int {
   kIdsMemCheckTitle = 57580,
 };
 
-// The same texts as the scan run's own (its string table has them).
-enum SharedScanStringId : int {
-  kIdsRepairedStatus = 71,
-  kIdsInfectedFileLine = 57526,
-  kIdsMovedToLine = 57527,
-  kIdsWasDeletedLine = 57528,
-  kIdsFilesDeletedMessage = 57550,
-  kIdsFilesNotDeletedMessage = 57551,
-  kIdsFilesMovedMessage = 57552,
-  kIdsFilesNotMovedMessage = 57553,
-};
-
 // Icons: our own drawings.
 enum ScanDialogIconId : int {
   kIdiNoVirusFound = 159,
@@ -71,9 +57,5 @@ enum ScanDialogIconId : int {
   kIdiInfectedItem = 211,
   kIdiHandledItem = 212,
 };
-
-// The string of the program's table, cut to bufferSize - 1 characters as a fixed buffer of
-// that size would hold it.
-std::string DialogString(int id, size_t bufferSize = 0);
 
 }  // namespace qtx

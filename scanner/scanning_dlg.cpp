@@ -14,6 +14,8 @@
 #include "scanner/engine_startup.h"
 #include "scanner/options.h"
 #include "scanner/scan_dialog_ids.h"
+#include "scanner/scan_strings.h"
+#include "scanner/scan_walk.h"
 
 namespace qtx {
 
@@ -48,12 +50,6 @@ std::string Upper(std::string s) {
 
 }  // namespace
 
-std::string DialogString(int id, size_t bufferSize) {
-  std::string s = ui::LoadString(0, id);
-  if (bufferSize > 0 && s.size() >= bufferSize) s.resize(bufferSize - 1);
-  return s;
-}
-
 BEGIN_MESSAGE_MAP(CScanningDlg, CDialog)
   ON_WM_TIMER()
   ON_WM_CTLCOLOR()
@@ -61,6 +57,9 @@ BEGIN_MESSAGE_MAP(CScanningDlg, CDialog)
   ON_WM_SYSCOMMAND()
   ON_BN_CLICKED(kIdcViewReport, OnViewReport)
   ON_BN_CLICKED(kIdcScanHelp, OnHelp)
+  ON_BN_CLICKED(kIdcMoveTo, OnMoveTo)
+  ON_BN_CLICKED(kIdcDeleteFile, OnDeleteFile)
+  ON_BN_CLICKED(kIdcRepairFile, OnRepairFile)
   ON_NOTIFY(ui::LVN_ITEMCHANGED, kIdcInfectedList, OnItemChanged)
   ON_NOTIFY(ui::LVN_ITEMCHANGING, kIdcInfectedList, OnItemChanging)
   ON_NOTIFY(ui::LVN_COLUMNCLICK, kIdcInfectedList, OnColumnClick)
@@ -72,7 +71,7 @@ CScanningDlg::CScanningDlg(plat::fw::CWnd* parent) : CDialog(kScanningDlgTemplat
                                                   nullptr,    "+ *.DO?:", "+ *.DLL:", nullptr};
   static constexpr int kLabelStrings[9] = {kIdsFilesLabel, 0, 0, 0, kIdsInfectedLabel, kIdsScannedLabel, 0, 0,
                                            kIdsOthersLabel};
-  for (int i = 0; i < 9; ++i) m_labels[i] = kFixedLabels[i] ? CString(kFixedLabels[i]) : CString(DialogString(kLabelStrings[i]));
+  for (int i = 0; i < 9; ++i) m_labels[i] = kFixedLabels[i] ? CString(kFixedLabels[i]) : CString(ScanString(kLabelStrings[i]));
   // A new run: no archive extensions met yet.
   g_scanRun.decompressedExtensions.clear();
   g_scanRun.notDecompressedExtensions.clear();
@@ -115,16 +114,16 @@ void CScanningDlg::DoDataExchange(plat::fw::CDataExchange* dx) {
 BOOL CScanningDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   m_list.Attach(ui::GetDlgItem(m_hWnd, kIdcInfectedList));
-  SetWindowText(DialogString(kIdsScanningTitle));
-  SetDlgItemText(kIdcMoveTo, DialogString(kIdsMoveToButton));
-  SetDlgItemText(kIdcDeleteFile, DialogString(kIdsDeleteButton));
-  SetDlgItemText(kIdcRepairFile, DialogString(kIdsRepairButton));
-  SetDlgItemText(kIdcViewReport, DialogString(kIdsViewReportButton));
-  SetDlgItemText(1164, DialogString(kIdsScanningLabel));
-  SetDlgItemText(1080, DialogString(kIdsVariantsLabel));
-  SetDlgItemText(1082, DialogString(kIdsLogLabel));
-  SetDlgItemText(1084, DialogString(kIdsSelectedAreasLabel));
-  SetDlgItemText(2226, DialogString(kIdsFilesFoundGroup));
+  SetWindowText(ScanString(kIdsScanningTitle));
+  SetDlgItemText(kIdcMoveTo, ScanString(kIdsMoveToButton));
+  SetDlgItemText(kIdcDeleteFile, ScanString(kIdsDeleteButton));
+  SetDlgItemText(kIdcRepairFile, ScanString(kIdsRepairButton));
+  SetDlgItemText(kIdcViewReport, ScanString(kIdsViewReportButton));
+  SetDlgItemText(1164, ScanString(kIdsScanningLabel));
+  SetDlgItemText(1080, ScanString(kIdsVariantsLabel));
+  SetDlgItemText(1082, ScanString(kIdsLogLabel));
+  SetDlgItemText(1084, ScanString(kIdsSelectedAreasLabel));
+  SetDlgItemText(2226, ScanString(kIdsFilesFoundGroup));
   m_helpButton.EnableWindow(TRUE);
   m_logList.ShowWindow(ui::SW_HIDE);
   m_variantsText.Format("%d", static_cast<int>(g_engineInfo.variantCount));
@@ -134,7 +133,7 @@ BOOL CScanningDlg::OnInitDialog() {
   std::string mainTitle = main ? ui::GetWindowText(main) : std::string();
   if (size_t dash = mainTitle.find('-'); dash != std::string::npos) {
     std::string style = dash + 2 <= mainTitle.size() ? mainTitle.substr(dash + 2) : std::string();
-    SetWindowText(DialogString(kIdsScanningTitle) + " - " + style);
+    SetWindowText(ScanString(kIdsScanningTitle) + " - " + style);
   }
   if (g_additionalOptions.MinimizeWhileScanning) {
     if (main) ui::ShowWindow(main, ui::SW_HIDE);
@@ -152,9 +151,9 @@ BOOL CScanningDlg::OnInitDialog() {
 
   ui::Rect client = ui::GetClientRect(m_list.m_hWnd);
   int w = client.Width();
-  m_list.InsertColumn(0, DialogString(kIdsInfectedAreasColumn, kColumnCaptionSize).c_str(), 0, w / 6 + w / 3);
-  m_list.InsertColumn(1, DialogString(kIdsVirusColumn, kColumnCaptionSize).c_str(), 0, w / 3);
-  m_list.InsertColumn(2, DialogString(kIdsStatusColumn, kColumnCaptionSize).c_str(), 0, w / 6);
+  m_list.InsertColumn(0, ScanString(kIdsInfectedAreasColumn, kColumnCaptionSize).c_str(), 0, w / 6 + w / 3);
+  m_list.InsertColumn(1, ScanString(kIdsVirusColumn, kColumnCaptionSize).c_str(), 0, w / 3);
+  m_list.InsertColumn(2, ScanString(kIdsStatusColumn, kColumnCaptionSize).c_str(), 0, w / 6);
   // The application's image list: made anew for each run's list.
   if (g_sharedImageList.m_hImageList) g_sharedImageList.DeleteImageList();
   g_sharedImageList.Create(16, 16, kImageListColor16, 4, 0);
@@ -162,7 +161,7 @@ BOOL CScanningDlg::OnInitDialog() {
   g_sharedImageList.Add(ui::LoadIcon(0, kIdiHandledItem));
   m_list.SetImageList(&g_sharedImageList, ui::LVSIL_SMALL);
 
-  m_okButton.SetWindowText(DialogString(kIdsCancel));
+  m_okButton.SetWindowText(ScanString(kIdsCancel));
   UpdateData(FALSE);
   plat::sync::Handle start = m_params ? m_params->startEvent : g_scanStartEvent;
   if (start) plat::sync::SetEvent(start);
@@ -202,7 +201,7 @@ void CScanningDlg::OnOK() {
     // Reset first: a signal left from an earlier No must not let the worker past the question.
     if (start) plat::sync::ResetEvent(start);
     m_counters.stopRequest = 1;
-    int answer = MessageBox(DialogString(kIdsAbortQuestion), {}, ui::MB_YESNO | ui::MB_ICONQUESTION);
+    int answer = MessageBox(ScanString(kIdsAbortQuestion), {}, ui::MB_YESNO | ui::MB_ICONQUESTION);
     if (answer != ui::IDYES) m_counters.stopRequest = 0;
     if (start) plat::sync::SetEvent(start);
     return;
@@ -256,7 +255,7 @@ ui::GdiObject CScanningDlg::OnCtlColor(plat::fw::CDC* dc, plat::fw::CWnd* wnd, U
 void CScanningDlg::OnViewReport() { ui::StartViewer(std::string("NOTEPAD ") + g_optionFlags.ReportFileName); }
 
 void CScanningDlg::OnHelp() {
-  ui::WinHelp(m_hWnd, g_helpFilePath, ui::HELP_KEY, 0, DialogString(kIdsScanningHelpKey, 40));
+  ui::WinHelp(m_hWnd, g_helpFilePath, ui::HELP_KEY, 0, ScanString(kIdsScanningHelpKey, 40));
 }
 
 // ---- the list view ----
@@ -302,6 +301,10 @@ void CScanningDlg::InsertItemRow(int index, const std::string& location, const s
   m_list.SetItemText(at, 2, status.c_str());
 }
 
+void CScanningDlg::AddInfectedItem(const char* location, const char* virus) {
+  AddInfectedItem(location, virus, g_virusResult.resultFlags);
+}
+
 void CScanningDlg::AddInfectedItem(const char* location, const char* virus, uint32_t resultFlags) {
   std::string where = location ? location : "";
   std::string name = virus ? virus : "";
@@ -316,10 +319,10 @@ void CScanningDlg::AddInfectedItem(const char* location, const char* virus, uint
         if (p != std::string::npos && other.substr(0, p) == head) selectability = kItemFixed;
       }
     }
-    std::string status = DialogString(kIdsInfectedStatus, kStatusSize);
+    std::string status = ScanString(kIdsInfectedStatus, kStatusSize);
     int image = 0;
     if (resultFlags & engine::kResultUpdate) {
-      status = DialogString(kIdsRepairedStatus, kStatusSize);
+      status = ScanString(kIdsRepaired, kStatusSize);
       image = 1;
       selectability = kItemFixed;
     }
@@ -336,11 +339,11 @@ int CScanningDlg::SetInfectedItemStatus(int action, int index) {
     m_list.DeleteItem(index);
     std::string status;
     if (action == kActionMoved) {
-      status = DialogString(kIdsMovedToStatus) + g_optionFlags.MoveDirectory;
+      status = ScanString(kIdsMovedToStatus) + g_optionFlags.MoveDirectory;
     } else if (action == kActionRepaired) {
-      status = DialogString(kIdsRepairedStatus, kStatusSize);
+      status = ScanString(kIdsRepaired, kStatusSize);
     } else {
-      status = DialogString(kIdsDeletedStatus);
+      status = ScanString(kIdsDeletedStatus);
     }
     m_list.SetTextColor(ui::Rgb(255, 0, 0));
     InsertItemRow(index, location, virus, status, 1, kItemFixed);

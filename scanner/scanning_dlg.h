@@ -133,6 +133,9 @@ class CScanningDlg : public plat::fw::CDialog {
   void OnItemChanging(plat::ui::NotifyHeader* nh, plat::fw::Lresult* result);
   void OnColumnClick(plat::ui::NotifyHeader* nh, plat::fw::Lresult* result);
   void OnViewReport();
+  void OnMoveTo();
+  void OnDeleteFile();
+  void OnRepairFile();
   void OnHelp();
   plat::fw::Lresult OnRunOnDialogThread(plat::fw::Wparam wp, plat::fw::Lparam lp);
   DECLARE_MESSAGE_MAP()
@@ -145,6 +148,10 @@ class CScanningDlg : public plat::fw::CDialog {
   // Selects every item (items that cannot be selected refuse).
   void SelectAllItems();
   void SetActionButtons(bool moveDelete);
+  // The twin bulk actions on the selected items (every selectable one unless a button started it).
+  int RunListAction(bool move, ScanReport& report);
+  // The next selected item after index (-1: the first), -1 when none.
+  int NextSelectedItem(int after) const;
 
   plat::fw::CProgressCtrl m_progress;
   plat::fw::CButton m_okButton;

@@ -52,11 +52,9 @@ inline ui::Hwnd WaitMessageBox() {
 
 class DialogTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    plat::root::MakeTestRoot();
-    plat::sync::Clock::UseTestClock(1700000000000);
-  }
+  static void SetUpTestSuite() { plat::root::MakeTestRoot(); }
   void SetUp() override {
+    plat::sync::Clock::UseTestClock(1700000000000);
     std::memset(&g_optionFlags, 0, sizeof g_optionFlags);
     std::memset(&g_additionalOptions, 0, sizeof g_additionalOptions);
     g_msgSwitches = 0;
