@@ -21,10 +21,11 @@ namespace at = plat::ui::automation;
 constexpr Fl_Labeltype kMenuLabel = FL_FREE_LABELTYPE;
 MenuBar* g_tracking = nullptr;  // the bar whose pop-up is open
 
-// Labels of grey items of every menu on screen.
+// Labels of grey items of every menu on screen. Never freed: the FLTK thread may still draw
+// while the program's exit runs the destructors.
 std::set<const char*>& GreyLabels() {
-  static std::set<const char*> labels;
-  return labels;
+  static auto* labels = new std::set<const char*>;
+  return *labels;
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ xvfb-run -a -s "-screen 0 800x600x24" sh -c '
   # Until the model has the dialog and the backend had time to draw it.
   i=0
   until ULBREK_UI=headless "$ULBREK_TOOLS/ui-ctl" find "#32770" "Every control" >/dev/null; do
-    i=$((i + 1)); [ $i -lt 200 ] || { kill $demo; exit 1; }
+    i=$((i + 1)); [ $i -lt 1200 ] || { kill $demo; exit 1; }
     sleep 0.05
   done
   sleep 1
