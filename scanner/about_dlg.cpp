@@ -107,8 +107,7 @@ ui::GdiObject CScannerAboutDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT) {
 void CScannerAboutDlg::OnPaint() { PaintPicture(this, kBmpAboutPicture, m_width, m_height); }
 
 BEGIN_MESSAGE_MAP(CContactsDlg, CDialog)
-  // The framework hands a notification of code 1 (the list's selection change) on as a command.
-  ON_COMMAND(kRegionList, OnRegionChanged)
+  ON_CBN_SELCHANGE(kRegionList, OnRegionChanged)
 END_MESSAGE_MAP()
 
 BOOL CContactsDlg::OnInitDialog() {

@@ -13,8 +13,13 @@
 #include "scanner/exit_save.h"
 #include "scanner/ipxclient/ipx_alert_client.h"
 #include "scanner/options.h"
+#include "scanner/main_frame.h"
 #include "scanner/path_choosers.h"
 #include "scanner/resource_ids.h"
+#include "scanner/scan_diskette_dlg.h"
+#include "scanner/schedule_table.h"
+#include "scanner/scheduler.h"
+#include "scanner/settings_store.h"
 #include "scanner/start_options.h"
 
 namespace qtx {
@@ -67,8 +72,9 @@ void DriveBitmaps(uint32_t type, unsigned* up, unsigned* down) {
   }
 }
 
-bool CreateOwnerDrawn(plat::fw::CWnd& button, ui::Hwnd parent, int id, uint32_t extraStyle) {
+bool CreateOwnerDrawn(plat::fw::CWnd& button, ui::Hwnd parent, int id, uint32_t extraStyle, std::string text = "") {
   ui::CreateParams cs;
+  cs.title = text;
   cs.cls = ui::kButtonClass;
   cs.style = ui::WS_CHILD | ui::WS_VISIBLE | ui::BS_OWNERDRAW | extraStyle;
   cs.parent = parent;
@@ -104,6 +110,11 @@ BEGIN_MESSAGE_MAP(CQtxntView, CView)
   ON_WM_SIZE()
   ON_WM_TIMER()
   ON_WM_KEYDOWN()
+  ON_WM_RBUTTONDOWN()
+  ON_COMMAND(kCmdScanStart, OnScanStart)
+  ON_COMMAND_RANGE(kCmdScheduledScanOff, kCmdScheduledScanOn, SetScheduledScan)
+  ON_UPDATE_COMMAND_UI(kCmdScheduledScanOn, OnUpdateScheduledScanOn)
+  ON_UPDATE_COMMAND_UI(kCmdScheduledScanOff, OnUpdateScheduledScanOff)
   ON_COMMAND(kCmdDirectoriesFiles, OnScanDirectoryOrFile)
   ON_COMMAND_RANGE(kCmdFixedDrives, kCmdDeselectDrives, OnSelectDrives)
   ON_COMMAND_RANGE(kFirstDriveButtonId, kFirstDriveButtonId + 28, OnDriveButton)
@@ -180,7 +191,8 @@ void CQtxntView::CreateDriveButtons() {
     char letter[2] = {d.letter, '\0'};
     AppendBounded(m_knownDriveLetters, letter);
     auto* button = new CDriveButton;
-    if (!CreateOwnerDrawn(*button, m_hWnd, kFirstDriveButtonId + m_driveButtonCount, 0)) {
+    // The button draws itself; its text is for what shows windows without their drawing.
+    if (!CreateOwnerDrawn(*button, m_hWnd, kFirstDriveButtonId + m_driveButtonCount, 0, std::string(1, d.letter) + ":")) {
       delete button;
       continue;
     }
@@ -324,9 +336,60 @@ void CQtxntView::OnTimer(uintptr_t id) {
     if (g_activeSelectionCommand > 0) PostMessage(ui::WM_COMMAND, static_cast<plat::fw::Wparam>(g_activeSelectionCommand));
     PostMessage(ui::WM_COMMAND, kCmdScanStart);
     KillTimer(kTimerCommandLineScan);
+  } else if (id == kTimerScheduler) {
+    OnScheduleTick();
   }
   Default();
 }
+
+void CQtxntView::OnScheduleTick() {
+  if (m_nextScheduledTime == 0) {
+    g_noScheduleFlag = 1;
+    PostMessage(ui::WM_COMMAND, kCmdScheduledScanOff);
+    return;
+  }
+  // A due scan waits while a dialog is open, and starts at the first tick after it closed.
+  ui::Hwnd main = ui::GetMainWindow();
+  if (m_nextScheduledTime >= ScheduleNow() || (main && ui::GetLastActivePopup(main) != main)) return;
+  CopyBounded(g_savedSelection, g_selectedDrives.text);
+  SettingsStore store;
+  std::string title;
+  LoadStyleInForce(store, m_nextScheduledStyle, &title);
+  CopyBounded(g_lastScheduledStyle, m_nextScheduledStyle);
+  if (!title.empty() && main) ui::SetWindowText(main, title);
+  UpdateSchedule(&m_nextScheduledTime, m_nextScheduledStyle, sizeof m_nextScheduledStyle);
+  g_scheduledRun = 1;
+  PostMessage(ui::WM_COMMAND, kCmdApplyDrives);
+  Invalidate();
+  PostMessage(ui::WM_COMMAND, kCmdScanStart);
+}
+
+// The diskette choice; the chosen drive's button is pressed wherever it stands in the grid.
+void CQtxntView::OnRButtonDown(UINT, ui::Point) {
+  CScanDisketteDlg choice;
+  intptr_t result = choice.DoModal();
+  if (result == kIdcScanDriveA || result == kIdcScanDriveB) {
+    char letter = result == kIdcScanDriveA ? 'A' : 'B';
+    OnSelectDrives(kCmdDeselectDrives);
+    char drives[2] = {letter, '\0'};
+    CopyBounded(g_selectedDrives.text, drives);
+    for (int i = 0; i < m_driveButtonCount; ++i) {
+      if (m_driveButtons[i]->m_letter != letter) continue;
+      m_driveButtons[i]->m_pressed = 1;
+      m_driveButtons[i]->m_mode = CDriveButton::kModeShowPressed;
+    }
+    Invalidate();
+    SendScanCommand();
+  }
+  Default();
+}
+
+void CQtxntView::OnUpdateScheduledScanOn(CCmdUI* cmdUi) {
+  cmdUi->SetCheck(m_schedulerCommand == kCmdScheduledScanOn ? 1 : 0);
+  cmdUi->Enable(g_noScheduleFlag ? plat::fw::FALSE : plat::fw::TRUE);
+}
+
+void CQtxntView::OnUpdateScheduledScanOff(CCmdUI* cmdUi) { cmdUi->SetCheck(m_schedulerCommand == kCmdScheduledScanOff ? 1 : 0); }
 
 void CQtxntView::OnKeyDown(UINT key, UINT, UINT) {
   if (key == ui::VK_F1) ui::WinHelp(m_hWnd, g_helpFilePath, ui::HELP_CONTENTS, 0);

@@ -55,6 +55,8 @@ class CQtxntView : public plat::fw::CView {
   void OnSize(plat::fw::UINT type, int cx, int cy) override;
   void OnTimer(uintptr_t id) override;
   void OnKeyDown(plat::fw::UINT key, plat::fw::UINT repeat, plat::fw::UINT flags) override;
+  // The right mouse button: scan a diskette, chosen in a small dialog.
+  void OnRButtonDown(plat::fw::UINT flags, plat::ui::Point pt) override;
 
   // The drive-selection commands (32772 to 32775) and a click on drive button 100 to 128.
   void OnSelectDrives(plat::fw::UINT command);
@@ -84,6 +86,10 @@ class CQtxntView : public plat::fw::CView {
   void OnUpdateSaveOnExit(plat::fw::CCmdUI* cmdUi);
   void OnUpdateNetworkSelection(plat::fw::CCmdUI* cmdUi);
   void CreateDriveButtons();
+  // Timer 123: a scheduled scan that is due starts.
+  void OnScheduleTick();
+  void OnUpdateScheduledScanOn(plat::fw::CCmdUI* cmdUi);
+  void OnUpdateScheduledScanOff(plat::fw::CCmdUI* cmdUi);
   DECLARE_MESSAGE_MAP()
 };
 

@@ -30,7 +30,7 @@ ui::DialogTemplate Page(int id, const char* title, std::vector<Item> items) {
   ui::DialogTemplate t;
   t.id = id;
   t.title = title;
-  t.cx = 230;
+  t.cx = 280;
   t.cy = 130;
   t.style = kPageStyle;
   t.items = std::move(items);

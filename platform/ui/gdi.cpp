@@ -95,6 +95,8 @@ Dc BeginPaint(Hwnd h, PaintInfo* ps) {
 
 void EndPaint(Hwnd h, const PaintInfo* ps) {
   if (ps) ReleaseDC(h, ps->dc);
+  // A backend that shows the drawing learns of the new one.
+  detail::Notify(detail::Event::kChanged, h);
 }
 
 Dc CreateCompatibleDC(Dc) {
@@ -186,7 +188,7 @@ TextMetrics GetTextMetrics(Dc) { return TextMetrics{}; }
 bool TextOut(Dc dc, int x, int y, std::string_view text) {
   std::lock_guard<std::mutex> lk(G().mu);
   Size s = GetTextExtent(dc, text);
-  Record(dc, DrawOp{DrawOp::kText, Rect{x, y, x + s.cx, y + s.cy}, std::string(text), G().dcs[dc].text, 0});
+  Record(dc, DrawOp{DrawOp::kText, Rect{x, y, x + s.cx, y + s.cy}, std::string(text), G().dcs[dc].text, 0, {}});
   return true;
 }
 
@@ -201,25 +203,25 @@ int DrawText(Dc dc, std::string_view text, Rect* r, uint32_t format) {
   }
   Rect at = r ? *r : Rect{};
   std::lock_guard<std::mutex> lk(G().mu);
-  Record(dc, DrawOp{DrawOp::kText, at, std::string(text), G().dcs[dc].text, 0});
+  Record(dc, DrawOp{DrawOp::kText, at, std::string(text), G().dcs[dc].text, 0, {}});
   return s.cy;
 }
 
 bool FillRect(Dc dc, const Rect& r, GdiObject brush) {
   std::lock_guard<std::mutex> lk(G().mu);
-  Record(dc, DrawOp{DrawOp::kFillRect, r, {}, ObjColor(brush), 0});
+  Record(dc, DrawOp{DrawOp::kFillRect, r, {}, ObjColor(brush), 0, {}});
   return true;
 }
 
 bool FrameRect(Dc dc, const Rect& r, GdiObject brush) {
   std::lock_guard<std::mutex> lk(G().mu);
-  Record(dc, DrawOp{DrawOp::kFrameRect, r, {}, ObjColor(brush), 0});
+  Record(dc, DrawOp{DrawOp::kFrameRect, r, {}, ObjColor(brush), 0, {}});
   return true;
 }
 
 bool Rectangle(Dc dc, int left, int top, int right, int bottom) {
   std::lock_guard<std::mutex> lk(G().mu);
-  Record(dc, DrawOp{DrawOp::kRectangle, Rect{left, top, right, bottom}, {}, ObjColor(G().dcs[dc].pen), 0});
+  Record(dc, DrawOp{DrawOp::kRectangle, Rect{left, top, right, bottom}, {}, ObjColor(G().dcs[dc].pen), 0, {}});
   return true;
 }
 
@@ -232,7 +234,7 @@ bool MoveTo(Dc dc, int x, int y) {
 bool LineTo(Dc dc, int x, int y) {
   std::lock_guard<std::mutex> lk(G().mu);
   Point p = G().dcs[dc].pos;
-  Record(dc, DrawOp{DrawOp::kLine, Rect{p.x, p.y, x, y}, {}, ObjColor(G().dcs[dc].pen), 0});
+  Record(dc, DrawOp{DrawOp::kLine, Rect{p.x, p.y, x, y}, {}, ObjColor(G().dcs[dc].pen), 0, {}});
   G().dcs[dc].pos = Point{x, y};
   return true;
 }
@@ -241,11 +243,11 @@ bool PatBlt(Dc dc, int x, int y, int cx, int cy, uint32_t) {
   std::lock_guard<std::mutex> lk(G().mu);
   auto d = G().dcs.find(dc);
   if (d == G().dcs.end()) return false;
-  Record(dc, DrawOp{DrawOp::kFillRect, Rect{x, y, x + cx, y + cy}, {}, ObjColor(d->second.brush), 0});
+  Record(dc, DrawOp{DrawOp::kFillRect, Rect{x, y, x + cx, y + cy}, {}, ObjColor(d->second.brush), 0, {}});
   return true;
 }
 
-bool BitBlt(Dc dst, int x, int y, int cx, int cy, Dc src, int, int, uint32_t) {
+bool BitBlt(Dc dst, int x, int y, int cx, int cy, Dc src, int sx, int sy, uint32_t) {
   std::string name;
   {
     std::lock_guard<std::mutex> lk(G().mu);
@@ -257,14 +259,14 @@ bool BitBlt(Dc dst, int x, int y, int cx, int cy, Dc src, int, int, uint32_t) {
   }
   if (!name.empty()) name = IconResourceName(static_cast<Bitmap>(std::stoul(name)));
   std::lock_guard<std::mutex> lk(G().mu);
-  Record(dst, DrawOp{DrawOp::kBitmap, Rect{x, y, x + cx, y + cy}, name, 0, 0});
+  Record(dst, DrawOp{DrawOp::kBitmap, Rect{x, y, x + cx, y + cy}, name, 0, 0, Point{sx, sy}});
   return true;
 }
 
 bool DrawIcon(Dc dc, int x, int y, Icon icon) {
   std::string name = IconResourceName(icon);
   std::lock_guard<std::mutex> lk(G().mu);
-  Record(dc, DrawOp{DrawOp::kIcon, Rect{x, y, x + 32, y + 32}, name, 0, 0});
+  Record(dc, DrawOp{DrawOp::kIcon, Rect{x, y, x + 32, y + 32}, name, 0, 0, {}});
   return true;
 }
 
@@ -297,7 +299,7 @@ int StartDoc(Dc dc, std::string_view docName) {
 
 int StartPage(Dc dc) {
   std::lock_guard<std::mutex> lk(G().mu);
-  Record(dc, DrawOp{DrawOp::kPage, Rect{}, {}, 0, 0});
+  Record(dc, DrawOp{DrawOp::kPage, Rect{}, {}, 0, 0, {}});
   return 1;
 }
 

@@ -86,6 +86,7 @@ struct DrawOp {
   std::string text;  // texts; image names for bitmaps and icons
   Color color = 0;   // text colour, brush or pen colour
   Color bkColor = 0;
+  Point source;      // bitmaps: the source point in the image
 };
 std::vector<DrawOp> DrawnOps(Hwnd h);
 void ClearDrawnOps(Hwnd h);

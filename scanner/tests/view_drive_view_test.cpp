@@ -21,6 +21,7 @@
 #include "scanner/main_frame.h"
 #include "scanner/path_choosers.h"
 #include "scanner/resource_ids.h"
+#include "scanner/schedule_table.h"
 #include "scanner/tests/settings_test_support.h"
 #include "scanner/tests/view_test_support.h"
 
@@ -132,6 +133,18 @@ class DriveView : public SettingsTest {
   int scanCommands_ = 0;
   std::vector<unsigned> posted_;
 };
+
+// The scan run's refusal without a loaded database, which shows that a scan was started.
+void AnswerDatabaseError() {
+  ui::Hwnd box = 0;
+  ASSERT_TRUE(at::WaitUntil([&] {
+    box = at::Find({.modal = true});
+    return box && ui::IsMessageBox(box);
+  }));
+  EXPECT_EQ(at::ItemText(box, ui::kMessageBoxTextId), "Error in .DEF-file!");
+  at::Click(box, ui::IDOK);
+  at::WaitGone(box);
+}
 
 std::string ImageName(ui::Bitmap b) { return ui::IconResourceName(b); }
 
@@ -399,6 +412,9 @@ TEST_F(DriveView, APathChosenForTheScanBecomesTheTarget) {
       }
       at::SetText(ui::GetDlgItem(d, 32776), path);
       at::Click(d, ui::IDOK);
+      at::WaitGone(d);
+      // The scan starts; without a loaded database it stops at once.
+      AnswerDatabaseError();
     });
     at::PickMenu(frame_, kCmdDirectoriesFiles);
     Pump();
@@ -411,6 +427,79 @@ TEST_F(DriveView, APathChosenForTheScanBecomesTheTarget) {
     if (chosen) EXPECT_STREQ(view_->GetDocument()->m_scanParams.path, path);
     EXPECT_EQ(g_scanRun.singleFile.load(), std::string(path).find(".COM") != std::string::npos ? 1 : 0);
   }
+}
+
+// The right mouse button asks for a diskette and presses that drive's button, wherever it is.
+TEST_F(DriveView, RightButtonScansTheChosenDiskette) {
+  for (bool withA : {true, false}) {
+    SCOPED_TRACE(withA);
+    if (!withA) {
+      plat::fs::MapDrive('A', "");
+      plat::fs::ReloadDrives();
+    }
+    Store({{"ScanOptNBool", "0110000011@CD"}});
+    Open();
+    ASSERT_EQ(Pressed(), "CD");
+    std::thread user([] {
+      ui::Hwnd d = at::WaitForWindow({.templateId = 183, .modal = true});
+      ASSERT_NE(d, 0u);
+      at::Click(d, ui::IDOK);
+      at::WaitGone(d);
+      AnswerDatabaseError();
+    });
+    ui::Post(view_->m_hWnd, ui::WM_RBUTTONDOWN, 0, 0);
+    Pump();
+    user.join();
+    Pump();
+    EXPECT_STREQ(g_selectedDrives.text, "A");
+    // Without an A: no other drive's button stands in for it.
+    EXPECT_EQ(Pressed(), withA ? "A" : "");
+    Close();
+  }
+  MapViewDrives();
+}
+
+TEST_F(DriveView, ADueScheduledScanLoadsItsStyleAndStartsOnceNoDialogIsOpen) {
+  Store({{"S1ScanOptNBool", "0110000011@DE"}, {"S1ScanOptABool", "000010@NIGHT"}, {"QTXStyles", "NIGHT"}});
+  std::strcpy(g_selectedDrives.text, "C");
+  Open();
+  ASSERT_STREQ(g_selectedDrives.text, "C");
+  view_->m_nextScheduledTime = ScheduleNow() + 3;
+  plat::core::CopyBounded(view_->m_nextScheduledStyle, "NIGHT");
+  view_->SetTimer(kTimerScheduler, 2000);
+  g_scheduledRun = 0;
+  Advance(2000);  // not yet due
+  EXPECT_EQ(scanCommands_, 0);
+  EXPECT_EQ(g_scheduledRun.load(), 0);
+
+  // Due while a dialog is open: it waits.
+  {
+    plat::fw::CDialog open(kIddScanDirFile);
+    ASSERT_TRUE(open.Create(kIddScanDirFile, g_mainFrame));
+    open.ShowWindow(ui::SW_SHOW);
+    Advance(2000);
+    EXPECT_EQ(g_scheduledRun.load(), 0);
+    open.DestroyWindow();
+  }
+  EXPECT_EQ(g_scheduledRun.load(), 0);
+  posted_.clear();
+  Advance(2000);
+  EXPECT_EQ(g_scheduledRun.load(), 1);
+  EXPECT_EQ(scanCommands_, 1);
+  EXPECT_EQ(posted_, (std::vector<unsigned>{kCmdApplyDrives}));
+  EXPECT_STREQ(g_savedSelection, "C");
+  EXPECT_STREQ(g_lastScheduledStyle, "NIGHT");
+  EXPECT_STREQ(g_selectedDrives.text, "DE");
+  EXPECT_EQ(Pressed(), "DE");
+  EXPECT_EQ(ui::GetWindowText(frame_), "Ulbrek QTX for Windows 95 - NIGHT");
+  // Nothing else is planned: the next tick switches scheduled scanning off.
+  EXPECT_EQ(view_->m_nextScheduledTime, 0);
+  posted_.clear();
+  g_noScheduleFlag = 0;
+  Advance(2000);
+  EXPECT_EQ(g_noScheduleFlag, 1);
+  EXPECT_EQ(posted_, (std::vector<unsigned>{kCmdScheduledScanOff}));
+  EXPECT_EQ(scanCommands_, 1);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ inline void MapViewDrives() {
   for (const char* folder : {"a", "d", "net", "cd"}) std::filesystem::create_directories(plat::root::HostPath(folder));
   std::string image = plat::root::HostPath("disks/a.img");
   std::filesystem::create_directories(plat::root::HostPath("disks"));
+  std::filesystem::remove(image);
   ASSERT_EQ(std::system(("mkfs.fat -C " + image + " 1440 >/dev/null").c_str()), 0);
   plat::ini::WriteString(ini, "A", "Path", "a");
   plat::ini::WriteString(ini, "A", "Type", "removable");

@@ -32,6 +32,7 @@
 #include "platform/ui/automation.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/fltk/drawn_window.h"
 #include "platform/ui/fltk/menu_bar.h"
 #include "platform/ui/fltk/tool_strip.h"
 #include "platform/ui/fltk/tray_window.h"
@@ -146,6 +147,7 @@ class Fltk : public Backend {
     std::string title;
     std::deque<std::string> labels;  // FLTK keeps label pointers; these stay put
     std::map<Hwnd, Fl_Box*> status;  // status bars, updated in place
+    Point placed;                    // where the program last put the window
   };
 
   void Loop() {
@@ -280,6 +282,8 @@ class Fltk : public Backend {
     std::vector<Hwnd> hs;
     for (auto& c : controls) hs.push_back(c.first);
     std::string sig = Signature(top, hs);
+    // A window without controls shows its drawing.
+    if (hs.empty()) sig += fltk::DrawingSignature(top);
     Shown& s = shown_[top];
     if (s.window && s.signature == sig) {
       for (auto& [sb, box] : s.status) {
@@ -307,7 +311,10 @@ class Fltk : public Backend {
     } else {
       s.window->clear();
       s.window->size(w, h);
+      // A window the program moved (a dragged palette) moves on screen too.
+      if ((r.left > 0 || r.top > 0) && (r.left != s.placed.x || r.top != s.placed.y)) s.window->position(x, y);
     }
+    s.placed = Point{r.left, r.top};
     s.title = Label(GetWindowText(top));
     s.window->label(s.title.c_str());
     s.window->begin();
@@ -315,6 +322,7 @@ class Fltk : public Backend {
     s.status.clear();
     if (menuHeight) new fltk::MenuBar(top, w);
     for (auto& [c, off] : controls) Build(s, c, Point{off.x, off.y + menuHeight});
+    if (controls.empty()) new fltk::DrawnWindow(0, menuHeight, w, h - menuHeight, DrawnOps(top));
     s.window->end();
     if (GetStyle(top) & WS_DISABLED) {
       s.window->deactivate();

@@ -1,0 +1,26 @@
+#pragma once
+// A window without controls shows what its program drew into it: the recorded drawing replayed
+// (fills, frames, lines, texts, and bitmaps from the image files beside the program). FLTK
+// thread only.
+#include <FL/Fl_Widget.H>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/gdi.h"
+
+namespace plat::ui::detail::fltk {
+
+class DrawnWindow : public Fl_Widget {
+ public:
+  DrawnWindow(int x, int y, int w, int h, std::vector<DrawOp> ops);
+  void draw() override;
+
+ private:
+  std::vector<DrawOp> ops_;
+};
+
+// What changes when the window's drawing changes (part of the backend's rebuild signature).
+std::string DrawingSignature(Hwnd h);
+
+}  // namespace plat::ui::detail::fltk
