@@ -2,6 +2,7 @@
 // diskette choice.
 #include "platform/ui/ui.h"
 #include "platform/ui/messages.h"
+#include "scanner/hex_display.h"
 #include "scanner/scan_diskette_dlg.h"
 #include "scanner/sched_strings.h"
 
@@ -32,9 +33,27 @@ DialogTemplate ScanDiskette() {
                                   Button(ui::IDCANCEL, "Cancel", 92, 26, 50, 14)}};
 }
 
+DialogTemplate HexDisplay() {
+  DialogTemplate t{.id = static_cast<int>(kIddHexDisplay), .title = "Display Master Boot Sector", .cx = 390, .cy = 196,
+                   .style = kPopup, .items = {}};
+  t.items.push_back(DialogItem{kIdcHexFrame, ui::kStaticClass, "", 6, 6, 318, 150, ui::SS_LEFT | ui::WS_DISABLED, 0});
+  for (int i = 0; i < kHexLines; ++i)
+    t.items.push_back(Label(kIdcHexFirstLine + i, "", 10, 10 + 9 * i, 306, 9));
+  t.items.push_back(DialogItem{kIdcHexScrollBar, "ScrollBar", "", 326, 6, 10, 150, 0, 0});
+  t.items.push_back(Button(kIdcMasterBootSector, "Master Boot Sector", 8, 162, 90, 10,
+                           ui::BS_AUTORADIOBUTTON | ui::WS_GROUP | ui::WS_TABSTOP));
+  t.items.push_back(Button(kIdcSystemBootSector, "System Boot Sector:", 8, 176, 90, 10, ui::BS_AUTORADIOBUTTON));
+  t.items.push_back(DialogItem{kIdcHexDriveList, ui::kListBoxClass, "", 102, 162, 40, 30,
+                               ui::LBS_SORT | ui::LBS_NOTIFY | ui::WS_DISABLED | ui::WS_TABSTOP | ui::WS_GROUP, 0});
+  t.items.push_back(Button(ui::IDCANCEL, "OK", 342, 8, 42, 14, ui::BS_DEFPUSHBUTTON | ui::WS_TABSTOP | ui::WS_GROUP));
+  t.items.push_back(Button(ui::IDHELP, "&Help", 342, 26, 42, 14));
+  t.items.push_back(Button(kIdcHexPrint, "Print", 342, 44, 42, 14));
+  return t;
+}
+
 ui::Resources Make() {
   ui::Resources r;
-  r.dialogs = {ScanDiskette()};
+  r.dialogs = {ScanDiskette(), HexDisplay()};
   r.strings = {
       {kIdsCancel, "Cancel"},
       {kIdsHelp, "&Help"},
