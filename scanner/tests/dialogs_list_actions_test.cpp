@@ -226,5 +226,39 @@ TEST_F(ListActions, MoveButtonShowsTheDirectoryAndOtherDirKeepsItOnCancel) {
   EXPECT_TRUE(Present("C:\\INFECTED\\A.EXE"));
 }
 
+// Repair asks the engine again with repairing on; a virus without removable macros stays.
+TEST_F(ListActions, RepairOfAnInfectionWithoutMacrosIsRefused) {
+  Make("C:\\DOCS\\TEST.DOC", std::string("X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICA") + "R-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*");
+  Make("C:\\DOCS\\CLEAN.DOC", std::string(300, 'x'));
+  WithEndedScan([&](CScanningDlg& dlg, ui::Hwnd d) {
+    dlg.AddInfectedItem("C:\\DOCS\\CLEAN.DOC", "Gone", 0);
+    dlg.AddInfectedItem("C:\\DOCS\\TEST.DOC", "AV-Test-File", 0);
+    ui::Hwnd list = ui::GetDlgItem(d, kIdcInfectedList);
+    auto repair = [&](int index) {
+      ui::ListViewItem it;
+      it.stateMask = ui::LVIS_SELECTED | ui::LVIS_FOCUSED;
+      ui::Send(list, ui::LVM_SETITEMSTATE, static_cast<ui::Wparam>(-1), reinterpret_cast<ui::Lparam>(&it));
+      ASSERT_TRUE(at::Select(list, index));
+      ASSERT_TRUE(at::WaitUntil([&] { return at::Enabled(ui::GetDlgItem(d, kIdcRepairFile)); }));
+      ASSERT_TRUE(at::Click(d, kIdcRepairFile));
+    };
+    repair(0);
+    ui::Hwnd box = WaitMessageBox();
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(at::ItemText(box, ui::kMessageBoxTextId), "Cannot repair file");
+    ASSERT_TRUE(at::Click(box, ui::IDOK));
+    ASSERT_TRUE(at::WaitGone(box));
+    EXPECT_TRUE(at::WaitUntil([&] { return !at::Enabled(ui::GetDlgItem(d, kIdcRepairFile)); }));
+    // A clean result changes nothing.
+    repair(1);
+    EXPECT_TRUE(at::WaitUntil([&] { return !at::Enabled(ui::GetDlgItem(d, kIdcRepairFile)); }));
+    EXPECT_EQ(FindMessageBox(), 0u);
+    auto items = dlg.Items();
+    EXPECT_EQ(items[0].status, "Infected");
+    EXPECT_EQ(items[1].status, "Infected");
+    EXPECT_EQ(g_optionFlags.RepairFiles, 0);
+  });
+}
+
 }  // namespace
 }  // namespace qtx::testing
