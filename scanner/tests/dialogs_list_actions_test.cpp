@@ -18,7 +18,7 @@ class ListActions : public ScanTest {
   void SetUp() override {
     ScanTest::SetUp();
     g_msgSwitches = 0;
-    for (auto& t : g_alertTexts) t = nullptr;
+    ClearAlertTexts();
     g_listActionBusy = g_moveSelectedOnly = g_deleteSelectedOnly = 0;
     ui::SetMainWindow(0);
     plat::core::CopyBounded(g_optionFlags.MoveDirectory, "C:\\INFECTED");
