@@ -262,6 +262,10 @@ void CScanningDlg::OnHelp() {
 
 void CScanningDlg::OnItemChanged(ui::NotifyHeader*, Lresult*) {
   if (g_listActionBusy) return;
+  UpdateActionButtons();
+}
+
+void CScanningDlg::UpdateActionButtons() {
   int first = m_list.GetNextItem(-1, ui::LVNI_SELECTED);
   if (first < 0) return;
   // The engine serves one check at a time: nothing is repaired, moved or deleted while the
@@ -452,6 +456,8 @@ void CScanningDlg::EnableOkButton() {
     if (!m_okButton.m_hWnd) return;
     m_okButton.EnableWindow(TRUE);
     m_okButton.SetWindowText("OK");
+    // The walk is over: an item chosen meanwhile can now be acted on.
+    if (!g_listActionBusy) UpdateActionButtons();
   });
 }
 
