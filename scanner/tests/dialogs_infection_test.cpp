@@ -36,7 +36,7 @@ std::string IconOf(ui::Hwnd dlg, int id) {
 }
 
 void SetAlertTexts(const char* boot, const char* file) {
-  for (auto& t : g_alertTexts) t = nullptr;
+  ClearAlertTexts();
   const char* texts[kAlertTextCount] = {};
   texts[3] = boot;
   texts[4] = file;
@@ -142,6 +142,9 @@ TEST_F(InfectionDialogs, VirusFoundOwnedByTheMainWindowOnlyContinues) {
                        EXPECT_EQ(ui::GetOwner(d), main);
                        EXPECT_FALSE(ui::IsWindowVisible(ui::GetDlgItem(d, ui::IDCANCEL)));
                        EXPECT_EQ(at::ItemText(d, ui::IDOK), "OK");
+                       at::PressKey(d, ui::VK_ESCAPE);
+                       ASSERT_TRUE(at::WaitIdle(ui::GetWindowThread(d)));
+                       EXPECT_TRUE(ui::IsWindow(d));
                        at::Click(d, ui::IDOK);
                      }),
             1);
@@ -168,7 +171,7 @@ TEST_F(InfectionDialogs, ResultsByRunResult) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
-    for (auto& t : g_alertTexts) t = nullptr;
+    ClearAlertTexts();
     const char* texts[kAlertTextCount] = {c.title, nullptr, nullptr, nullptr, nullptr, nullptr, c.general};
     CopyAlertMessages(texts);
     g_scanRun.runResult = c.runResult;

@@ -221,9 +221,7 @@ TEST_F(Scanning, ListItemsSelectabilityAndMarks) {
 
     walk.Finish();
     ASSERT_TRUE(at::WaitUntil([&] { return at::ItemText(d, ui::IDOK) == "OK"; }));
-    // After the walk: a document offers Repair; a program does not.
-    Deselect(list, 0);
-    ASSERT_TRUE(at::Select(list, 0));
+    // After the walk the item chosen meanwhile can be acted on: a document offers Repair.
     auto enabled = [&](int id) { return at::Enabled(ui::GetDlgItem(d, id)); };
     EXPECT_TRUE(at::WaitUntil([&] { return enabled(kIdcMoveTo) && enabled(kIdcDeleteFile) && enabled(kIdcRepairFile); }));
     Deselect(list, 0);
@@ -344,8 +342,12 @@ TEST_F(Scanning, TitleMinimisingColoursAndButtons) {
     walk.Finish();
     ASSERT_TRUE(at::WaitUntil([&] { return at::ItemText(d, ui::IDOK) == "OK"; }));
     dlg.EnableViewReport();
+    // Minimising and restoring the dialog takes the main window along.
+    ui::Send(d, ui::WM_SYSCOMMAND, ui::SC_MINIMIZE);
+    EXPECT_TRUE(ui::IsIconic(main));
     ui::Send(d, ui::WM_SYSCOMMAND, ui::SC_RESTORE);
     EXPECT_FALSE(ui::IsIconic(d));
+    EXPECT_FALSE(ui::IsIconic(main));
     ASSERT_TRUE(at::Click(d, kIdcViewReport));
     ASSERT_TRUE(at::Click(d, kIdcScanHelp));
     ASSERT_TRUE(at::WaitIdle(ui::GetWindowThread(d)));
