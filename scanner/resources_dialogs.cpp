@@ -32,10 +32,10 @@ ui::DialogTemplate Scanning() {
       Static(kIdcStatusLine, "", 50, 7, 242, 8),
       Static(1080, "Variants:", 7, 19, 40, 8),
       Static(kIdcVariants, "", 50, 19, 40, 8),
-      Static(1082, "Log:", 100, 19, 20, 8),
-      Static(kIdcLogFlag, "", 122, 19, 10, 8),
-      Static(1084, "Selected areas:", 140, 19, 55, 8),
-      Static(kIdcSelectedAreas, "", 197, 19, 95, 8),
+      Static(1082, "Log:", 96, 19, 20, 8),
+      Static(kIdcLogFlag, "", 116, 19, 10, 8),
+      Static(1084, "Selected areas:", 128, 19, 76, 8),
+      Static(kIdcSelectedAreas, "", 206, 19, 86, 8),
       {2226, ui::kButtonClass, "Number of files found:", 7, 31, 285, 48, ui::BS_GROUPBOX, 0},
   };
   // Four columns of label and number in the group box.
@@ -46,9 +46,9 @@ ui::DialogTemplate Scanning() {
                         {1044, kIdcExeFiles, 3, 0},   {1045, kIdcInfections, 0, 1},   {1051, kIdcFilesScanned, 1, 1},
                         {1052, kIdcDoFiles, 2, 1},    {1053, kIdcDllFiles, 3, 1},     {1054, kIdcOtherFiles, 0, 2}};
   for (const Cell& c : cells) {
-    int x = 14 + c.column * 70, y = 42 + c.row * 11;
-    t.items.push_back(Static(c.label, "", x, y, 38, 8));
-    t.items.push_back(Static(c.number, "0", x + 38, y, 28, 8, ui::SS_RIGHT));
+    int x = 12 + c.column * 70, y = 44 + c.row * 11;
+    t.items.push_back(Static(c.label, "", x, y, 44, 8));
+    t.items.push_back(Static(c.number, "0", x + 44, y, 22, 8, ui::SS_RIGHT));
   }
   t.items.push_back({kIdcScanProgress, ui::kProgressClass, "", 7, 84, 245, 10, ui::WS_BORDER, 0});
   t.items.push_back(Static(kIdcScanPercentage, "0%", 256, 85, 36, 8, ui::SS_RIGHT));

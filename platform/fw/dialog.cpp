@@ -31,7 +31,10 @@ intptr_t FrameworkDlgProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
   w->LeaveProc(msg);
   if (msg == ui::WM_NCDESTROY) return 0;
   if (!handled) return 0;
-  if (msg == ui::WM_INITDIALOG) return r;
+  // These messages answer through the procedure's return value.
+  if (msg == ui::WM_INITDIALOG || (msg >= ui::WM_CTLCOLORMSGBOX && msg <= ui::WM_CTLCOLORSTATIC) ||
+      msg == ui::WM_COMPAREITEM)
+    return r;
   ui::SetDialogResult(h, r);
   return 1;
 }

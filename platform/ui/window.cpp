@@ -470,7 +470,12 @@ bool ShowWindow(Hwnd h, int cmd) {
     was = (w->style & WS_VISIBLE) != 0;
     if (show) {
       w->style |= WS_VISIBLE;
-      w->iconic = cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED;
+      // Showing as it is keeps a minimised window minimised.
+      if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED) {
+        w->iconic = true;
+      } else if (cmd != SW_SHOW && cmd != SW_SHOWNA) {
+        w->iconic = false;
+      }
       if (!(w->style & WS_CHILD) && !w->iconic && cmd != SW_SHOWNA) Activate(w);
     } else {
       w->style &= ~WS_VISIBLE;

@@ -11,10 +11,15 @@
 
 #include "engine/tests/dos_fixtures.h"
 #include "platform/fs/names.h"
+#include "platform/sync/event.h"
+#include "platform/ui/automation.h"
+#include "platform/ui/ui.h"
+#include "scanner/alert_template.h"
 #include "platform/fs/path.h"
 #include "scanner/archive_road.h"
 #include "scanner/archive_unpack.h"
 #include "scanner/scan_report.h"
+#include "scanner/scan_walk.h"
 #include "scanner/scanning_dlg.h"
 #include "scanner/tests/archive_test_support.h"
 #include "scanner/tests/scan_test_support.h"
@@ -357,6 +362,74 @@ TEST_F(ArchiveRoad, ALeftOverWorkDirectoryIsNoMember) {
   WriteBytes(root_ + "/c/WINDOWS/TEMP/OLD.QTX/STALE.COM", AntivirusTestFile());
   Make("OLD.ZIP", "-q - CLEAN.EXE");
   EXPECT_EQ(Road("OLD.ZIP"), "** Processing archive file: OLD.ZIP\r\n" + CleanLine("OLD.ZIP", "CLEAN.EXE"));
+  EXPECT_EQ(LeftOver(), 0);
+}
+
+TEST_F(ArchiveRoad, TheWalkHandsEveryArchiveItFindsToTheRoad) {
+  NoUnpackers();
+  ClockAdvancer clock;
+  Make("IN.ZIP", "-q - TEST.COM");
+  WriteBytes(root_ + "/c/DIR/NOTE.TXT", kText);
+  ScanReport report;
+  report.OpenForRun();
+  ScanThreadParams params;
+  CScanningDlg dlg;
+  int result = 0;
+  std::thread worker([&] { result = ScanDirectory("C:\\DIR\\*.*", 0, report, params, dlg, 0); });
+  worker.join();
+  report.Close();
+  EXPECT_EQ(result, 2);
+  EXPECT_EQ(Read("C:\\ULBREK.RPT"), kHeader + "** Processing archive file: IN.ZIP\r\n" + kHeading +
+                                         Infected("IN.ZIP", "TEST.COM"));
+  EXPECT_EQ(dlg.m_counters.infections.load(), 1);
+  EXPECT_EQ(LeftOver(), 0);
+}
+
+TEST_F(ArchiveRoad, TheProgressDialogShowsTheArchiveAndListsItsInfectedMembers) {
+  namespace ui = plat::ui;
+  namespace at = plat::ui::automation;
+  NoUnpackers();
+  ClockAdvancer clock;
+  Make("SHOW.ZIP", "-q - TEST.COM CLEAN.EXE");
+  Make("GOOD.ZIP", "-q - CLEAN.EXE");
+  g_optionFlags.RepairFiles = 1;
+  const plat::sync::Handle start = plat::sync::NewEvent(plat::sync::EventReset::kAuto, false);
+  g_scanStartEvent = start;
+  CScanningDlg dlg;
+  std::thread worker([&] {
+    at::WindowQuery q;
+    q.templateId = kScanningDlgTemplate;
+    q.modal = true;
+    const ui::Hwnd d = at::WaitForWindow(q);
+    ASSERT_NE(d, 0u);
+    ScanReport report;
+    report.OpenForRun();
+    ScanArchiveEntry("C:\\DIR\\*.*", "SHOW.ZIP", report, dlg);
+    // The work directory's first entry is ".", so the line ends in " OK".
+    EXPECT_EQ(dlg.StatusLine(), "Archive file: SHOW.ZIP OK");
+    EXPECT_EQ(dlg.LogLines(), std::vector<std::string>{"C:\\DIR\\SHOW.ZIP : TEST.COM"});
+    const auto items = dlg.Items();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].location, "C:\\DIR\\SHOW.ZIP : TEST.COM");
+    EXPECT_EQ(items[0].virus, "AV-Test-File");
+    EXPECT_EQ(items[0].status, "Infected");
+    EXPECT_TRUE(at::Enabled(ui::GetDlgItem(d, ui::IDOK)));
+    // When the alert template forbids stopping, the button stays grey after an archive.
+    g_msgSwitches = kMsgNoAbort;
+    ScanArchiveEntry("C:\\DIR\\*.*", "GOOD.ZIP", report, dlg);
+    EXPECT_EQ(dlg.StatusLine(), "Archive file: GOOD.ZIP OK");
+    EXPECT_FALSE(at::Enabled(ui::GetDlgItem(d, ui::IDOK)));
+    g_msgSwitches = 0;
+    report.Close();
+    dlg.m_counters.walkResult = 2;  // the worker's end
+    dlg.EnableOkButton();
+    ASSERT_TRUE(at::WaitUntil([&] { return at::ItemText(d, ui::IDOK) == "OK"; }));
+    at::Click(d, ui::IDOK);
+  });
+  EXPECT_EQ(dlg.DoModal(), ui::IDOK);
+  worker.join();
+  g_scanStartEvent = 0;
+  plat::sync::Close(start);
   EXPECT_EQ(LeftOver(), 0);
 }
 

@@ -18,7 +18,7 @@ class ListActions : public ScanTest {
   void SetUp() override {
     ScanTest::SetUp();
     g_msgSwitches = 0;
-    for (auto& t : g_alertTexts) t = nullptr;
+    ClearAlertTexts();
     g_listActionBusy = g_moveSelectedOnly = g_deleteSelectedOnly = 0;
     ui::SetMainWindow(0);
     plat::core::CopyBounded(g_optionFlags.MoveDirectory, "C:\\INFECTED");
@@ -192,10 +192,11 @@ TEST_F(ListActions, DeleteButtonAsksThenDeletesTheSelectedItem) {
   EXPECT_EQ(Read("C:\\ULBREK.RPT"), "Infected file C:\\DIR\\A.EXE was deleted \r\n");
 }
 
-TEST_F(ListActions, MoveButtonShowsTheDirectoryAndOtherDirKeepsItOnCancel) {
+TEST_F(ListActions, MoveButtonShowsTheDirectoryAndOtherDirChangesIt) {
   g_optionFlags.MoveDirectory[0] = '\0';
   plat::fs::SetCurrentDirectory("C:\\INFECTED");
   Make("C:\\DIR\\A.EXE", "x");
+  std::filesystem::create_directories(root_ + "/c/SAFE");
   WithEndedScan([&](CScanningDlg& dlg, ui::Hwnd d) {
     dlg.AddInfectedItem("C:\\DIR\\A.EXE", "Abc", 0);
     ui::Hwnd list = ui::GetDlgItem(d, kIdcInfectedList);
@@ -214,6 +215,24 @@ TEST_F(ListActions, MoveButtonShowsTheDirectoryAndOtherDirKeepsItOnCancel) {
     ASSERT_TRUE(at::Click(find, ui::IDCANCEL));
     ASSERT_TRUE(at::WaitGone(find));
     EXPECT_EQ(at::ItemText(ask, kIdcMoveQuestion), "Move infected file(s) to C:\\INFECTED?");
+    // Another directory, picked in the tree.
+    ASSERT_TRUE(at::Click(ask, kIdcOtherDir));
+    find = at::WaitForWindow(ModalDialog(kIddFindDir));
+    ASSERT_NE(find, 0u);
+    ui::Hwnd tree = ui::GetDlgItem(find, 1094);
+    auto named = [&](const std::string& text) {
+      for (const auto& line : at::Tree(tree))
+        if (line.text == text) return line.item;
+      return ui::TreeItem{0};
+    };
+    ASSERT_TRUE(at::ExpandTree(tree, named("C:")));
+    ASSERT_TRUE(at::WaitUntil([&] { return named("SAFE") != 0; }));
+    ASSERT_TRUE(at::SelectTree(tree, named("SAFE")));
+    ASSERT_TRUE(at::WaitIdle(ui::GetWindowThread(find)));
+    ASSERT_TRUE(at::Click(find, ui::IDOK));
+    ASSERT_TRUE(at::WaitGone(find));
+    EXPECT_TRUE(at::WaitUntil([&] { return at::ItemText(ask, kIdcMoveQuestion) == "Move infected file(s) to C:\\SAFE?"; }));
+    EXPECT_STREQ(g_optionFlags.MoveDirectory, "C:\\SAFE");
     ASSERT_TRUE(at::Click(ask, ui::IDOK));
     ui::Hwnd box = WaitMessageBox();
     ASSERT_NE(box, 0u);
@@ -221,9 +240,43 @@ TEST_F(ListActions, MoveButtonShowsTheDirectoryAndOtherDirKeepsItOnCancel) {
     ASSERT_TRUE(at::Click(box, ui::IDOK));
     ASSERT_TRUE(at::WaitGone(box));
     ASSERT_TRUE(at::WaitIdle(ui::GetWindowThread(d)));
-    EXPECT_EQ(dlg.Items()[0].status, "Moved to: C:\\INFECTED");
+    EXPECT_EQ(dlg.Items()[0].status, "Moved to: C:\\SAFE");
   });
-  EXPECT_TRUE(Present("C:\\INFECTED\\A.EXE"));
+  EXPECT_TRUE(Present("C:\\SAFE\\A.EXE"));
+}
+
+// Repair asks the engine again with repairing on; a virus without removable macros stays.
+TEST_F(ListActions, RepairOfAnInfectionWithoutMacrosIsRefused) {
+  Make("C:\\DOCS\\TEST.DOC", std::string("X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICA") + "R-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*");
+  Make("C:\\DOCS\\CLEAN.DOC", std::string(300, 'x'));
+  WithEndedScan([&](CScanningDlg& dlg, ui::Hwnd d) {
+    dlg.AddInfectedItem("C:\\DOCS\\CLEAN.DOC", "Gone", 0);
+    dlg.AddInfectedItem("C:\\DOCS\\TEST.DOC", "AV-Test-File", 0);
+    ui::Hwnd list = ui::GetDlgItem(d, kIdcInfectedList);
+    auto repair = [&](int index) {
+      ui::ListViewItem it;
+      it.stateMask = ui::LVIS_SELECTED | ui::LVIS_FOCUSED;
+      ui::Send(list, ui::LVM_SETITEMSTATE, static_cast<ui::Wparam>(-1), reinterpret_cast<ui::Lparam>(&it));
+      ASSERT_TRUE(at::Select(list, index));
+      ASSERT_TRUE(at::WaitUntil([&] { return at::Enabled(ui::GetDlgItem(d, kIdcRepairFile)); }));
+      ASSERT_TRUE(at::Click(d, kIdcRepairFile));
+    };
+    repair(0);
+    ui::Hwnd box = WaitMessageBox();
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(at::ItemText(box, ui::kMessageBoxTextId), "Cannot repair file");
+    ASSERT_TRUE(at::Click(box, ui::IDOK));
+    ASSERT_TRUE(at::WaitGone(box));
+    EXPECT_TRUE(at::WaitUntil([&] { return !at::Enabled(ui::GetDlgItem(d, kIdcRepairFile)); }));
+    // A clean result changes nothing.
+    repair(1);
+    EXPECT_TRUE(at::WaitUntil([&] { return !at::Enabled(ui::GetDlgItem(d, kIdcRepairFile)); }));
+    EXPECT_EQ(FindMessageBox(), 0u);
+    auto items = dlg.Items();
+    EXPECT_EQ(items[0].status, "Infected");
+    EXPECT_EQ(items[1].status, "Infected");
+    EXPECT_EQ(g_optionFlags.RepairFiles, 0);
+  });
 }
 
 }  // namespace

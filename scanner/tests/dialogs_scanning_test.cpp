@@ -1,7 +1,11 @@
 // The progress dialog run modally while a stand-in walk works on another thread: the stop
 // question, the counters and the percentage on the timer, the list and its selection rules.
+#include <cstring>
 #include <string>
 #include <thread>
+
+#include "platform/ui/gdi.h"
+#include "platform/ui/shell.h"
 
 #include "engine/engine_records.h"
 #include "scanner/tests/dialogs_test_support.h"
@@ -288,6 +292,78 @@ TEST_F(Scanning, LogListAndWorkerTexts) {
   });
   EXPECT_EQ(dlg.DoModal(), ui::IDOK);
   driver.join();
+  g_scanStartEvent = 0;
+  plat::sync::Close(start);
+}
+
+// Under a main window titled with a style, minimised while scanning; colours; Help and View
+// report.
+TEST_F(Scanning, TitleMinimisingColoursAndButtons) {
+  ui::CreateParams p;
+  p.cls = "Static";
+  p.title = "Ulbrek QTX for Windows 95 - Office";
+  p.style = ui::WS_POPUP | ui::WS_VISIBLE;
+  ui::Hwnd main = ui::CreateWindow(p);
+  ASSERT_NE(main, 0u);
+  ui::SetMainWindow(main);
+  g_additionalOptions.MinimizeWhileScanning = 1;
+  std::strcpy(g_optionFlags.ReportFileName, "C:\\ULBREK.RPT");
+  plat::sync::Handle start = plat::sync::NewEvent(plat::sync::EventReset::kAuto, false);
+  g_scanStartEvent = start;
+  CScanningDlg dlg;
+  StandInWalk walk(dlg, start);
+  std::thread driver([&] {
+    ui::Hwnd d = WaitDialog();
+    ASSERT_NE(d, 0u);
+    EXPECT_EQ(ui::GetWindowText(d), "Scanning for viruses - Office");
+    EXPECT_FALSE(ui::IsWindowVisible(main));
+    EXPECT_TRUE(ui::IsIconic(d));
+    // Colours: blue counts of files, red infections, red list text.
+    ui::Dc dc = ui::GetDC(d);
+    struct Case {
+      uint32_t msg;
+      int id;
+      ui::Color text;
+    };
+    const ui::Color kUnchanged = ui::Rgb(1, 2, 3);
+    ui::Lresult keptBrush = 0;
+    for (Case c : {Case{ui::WM_CTLCOLORSTATIC, kIdcFilesFound, ui::Rgb(0, 0, 255)},
+                   Case{ui::WM_CTLCOLORSTATIC, kIdcFilesScanned, ui::Rgb(0, 0, 255)},
+                   Case{ui::WM_CTLCOLORSTATIC, kIdcInfections, ui::Rgb(255, 0, 0)},
+                   Case{ui::WM_CTLCOLORSTATIC, kIdcExeFiles, kUnchanged},
+                   Case{ui::WM_CTLCOLORLISTBOX, kIdcLogList, ui::Rgb(255, 0, 0)}}) {
+      ui::SetTextColor(dc, kUnchanged);
+      ui::Lresult brush = ui::Send(d, c.msg, dc, static_cast<ui::Lparam>(ui::GetDlgItem(d, c.id)));
+      EXPECT_EQ(ui::SetTextColor(dc, 0), c.text) << c.id;
+      // The button-face brush the dialog keeps.
+      EXPECT_NE(brush, 0) << c.id;
+      if (!keptBrush) keptBrush = brush;
+      EXPECT_EQ(brush, keptBrush) << c.id;
+    }
+    ui::ReleaseDC(d, dc);
+    walk.Finish();
+    ASSERT_TRUE(at::WaitUntil([&] { return at::ItemText(d, ui::IDOK) == "OK"; }));
+    dlg.EnableViewReport();
+    // Minimising and restoring the dialog takes the main window along.
+    ui::Send(d, ui::WM_SYSCOMMAND, ui::SC_MINIMIZE);
+    EXPECT_TRUE(ui::IsIconic(main));
+    ui::Send(d, ui::WM_SYSCOMMAND, ui::SC_RESTORE);
+    EXPECT_FALSE(ui::IsIconic(d));
+    EXPECT_FALSE(ui::IsIconic(main));
+    ASSERT_TRUE(at::Click(d, kIdcViewReport));
+    ASSERT_TRUE(at::Click(d, kIdcScanHelp));
+    ASSERT_TRUE(at::WaitIdle(ui::GetWindowThread(d)));
+    ASSERT_FALSE(ui::ViewerLaunches().empty());
+    EXPECT_EQ(ui::ViewerLaunches().back().commandLine, "NOTEPAD C:\\ULBREK.RPT");
+    ASSERT_FALSE(ui::HelpCalls().empty());
+    EXPECT_EQ(ui::HelpCalls().back().keyword, "Scanning process, QTX95.EXE:");
+    at::Click(d, ui::IDOK);
+  });
+  EXPECT_EQ(dlg.DoModal(), ui::IDOK);
+  driver.join();
+  EXPECT_TRUE(ui::IsWindowVisible(main));
+  ui::SetMainWindow(0);
+  ui::DestroyWindow(main);
   g_scanStartEvent = 0;
   plat::sync::Close(start);
 }

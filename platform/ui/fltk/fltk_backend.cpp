@@ -15,7 +15,12 @@
 #include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Tooltip.H>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
@@ -77,7 +82,13 @@ std::string StatusLine(Hwnd sb) {
 class Fltk : public Backend {
  public:
   Fltk() {
-    std::thread([this] { Loop(); }).detach();
+    std::thread t([this] { Loop(); });
+    thread_ = t.get_id();
+    t.detach();
+    // At the program's exit the X libraries are taken down; the FLTK thread must be out of
+    // them by then.
+    static Fltk* self = this;
+    std::atexit([] { self->StopForExit(); });
   }
   const char* Name() const override { return "fltk"; }
 
@@ -147,6 +158,7 @@ class Fltk : public Backend {
     Fl::add_check([](void* self) { static_cast<Fltk*>(self)->TakeChanges(); }, this);
     for (;;) {
       Fl::wait(0.2);
+      ParkIfStopping();
       RunPopups();
     }
   }
@@ -171,7 +183,29 @@ class Fltk : public Backend {
     }
   }
 
+  // Waits (a bounded time: the thread may be inside a Send that no one serves any more) until
+  // the FLTK thread has stopped.
+  void StopForExit() {
+    if (std::this_thread::get_id() == thread_) return;
+    std::unique_lock<std::mutex> lk(mu_);
+    stopping_ = true;
+    Fl::awake();
+    parkedCv_.wait_for(lk, std::chrono::seconds(2), [this] { return parked_; });
+  }
+
+  // Between events, also those of an open menu: stops here for good once the program exits.
+  void ParkIfStopping() {
+    {
+      std::lock_guard<std::mutex> lk(mu_);
+      if (!stopping_) return;
+      parked_ = true;
+    }
+    parkedCv_.notify_all();
+    for (;;) ::pause();
+  }
+
   void TakeChanges() {
+    ParkIfStopping();
     std::set<Hwnd> work;
     std::vector<HelpCall> help;
     {
@@ -452,6 +486,9 @@ class Fltk : public Backend {
   };
 
   std::mutex mu_;
+  std::condition_variable parkedCv_;
+  bool stopping_ = false, parked_ = false;
+  std::thread::id thread_;
   std::set<Hwnd> dirty_;
   std::deque<std::shared_ptr<PopupRequest>> popups_;
   std::vector<HelpCall> help_;
