@@ -12,6 +12,7 @@
 #include "scanner/app.h"
 #include "scanner/app_values.h"
 #include "scanner/engine_startup.h"
+#include "scanner/main_frame.h"
 #include "scanner/options.h"
 #include "scanner/scan_dialog_ids.h"
 #include "scanner/scan_strings.h"
@@ -137,6 +138,7 @@ BOOL CScanningDlg::OnInitDialog() {
   }
   if (g_additionalOptions.MinimizeWhileScanning) {
     if (main) ui::ShowWindow(main, ui::SW_HIDE);
+    if (g_mainFrame && g_mainFrame->m_wndOptionBar.m_hWnd) g_mainFrame->m_wndOptionBar.ShowWindow(ui::SW_HIDE);
     ShowWindow(ui::SW_SHOWMINIMIZED);
     ui::EnableMenuItem(GetSystemMenu(FALSE), 1, ui::MF_BYPOSITION | ui::MF_GRAYED);
   }
