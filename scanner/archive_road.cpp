@@ -29,8 +29,10 @@
 namespace qtx {
 namespace {
 
-// Longest subfolder chain of a work directory that is looked into.
+// Longest subfolder chain of a work directory that is looked into, and most entries checked for
+// one archive (an unpacker may leave any number).
 constexpr int kMaxMemberDepth = 16;
+constexpr int kMaxMemberEntries = 100000;
 
 uint32_t CreateNewFile(const char* path) {
   const plat::fs::FileHandle h =
@@ -72,6 +74,7 @@ struct MemberWalk {
   CScanningDlg& dialog;
   bool statusShown = false;
   bool lineWritten = false;  // for this archive
+  int entriesLeft = kMaxMemberEntries;
 };
 
 // The members one folder of the work directory holds; prefix is the folder's path below the
@@ -83,6 +86,7 @@ void ScanMemberFolder(MemberWalk& walk, const std::string& pattern, const std::s
   const std::string folder = PatternFolder(pattern);
   std::vector<std::string> subfolders;
   do {
+    if (--walk.entriesLeft < 0) break;
     plat::sync::Sleep(0);
     const bool isFolder = (found.attributes & plat::fs::kAttrDirectory) != 0;
     char name[260];

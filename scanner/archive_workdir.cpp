@@ -122,7 +122,9 @@ int DeleteExtractedFiles(const char* pattern) {
   const plat::fs::FindHandle search = plat::fs::FindFirst(pattern, plat::fs::kFindAll, &found);
   if (search == plat::fs::kInvalidFind) return 1;
   const std::string folder = PatternFolder(pattern);
+  size_t left = kMaxEntries;
   do {
+    if (left-- == 0) break;  // the sweep before the removal takes the rest
     if (found.attributes & plat::fs::kAttrDirectory) {
       if (found.name != "." && found.name != "..") RemoveFolderTree(folder + found.name);
     } else {

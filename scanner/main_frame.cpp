@@ -60,8 +60,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_UPDATE_COMMAND_UI(1019, OnUpdateOptionToggle)
   ON_UPDATE_COMMAND_UI(1021, OnUpdateOptionToggle)
   ON_UPDATE_COMMAND_UI(kCmdOptionBarSpare, OnUpdateOptionToggle)
-  ON_UPDATE_COMMAND_UI(kCmdVirusLibrary, OnUpdateNotYetAvailable)
-  ON_UPDATE_COMMAND_UI(kCmdSchedulerOptions, OnUpdateNotYetAvailable)
+  ON_COMMAND(kCmdVirusLibrary, OnVirusLibrary)
+  ON_COMMAND(kCmdSchedulerOptions, OnSchedulerOptions)
   ON_COMMAND(kCmdDisplaySystemArea, OnDisplaySystemArea)
   ON_COMMAND(kCmdDisplayFile, OnDisplayFile)
   ON_MESSAGE(ui::WM_KEYDOWN, OnKeyDownMessage)
@@ -232,8 +232,6 @@ void CMainFrame::OnStartCompanion() {
   if (parent.empty()) return;
   plat::proc::StartProcess("\"" + parent + "\\KPB\\KPB.EXE\"");
 }
-
-void CMainFrame::OnUpdateNotYetAvailable(CCmdUI* cmdUi) { cmdUi->Enable(FALSE); }
 
 Lresult CMainFrame::OnKeyDownMessage(Wparam wp, Lparam) {
   if (wp == ui::VK_F1) ui::WinHelp(m_hWnd, g_helpFilePath, ui::HELP_CONTENTS, 0);

@@ -55,11 +55,11 @@ class CMainFrame : public plat::fw::CFrameWnd {
   void OnHelpSearch();
   void OnVirusBook();
   void OnStartCompanion();
-  // Commands whose dialogs the program does not have yet: present and greyed.
-  void OnUpdateNotYetAvailable(plat::fw::CCmdUI* cmdUi);
   // The hex display, the virus library and the scheduler options (sched_commands.cpp).
   void OnDisplayFile();
   void OnDisplaySystemArea();
+  void OnVirusLibrary();
+  void OnSchedulerOptions();
   plat::fw::Lresult OnKeyDownMessage(plat::fw::Wparam wp, plat::fw::Lparam lp);
   plat::fw::Lresult OnNcRButtonDown(plat::fw::Wparam wp, plat::fw::Lparam lp);
   DECLARE_MESSAGE_MAP()

@@ -322,7 +322,8 @@ void CRepOptions::OnToPrinter() {
 void CRepOptions::OnToFile() {
   if (Checked(this, kToFile)) {
     EnableDetail();
-    Enable(this, kFileName, true);
+    // A report name the administrator forces stays locked.
+    Enable(this, kFileName, !(g_msgSwitches & kMsgReportInfected));
     return;
   }
   Enable(this, kFileName, false);
@@ -356,6 +357,8 @@ void CInfFiles::DoDataExchange(CDataExchange* dx) {
 
 BOOL CInfFiles::OnInitDialog() {
   CPropertyPage::OnInitDialog();
+  // The overwrite box carries its option but is never shown.
+  ui::ShowWindow(ui::GetDlgItem(m_hWnd, kOverwriteBeforeDelete), ui::SW_HIDE);
   g_infShown = true;
   ApplyRules();
   return TRUE;

@@ -6,6 +6,10 @@
 #include "scanner/engine_host.h"
 #include "scanner/hex_display.h"
 #include "scanner/main_frame.h"
+#include "scanner/resource_ids.h"
+#include "scanner/scheduler.h"
+#include "scanner/scheduler_dlg.h"
+#include "scanner/virus_library.h"
 
 namespace qtx {
 
@@ -39,6 +43,23 @@ void CMainFrame::OnDisplayFile() {
   g_hexFileMode = 1;
   CHexDisplayDlg dlg(this);
   dlg.DoModal();
+}
+
+void CMainFrame::OnVirusLibrary() {
+  CVirusLibraryDlg dlg(this);
+  dlg.DoModal();
+}
+
+void CMainFrame::OnSchedulerOptions() {
+  CSchedulerDlg dlg(this);
+  dlg.m_active = g_scheduledScanOn;
+  if (dlg.DoModal() != ui::IDOK) return;
+  if (dlg.m_active) {
+    g_scheduledScanOn = 0;  // so that "on" arms the schedule afresh
+    SendMessage(ui::WM_COMMAND, kCmdScheduledScanOn);
+  } else {
+    SendMessage(ui::WM_COMMAND, kCmdScheduledScanOff);
+  }
 }
 
 }  // namespace qtx

@@ -36,7 +36,7 @@ std::string IconOf(ui::Hwnd dlg, int id) {
 }
 
 void SetAlertTexts(const char* boot, const char* file) {
-  for (auto& t : g_alertTexts) t = nullptr;
+  ClearAlertTexts();
   const char* texts[kAlertTextCount] = {};
   texts[3] = boot;
   texts[4] = file;
@@ -168,7 +168,7 @@ TEST_F(InfectionDialogs, ResultsByRunResult) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
-    for (auto& t : g_alertTexts) t = nullptr;
+    ClearAlertTexts();
     const char* texts[kAlertTextCount] = {c.title, nullptr, nullptr, nullptr, nullptr, nullptr, c.general};
     CopyAlertMessages(texts);
     g_scanRun.runResult = c.runResult;

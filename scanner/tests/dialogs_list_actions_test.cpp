@@ -18,7 +18,7 @@ class ListActions : public ScanTest {
   void SetUp() override {
     ScanTest::SetUp();
     g_msgSwitches = 0;
-    for (auto& t : g_alertTexts) t = nullptr;
+    ClearAlertTexts();
     g_listActionBusy = g_moveSelectedOnly = g_deleteSelectedOnly = 0;
     ui::SetMainWindow(0);
     plat::core::CopyBounded(g_optionFlags.MoveDirectory, "C:\\INFECTED");
@@ -192,10 +192,11 @@ TEST_F(ListActions, DeleteButtonAsksThenDeletesTheSelectedItem) {
   EXPECT_EQ(Read("C:\\ULBREK.RPT"), "Infected file C:\\DIR\\A.EXE was deleted \r\n");
 }
 
-TEST_F(ListActions, MoveButtonShowsTheDirectoryAndOtherDirKeepsItOnCancel) {
+TEST_F(ListActions, MoveButtonShowsTheDirectoryAndOtherDirChangesIt) {
   g_optionFlags.MoveDirectory[0] = '\0';
   plat::fs::SetCurrentDirectory("C:\\INFECTED");
   Make("C:\\DIR\\A.EXE", "x");
+  std::filesystem::create_directories(root_ + "/c/SAFE");
   WithEndedScan([&](CScanningDlg& dlg, ui::Hwnd d) {
     dlg.AddInfectedItem("C:\\DIR\\A.EXE", "Abc", 0);
     ui::Hwnd list = ui::GetDlgItem(d, kIdcInfectedList);
@@ -214,6 +215,24 @@ TEST_F(ListActions, MoveButtonShowsTheDirectoryAndOtherDirKeepsItOnCancel) {
     ASSERT_TRUE(at::Click(find, ui::IDCANCEL));
     ASSERT_TRUE(at::WaitGone(find));
     EXPECT_EQ(at::ItemText(ask, kIdcMoveQuestion), "Move infected file(s) to C:\\INFECTED?");
+    // Another directory, picked in the tree.
+    ASSERT_TRUE(at::Click(ask, kIdcOtherDir));
+    find = at::WaitForWindow(ModalDialog(kIddFindDir));
+    ASSERT_NE(find, 0u);
+    ui::Hwnd tree = ui::GetDlgItem(find, 1094);
+    auto named = [&](const std::string& text) {
+      for (const auto& line : at::Tree(tree))
+        if (line.text == text) return line.item;
+      return ui::TreeItem{0};
+    };
+    ASSERT_TRUE(at::ExpandTree(tree, named("C:")));
+    ASSERT_TRUE(at::WaitUntil([&] { return named("SAFE") != 0; }));
+    ASSERT_TRUE(at::SelectTree(tree, named("SAFE")));
+    ASSERT_TRUE(at::WaitIdle(ui::GetWindowThread(find)));
+    ASSERT_TRUE(at::Click(find, ui::IDOK));
+    ASSERT_TRUE(at::WaitGone(find));
+    EXPECT_TRUE(at::WaitUntil([&] { return at::ItemText(ask, kIdcMoveQuestion) == "Move infected file(s) to C:\\SAFE?"; }));
+    EXPECT_STREQ(g_optionFlags.MoveDirectory, "C:\\SAFE");
     ASSERT_TRUE(at::Click(ask, ui::IDOK));
     ui::Hwnd box = WaitMessageBox();
     ASSERT_NE(box, 0u);
@@ -221,9 +240,9 @@ TEST_F(ListActions, MoveButtonShowsTheDirectoryAndOtherDirKeepsItOnCancel) {
     ASSERT_TRUE(at::Click(box, ui::IDOK));
     ASSERT_TRUE(at::WaitGone(box));
     ASSERT_TRUE(at::WaitIdle(ui::GetWindowThread(d)));
-    EXPECT_EQ(dlg.Items()[0].status, "Moved to: C:\\INFECTED");
+    EXPECT_EQ(dlg.Items()[0].status, "Moved to: C:\\SAFE");
   });
-  EXPECT_TRUE(Present("C:\\INFECTED\\A.EXE"));
+  EXPECT_TRUE(Present("C:\\SAFE\\A.EXE"));
 }
 
 // Repair asks the engine again with repairing on; a virus without removable macros stays.

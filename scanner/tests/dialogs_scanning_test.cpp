@@ -344,8 +344,12 @@ TEST_F(Scanning, TitleMinimisingColoursAndButtons) {
     walk.Finish();
     ASSERT_TRUE(at::WaitUntil([&] { return at::ItemText(d, ui::IDOK) == "OK"; }));
     dlg.EnableViewReport();
+    // Minimising and restoring the dialog takes the main window along.
+    ui::Send(d, ui::WM_SYSCOMMAND, ui::SC_MINIMIZE);
+    EXPECT_TRUE(ui::IsIconic(main));
     ui::Send(d, ui::WM_SYSCOMMAND, ui::SC_RESTORE);
     EXPECT_FALSE(ui::IsIconic(d));
+    EXPECT_FALSE(ui::IsIconic(main));
     ASSERT_TRUE(at::Click(d, kIdcViewReport));
     ASSERT_TRUE(at::Click(d, kIdcScanHelp));
     ASSERT_TRUE(at::WaitIdle(ui::GetWindowThread(d)));

@@ -50,6 +50,14 @@ inline ui::Hwnd WaitMessageBox() {
   return box;
 }
 
+// Frees the program's copies of the alert texts (tests start each case without any).
+inline void ClearAlertTexts() {
+  for (auto& t : g_alertTexts) {
+    delete[] t;
+    t = nullptr;
+  }
+}
+
 class DialogTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { plat::root::MakeTestRoot(); }
@@ -58,7 +66,7 @@ class DialogTest : public ::testing::Test {
     std::memset(&g_optionFlags, 0, sizeof g_optionFlags);
     std::memset(&g_additionalOptions, 0, sizeof g_additionalOptions);
     g_msgSwitches = 0;
-    for (auto& t : g_alertTexts) t = nullptr;
+    ClearAlertTexts();
     g_scanRun.targetMode = 0;
     g_scanRun.abortPercentage = 0;
     g_listActionBusy = 0;

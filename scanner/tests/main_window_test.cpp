@@ -56,9 +56,10 @@ TEST_F(MainWindow, OpensWithMenusBarsAndVersionAndSavesAtTheEnd) {
   ui::Menu bar = ui::GetMenu(frame);
   EXPECT_EQ(ui::GetMenuString(bar, kCmdSaveAsStyle, ui::MF_BYCOMMAND), "S&ave as  style...");
   EXPECT_EQ(ui::GetMenuState(bar, kCmdStartCompanion, ui::MF_BYCOMMAND), 0xFFFFFFFFu);  // no KPB folder
-  // Dialogs still to come: present and greyed; what works is enabled.
-  for (unsigned id : {kCmdVirusLibrary, kCmdSchedulerOptions}) EXPECT_TRUE(Grayed(frame, id)) << id;
-  for (unsigned id : {kCmdScanOptions, kCmdEditStyles, kCmdSaveAsStyle, kCmdHelpTopics}) EXPECT_FALSE(Grayed(frame, id)) << id;
+  // Every dialog of the menus is there.
+  for (unsigned id : {kCmdScanOptions, kCmdEditStyles, kCmdSaveAsStyle, kCmdHelpTopics, kCmdVirusLibrary,
+                      kCmdSchedulerOptions, kCmdDisplayFile, kCmdDisplaySystemArea})
+    EXPECT_FALSE(Grayed(frame, id)) << id;
   EXPECT_FALSE(Grayed(frame, kCmdViewReport));  // report to printer is on
   g_optionFlags.ReportToPrinter = 0;
   EXPECT_TRUE(Grayed(frame, kCmdViewReport));

@@ -251,6 +251,15 @@ TEST_F(OptionPages, ForcedSwitchesGreyWhatTheyForce) {
       Hwnd page = ShowPage(sheet, 1, kIddRepOptions);
       for (int id : c.greyed) EXPECT_FALSE(EnabledItem(page, id)) << id;
       for (int id : c.enabled) EXPECT_TRUE(EnabledItem(page, id)) << id;
+      if (c.switches == kMsgReportInfected) {
+        // Switching report to file off and on again leaves the forced name locked.
+        at::Click(page, 1014);
+        Settle(sheet);
+        at::Click(page, 1014);
+        Settle(sheet);
+        EXPECT_TRUE(Checked(page, 1014));
+        EXPECT_FALSE(EnabledItem(page, 1006));
+      }
       at::Click(sheet, ui::IDCANCEL);
     });
   }

@@ -187,5 +187,23 @@ TEST_F(SettingsPages, TheListsSwitchDisablesTheListPagesAndMarksTheirTitles) {
   Unload();
 }
 
+// Another program may switch the protection off and back on through the main dialog.
+TEST_F(SettingsPages, ProtectionOffAndBackOnThroughPrivateMessages) {
+  ui::Hwnd dlg = StartShown();
+  ASSERT_NE(dlg, 0u);
+  ASSERT_EQ(DriverMonOpt(), (std::vector<uint8_t>{1, 1, 1, 0, 1, 0}));
+  EXPECT_EQ(ui::Send(dlg, ui::WM_USER + 70), 0);
+  EXPECT_EQ(DriverMonOpt(), (std::vector<uint8_t>{1, 0, 0, 0, 0, 0}));
+  for (int id : {kIdProtFile, kIdProtDisk, kIdProtPort, kIdProtDos}) EXPECT_FALSE(Checked(kPageProtection, id));
+  std::string tmp = umx::test::ReadHostFile(Folder() + "/UMXMON.TMP");
+  EXPECT_NE(tmp.find("FileIoAcc       = 0"), std::string::npos) << tmp;
+  EXPECT_EQ(ui::Send(dlg, ui::WM_USER + 75), 0);
+  EXPECT_EQ(DriverMonOpt(), (std::vector<uint8_t>{1, 1, 1, 0, 1, 0}));
+  EXPECT_TRUE(Checked(kPageProtection, kIdProtFile));
+  tmp = umx::test::ReadHostFile(Folder() + "/UMXMON.TMP");
+  EXPECT_NE(tmp.find("FileIoAcc       = 1"), std::string::npos) << tmp;
+  Unload();
+}
+
 }  // namespace
 }  // namespace vantumx::test

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "monitor/app/command_line.h"
+#include "monitor/lib/umx_ipc32.h"
 #include "monitor/app/tests/app_fixture.h"
 
 namespace vantumx::test {
@@ -72,6 +73,21 @@ TEST_F(AppTest, StartsTheMonitorShowsTheTrayIconAndEndsOnUnload) {
   ASSERT_TRUE(au::WaitUntil([&] { return !ui::IsWindowVisible(dlg); }));
   EXPECT_TRUE(ui::IsWindow(dlg));
 
+  // The About box from the system menu; the scanner, which is not to be found here.
+  ui::Post(dlg, ui::WM_SYSCOMMAND, kCmdAbout);
+  au::WindowQuery about;
+  about.templateId = kIddAbout;
+  about.modal = true;
+  ui::Hwnd box = au::WaitForWindow(about);
+  ASSERT_NE(box, 0u);
+  EXPECT_EQ(ui::GetWindowText(box), "About Ulbrek Drevix");
+  EXPECT_EQ(au::ItemText(box, kIdAboutTitle), "Ulbrek Drevix");
+  ASSERT_TRUE(au::Click(box, ui::IDOK));
+  ASSERT_TRUE(au::WaitGone(box));
+  ui::ChoosePopupCommand(kCmdStartScanner);
+  ASSERT_TRUE(ui::TrayClick(dlg, 1, ui::WM_RBUTTONDOWN));
+  EXPECT_EQ(Answer(ui::IDOK), "Unable to start virus scanner (QTX95)");
+
   Unload();
   EXPECT_EQ(started_, 1);
   EXPECT_FALSE(ui::IsWindow(dlg));
@@ -89,6 +105,42 @@ TEST_F(AppTest, StartsTheMonitorShowsTheTrayIconAndEndsOnUnload) {
                               "[USR|Dos|MemInc]"})
     EXPECT_NE(ini.find(section), std::string::npos) << section;
   EXPECT_NE(ini.find("SID = 33 C0 8E D0 BC 00 7C"), std::string::npos) << ini;
+}
+
+TEST_F(AppTest, TheSplashShowsForThreeSecondsUnlessNoLogoIsGiven) {
+  Start("");
+  ASSERT_NE(MainDialog(), 0u);
+  au::WindowQuery q;
+  q.templateId = kIddSplash;
+  ui::Hwnd splash = au::WaitForWindow(q);
+  ASSERT_NE(splash, 0u);
+  EXPECT_TRUE(ui::GetExStyle(splash) & ui::WS_EX_TOPMOST);
+  Clock::Advance(2900);
+  Idle();
+  EXPECT_TRUE(ui::IsWindowVisible(splash));
+  Clock::Advance(100);
+  ASSERT_TRUE(au::WaitUntil([&] { return !ui::IsWindowVisible(splash); }));
+  Unload();
+}
+
+// Windows shutting down: what was saved is committed, the pages are not gathered again.
+TEST_F(AppTest, TheEndOfTheSessionCommitsWhatWasSaved) {
+  ui::Hwnd dlg = StartShown();
+  ASSERT_NE(dlg, 0u);
+  ShowTab(4);
+  Click(kPageProtection, kIdProtStrict);
+  ASSERT_TRUE(au::Click(dlg, kIdApplyButton));
+  Idle();
+  Click(kPageProtection, kIdProtNormal);  // changed after the last Apply
+  EXPECT_EQ(ui::Send(dlg, ui::WM_ENDSESSION, 1), 0);
+  std::string ini = umx::test::ReadHostFile(Folder() + "/UMXMON.INI");
+  EXPECT_NE(ini.find("ProtLevel       = 2"), std::string::npos) << ini;
+  EXPECT_FALSE(plat::devices::UmxMonitorState().started);
+  Unload();
+  // The session did not really end, so the process lives on: one more start and stop lets the
+  // library commit what the end of the dialog saved, as the next run of the program would find.
+  ASSERT_EQ(IpcMainInit(0), 0);
+  EXPECT_EQ(IpcMainExit(0), 0);
 }
 
 TEST_F(AppTest, ASecondStartEndsSilentlyWithoutTouchingTheMonitor) {
