@@ -98,7 +98,8 @@ BOOL CVirusFoundDlg::OnInitDialog() {
 
 void CVirusFoundDlg::OnCancel() {
   ui::Hwnd stop = ui::GetDlgItem(m_hWnd, ui::IDCANCEL);
-  if (stop && !ui::IsWindowEnabled(stop)) return;
+  // A grey or hidden Cancel scan is no answer the user can give.
+  if (stop && (!ui::IsWindowEnabled(stop) || !(ui::GetStyle(stop) & ui::WS_VISIBLE))) return;
   CDialog::OnCancel();
 }
 

@@ -12,6 +12,7 @@
 #include "scanner/app.h"
 #include "scanner/app_values.h"
 #include "scanner/engine_startup.h"
+#include "scanner/main_frame.h"
 #include "scanner/options.h"
 #include "scanner/scan_dialog_ids.h"
 #include "scanner/scan_strings.h"
@@ -137,6 +138,7 @@ BOOL CScanningDlg::OnInitDialog() {
   }
   if (g_additionalOptions.MinimizeWhileScanning) {
     if (main) ui::ShowWindow(main, ui::SW_HIDE);
+    if (g_mainFrame && g_mainFrame->m_wndOptionBar.m_hWnd) g_mainFrame->m_wndOptionBar.ShowWindow(ui::SW_HIDE);
     ShowWindow(ui::SW_SHOWMINIMIZED);
     ui::EnableMenuItem(GetSystemMenu(FALSE), 1, ui::MF_BYPOSITION | ui::MF_GRAYED);
   }
@@ -262,6 +264,10 @@ void CScanningDlg::OnHelp() {
 
 void CScanningDlg::OnItemChanged(ui::NotifyHeader*, Lresult*) {
   if (g_listActionBusy) return;
+  UpdateActionButtons();
+}
+
+void CScanningDlg::UpdateActionButtons() {
   int first = m_list.GetNextItem(-1, ui::LVNI_SELECTED);
   if (first < 0) return;
   // The engine serves one check at a time: nothing is repaired, moved or deleted while the
@@ -452,6 +458,8 @@ void CScanningDlg::EnableOkButton() {
     if (!m_okButton.m_hWnd) return;
     m_okButton.EnableWindow(TRUE);
     m_okButton.SetWindowText("OK");
+    // The walk is over: an item chosen meanwhile can now be acted on.
+    if (!g_listActionBusy) UpdateActionButtons();
   });
 }
 

@@ -148,6 +148,8 @@ class CScanningDlg : public plat::fw::CDialog {
   // Selects every item (items that cannot be selected refuse).
   void SelectAllItems();
   void SetActionButtons(bool moveDelete);
+  // Repair, Move to and Delete as the first selected item allows (on the dialog's thread).
+  void UpdateActionButtons();
   // The twin bulk actions on the selected items (every selectable one unless a button started it).
   int RunListAction(bool move, ScanReport& report);
   // The next selected item after index (-1: the first), -1 when none.

@@ -1,13 +1,9 @@
 #include "platform/devices/umxmon_device.h"
 
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdlib>
-#include <thread>
 #include <cstring>
 #include <list>
 #include <memory>
@@ -17,6 +13,7 @@
 #include "platform/core/bounded.h"
 #include "platform/core/callconv.h"
 #include "platform/core/le.h"
+#include "platform/devices/control_socket.h"
 #include "platform/devices/device.h"
 #include "platform/fs/attrib.h"
 #include "platform/fs/path.h"
@@ -58,58 +55,6 @@ Driver& D() {
   static Driver d;
   return d;
 }
-
-// The control socket: one command line per connection, answered with one line.
-class ControlSocket {
- public:
-  ~ControlSocket() { Stop(); }
-  void Start() {
-    mkdir(root::HostPath("run").c_str(), 0700);
-    std::string path = UmxControlSocketPath(getpid());
-    sockaddr_un addr{};
-    if (path.size() >= sizeof addr.sun_path) return;
-    addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return;
-    unlink(path.c_str());
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 4) != 0) {
-      close(fd);
-      return;
-    }
-    fd_ = fd;
-    path_ = path;
-    thread_ = std::thread([fd] { Serve(fd); });
-  }
-  void Stop() {
-    if (fd_ < 0) return;
-    shutdown(fd_, SHUT_RDWR);  // wakes the accept
-    if (thread_.joinable()) thread_.join();
-    close(fd_);
-    unlink(path_.c_str());
-    fd_ = -1;
-  }
-
- private:
-  static void Serve(int fd) {
-    for (;;) {
-      int c = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
-      if (c < 0) return;
-      timeval tv{2, 0};
-      setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-      std::string line;
-      char ch;
-      while (line.size() < 4096 && read(c, &ch, 1) == 1 && ch != '\n') line += ch;
-      std::string answer = UmxControlCommand(line) + "\n";
-      ssize_t ignored = write(c, answer.data(), answer.size());
-      (void)ignored;
-      close(c);
-    }
-  }
-  int fd_ = -1;
-  std::string path_;
-  std::thread thread_;
-};
 
 ControlSocket& Socket() {
   static ControlSocket s;
@@ -179,7 +124,7 @@ class UmxMonitorDevice : public Device {
         d.state.loaded = true;
       }
     }
-    if (first) Socket().Start();
+    if (first) Socket().Start(UmxControlSocketPath(getpid()), &UmxControlCommand);
   }
   ~UmxMonitorDevice() override {
     Driver& d = D();
@@ -310,7 +255,7 @@ std::string UmxControlCommand(const std::string& line) {
 }
 
 std::string UmxControlSocketPath(int pid) {
-  return root::HostPath("run") + "/umxmon-" + std::to_string(pid) + ".sock";
+  return ControlSocketPath("umxmon", pid);
 }
 
 }  // namespace plat::devices

@@ -87,15 +87,16 @@ bool ResponderActive() {
   return T().on == 1;
 }
 
-void Print(const std::string& line) {
-  {
-    std::lock_guard<std::mutex> lk(T().mu);
-    T().log.push_back(line);
-  }
-  std::fputs(line.c_str(), stdout);
-  std::fputc('\n', stdout);
+// Prints lines as one block: the dialogs of two threads never mix their lines.
+void Print(const std::vector<std::string>& lines) {
+  std::string block;
+  for (const std::string& line : lines) block += line + "\n";
+  std::lock_guard<std::mutex> lk(T().mu);
+  for (const std::string& line : lines) T().log.push_back(line);
+  std::fputs(block.c_str(), stdout);
   std::fflush(stdout);
 }
+void Print(const std::string& line) { Print(std::vector<std::string>{line}); }
 
 // The button the responder presses: the default button, else OK, else Cancel.
 Hwnd DefaultButton(Hwnd dlg) {
@@ -476,7 +477,7 @@ void ResponderModalStart(Hwnd dlg) {
     std::lock_guard<std::mutex> lk(T().mu);
     if (T().skip.count(dlg)) return;
   }
-  for (const std::string& line : DialogTexts(dlg)) Print(line);
+  Print(DialogTexts(dlg));
   Post(dlg, kMsgAutomation, kActRespond, 0);
 }
 

@@ -142,6 +142,9 @@ TEST_F(InfectionDialogs, VirusFoundOwnedByTheMainWindowOnlyContinues) {
                        EXPECT_EQ(ui::GetOwner(d), main);
                        EXPECT_FALSE(ui::IsWindowVisible(ui::GetDlgItem(d, ui::IDCANCEL)));
                        EXPECT_EQ(at::ItemText(d, ui::IDOK), "OK");
+                       at::PressKey(d, ui::VK_ESCAPE);
+                       ASSERT_TRUE(at::WaitIdle(ui::GetWindowThread(d)));
+                       EXPECT_TRUE(ui::IsWindow(d));
                        at::Click(d, ui::IDOK);
                      }),
             1);

@@ -221,9 +221,7 @@ TEST_F(Scanning, ListItemsSelectabilityAndMarks) {
 
     walk.Finish();
     ASSERT_TRUE(at::WaitUntil([&] { return at::ItemText(d, ui::IDOK) == "OK"; }));
-    // After the walk: a document offers Repair; a program does not.
-    Deselect(list, 0);
-    ASSERT_TRUE(at::Select(list, 0));
+    // After the walk the item chosen meanwhile can be acted on: a document offers Repair.
     auto enabled = [&](int id) { return at::Enabled(ui::GetDlgItem(d, id)); };
     EXPECT_TRUE(at::WaitUntil([&] { return enabled(kIdcMoveTo) && enabled(kIdcDeleteFile) && enabled(kIdcRepairFile); }));
     Deselect(list, 0);

@@ -104,7 +104,7 @@ TEST_F(ScanAreas, AResidentVirusInMemoryStopsTheStart) {
     if (ui::DialogTemplateId(dlg) == kMemCheckDlgTemplate) return -1;
     bool last = false;
     for (const std::string& t : texts) last = last || t.find("Then run QTXLEAN C:") != std::string::npos;
-    at::Click(dlg, ui::IDOK);
+    Press(dlg, ui::IDOK);
     if (last) {
       at::WaitGone(dlg);
       plat::sync::Clock::Advance(1500);

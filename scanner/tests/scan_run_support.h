@@ -44,6 +44,13 @@ struct Answered {
   int button;
 };
 
+// Presses a button once the window takes it (a window found as it opens may not yet).
+inline bool Press(ui::Hwnd dlg, int button) {
+  bool clicked = false;
+  at::WaitUntil([&] { return (clicked = at::Click(dlg, button)) || !ui::IsWindow(dlg); }, 10000);
+  return clicked;
+}
+
 class ScanRunTest : public ScanTest {
  protected:
   // Decides the button for a dialog or message box of the run (0: OK; below 0: none, the
@@ -112,7 +119,7 @@ class ScanRunTest : public ScanTest {
             100);
         if (done || !found) continue;
         if (ui::DialogTemplateId(found) == 155) {
-          at::Click(found, ui::IDOK);
+          Press(found, ui::IDOK);
           at::WaitGone(found, 2000);
           continue;
         }
@@ -121,7 +128,7 @@ class ScanRunTest : public ScanTest {
         int button = decide ? decide(found, texts) : ui::IDOK;
         if (!button) button = ui::IDOK;
         answered_.push_back({ui::GetWindowText(found), texts, button});
-        if (button > 0) at::Click(found, button);  // below 0: the decision handled it
+        if (button > 0) Press(found, button);  // below 0: the decision handled it
       }
     });
     view.OnScanStart();

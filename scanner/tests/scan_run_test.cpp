@@ -133,8 +133,9 @@ TEST_F(ScanRun, StopQuestionNoThenYes) {
       at::WindowQuery q;
       q.templateId = 155;
       ui::Hwnd progress = at::WaitForWindow(q);
-      at::WaitUntil([&] { return at::ItemText(progress, ui::IDOK) == "Cancel"; });
-      EXPECT_TRUE(at::Click(progress, ui::IDOK));
+      // Pressed once the worker walks (its status line names the folder), not before it began.
+      at::WaitUntil([&] { return at::ItemText(progress, ui::IDOK) == "Cancel" && !at::ItemText(progress, 1060).empty(); });
+      EXPECT_TRUE(Press(progress, ui::IDOK));
       // Once answered, the clock moves the walk on to its end.
       while (!finished) {
         if (asked) plat::sync::Clock::Advance(500);
@@ -145,7 +146,7 @@ TEST_F(ScanRun, StopQuestionNoThenYes) {
       std::string all;
       for (const std::string& t : texts) all += t;
       EXPECT_NE(all.find("Do you want to abort the scan?"), std::string::npos) << all;
-      at::Click(box, answer);
+      Press(box, answer);
       asked = true;
       return -1;
     });

@@ -5,3 +5,4 @@ if(ULBREK_HAVE_FLTK)
   ulbrek_script_test(scanner_sched_screen COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/sched_screen_test.sh
     DEPENDS QTX95 uictl)
 endif()
+ulbrek_test(scanner_sched_frame_test SOURCES sched_frame_test.cpp ${QTX_RESOURCES} LIBS qtx_app DEPENDS testdb_files)

@@ -152,6 +152,13 @@ TEST_F(SettingsPages, EntriesAreCheckedAndCountedBeforeTheyAreTaken) {
   ShowTab(1);
   EXPECT_TRUE(ui::IsWindowVisible(g_pages.pages[kPageFileExt]));
   EXPECT_FALSE(ui::IsWindowVisible(g_pages.pages[kPageFileExc]));
+  // "Reset" brings the factory list back and sends it at once; nothing is saved.
+  ShowTab(2);
+  ASSERT_EQ(Entries(kPageBootExc).size(), 2u);
+  Click(kPageBootExc, kIdListReset);
+  EXPECT_EQ(Entries(kPageBootExc), std::vector<std::string>{"33 C0 8E D0 BC 00 7C"});
+  EXPECT_EQ(DriverList(0, umx::kFnUsrBootExc), std::vector<std::string>{"33 C0 8E D0 BC 00 7C"});
+  EXPECT_EQ(umx::test::ReadHostFile(Folder() + "/UMXMON.TMP"), "");
   Unload();
 }
 
