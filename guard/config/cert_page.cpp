@@ -7,9 +7,9 @@
 
 #include "engine/macro_db.h"
 #include "engine/ole2/ole2.h"
+#include "guard/common/guard_records.h"
 #include "guard/config/cert_file.h"
 #include "guard/config/config_state.h"
-#include "guard/config/driver_control.h"
 #include "guard/config/pages.h"
 #include "guard/config/resource_ids.h"
 #include "platform/core/bounded.h"
@@ -206,15 +206,15 @@ struct CertifyParams {
 
 void SendControl(plat::devices::DeviceHandle driver, uint32_t word) {
   uint32_t returned = 0;
-  plat::devices::DeviceIoControl(driver, kIoctlPelxControl, &word, sizeof word, nullptr, 0, &returned);
+  plat::devices::DeviceIoControl(driver, guard::kIoctlPelxControl, &word, sizeof word, nullptr, 0, &returned);
 }
 
 void AddMacros(ui::Hwnd page) {
   char file[kPathSize + 1];
   ReadString(kOpenFileNameKey, "strFile", file, sizeof file);
   uint32_t filterIndex = ReadDword(kOpenFileNameKey, "nFilterIndex", 1);
-  plat::devices::DeviceHandle driver = plat::devices::OpenDevice(kGuardDevice, kFileFlagDeleteOnClose);
-  if (driver != plat::devices::kInvalidDevice) SendControl(driver, kPelxControlBeginRead);
+  plat::devices::DeviceHandle driver = plat::devices::OpenDevice(guard::kGuardDeviceName, kFileFlagDeleteOnClose);
+  if (driver != plat::devices::kInvalidDevice) SendControl(driver, guard::kPelxControlBeginRead);
   char filter[200];
   LoadText(kIdsOpenFilter, filter, sizeof filter);
   std::string f = filter;
@@ -242,7 +242,7 @@ void AddMacros(ui::Hwnd page) {
     }
   }
   if (driver != plat::devices::kInvalidDevice) {
-    SendControl(driver, kPelxControlEndRead);
+    SendControl(driver, guard::kPelxControlEndRead);
     plat::devices::CloseDevice(driver);
   }
 }

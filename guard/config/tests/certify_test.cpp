@@ -5,10 +5,11 @@
 #include <memory>
 
 #include "guard/config/cert_file.h"
-#include "guard/config/driver_control.h"
+#include "guard/common/guard_records.h"
 #include "guard/config/tests/fixture.h"
 #include "platform/core/crc32.h"
 #include "platform/devices/device.h"
+#include "platform/devices/pelx_device.h"
 #include "platform/fs/file.h"
 #include "platform/fs/path.h"
 #include "platform/ui/shell.h"
@@ -31,14 +32,6 @@ std::string CrcText(const docgen::WordBasicMacro& m) {
   return s;
 }
 std::string LengthText(const docgen::WordBasicMacro& m) { return std::to_string(m.text.size()); }
-
-class GuardDevice : public dev::Device {
- public:
-  bool Control(uint32_t, const void*, uint32_t, void*, uint32_t, uint32_t* returned, uint32_t*) override {
-    *returned = 0;
-    return true;
-  }
-};
 
 std::string WriteDocument() {
   docgen::WordBasicLayout layout;
@@ -103,10 +96,14 @@ void CertifyRow(ui::Hwnd certify, int row) {
 }
 
 void RunCertify(ConfigTest& t, bool driverLoaded) {
-  if (driverLoaded)
-    dev::RegisterDeviceClass("PELX95", [](const dev::OpenRequest&, uint32_t*) { return std::make_unique<GuardDevice>(); });
-  else
-    dev::UnregisterDeviceClass("PELX95");
+  // The simulated guard driver, loaded as the agent loads it: by opening its file.
+  dev::RegisterPelxDevice();
+  WriteHost(HostFile("PELX95.VXD"), "driver");
+  dev::DeviceHandle agentLink = dev::kInvalidDevice;
+  if (driverLoaded) {
+    agentLink = dev::OpenDevice("\\\\.\\" + DosFile("PELX95.VXD"), 0x04000000);
+    ASSERT_NE(agentLink, dev::kInvalidDevice);
+  }
   dev::ClearRequestLog();
   std::string document = WriteDocument();
   WriteCertified(kHarmless, "pre");
@@ -170,18 +167,18 @@ void RunCertify(ConfigTest& t, bool driverLoaded) {
   // The control words bracket each document reading, only when the driver is loaded.
   std::vector<uint32_t> words;
   for (const dev::LoggedRequest& l : dev::RequestLog()) {
-    if (l.device != "PELX95") continue;
-    EXPECT_EQ(l.code, kIoctlPelxControl);
+    EXPECT_EQ(l.code, guard::kIoctlPelxControl);
     EXPECT_EQ(l.outSize, 0u);
     uint32_t w = 0;
     if (l.input.size() == 4) std::memcpy(&w, l.input.data(), 4);
     words.push_back(w);
   }
-  if (driverLoaded)
-    EXPECT_EQ(words, (std::vector<uint32_t>{kPelxControlBeginRead, kPelxControlEndRead, kPelxControlBeginRead,
-                                            kPelxControlEndRead}));
-  else
-    EXPECT_TRUE(words.empty());
+  using guard::kPelxControlBeginRead;
+  using guard::kPelxControlEndRead;
+  const std::vector<uint32_t> bracket{kPelxControlBeginRead, kPelxControlEndRead, kPelxControlBeginRead,
+                                      kPelxControlEndRead};
+  EXPECT_EQ(words, driverLoaded ? bracket : std::vector<uint32_t>{});
+  if (agentLink != dev::kInvalidDevice) dev::CloseDevice(agentLink);
   EXPECT_EQ(dev::OpenDeviceCount(), 0);
 }
 

@@ -146,9 +146,10 @@ TEST_F(ConfigTest, StopClosesTheAgentAndStartWithoutAgentProgramBeeps) {
     ui::Hwnd general = Page(0);
     ASSERT_TRUE(au::Click(general, kIdButton1));
     // The agent closes and reports its end: the button offers Start again.
-    EXPECT_TRUE(au::WaitUntil([&] { return ui::GetDlgItemText(general, kIdButton1) == "Start"; }));
+    EXPECT_TRUE(au::WaitUntil([&] {
+      return ui::GetDlgItemText(general, kIdButton1) == "Start" && ui::IsWindowEnabled(ui::GetDlgItem(general, kIdButton1));
+    }));
     EXPECT_EQ(FakeAgent::closes.load(), 1);
-    EXPECT_TRUE(ui::IsWindowEnabled(ui::GetDlgItem(general, kIdButton1)));
     EXPECT_EQ(State().agentWindow, 0u);
     // No PELX95.EXE beside the program: the start fails with a beep and the button stays grey.
     int beeps = Beeps();
