@@ -24,6 +24,7 @@ struct DeviceLink {
   guard::GuardSharedArea* area = nullptr;  // the shared mapping
   plat::sync::Handle event = 0;
   uint32_t driverEvent = 0;                // the event's driver-side handle
+  bool attached = false;                   // the driver has taken driverEvent
   plat::sync::Handle alarmThread = 0;
   std::atomic<bool> stopAlarms{false};     // the alarm thread ends before the area goes away
 };

@@ -60,7 +60,9 @@ bool Link() {
   l.area->writeIndex = 0;
   l.area->readIndex = 0;
   uintptr_t address = reinterpret_cast<uintptr_t>(l.area);
-  if (!Ioctl(guard::kIoctlPelxAttach, &address, sizeof address) || !Ioctl(guard::kIoctlPelxStart)) return false;
+  if (!Ioctl(guard::kIoctlPelxAttach, &address, sizeof address)) return false;
+  l.attached = true;
+  if (!Ioctl(guard::kIoctlPelxStart)) return false;
   l.stopAlarms = false;
   l.alarmThread = plat::sync::StartThread([] { return AlarmThreadProc(); });
   return l.alarmThread != 0;
@@ -87,12 +89,12 @@ void StopGuardDevice() {
   }
   if (l.driver != dev::kInvalidDevice) {
     Ioctl(guard::kIoctlPelxStop);
-    dev::CloseDevice(l.driver);  // unloads the driver, which lets go of its event handle
+    dev::CloseDevice(l.driver);  // unloads the driver, which lets go of the event handle it took
     l.driver = dev::kInvalidDevice;
-  } else if (l.driverEvent) {
-    plat::sync::Close(l.driverEvent);  // never handed to a driver
   }
+  if (l.driverEvent && !l.attached) plat::sync::Close(l.driverEvent);  // never taken by a driver
   l.driverEvent = 0;
+  l.attached = false;
   if (l.area) {
     munmap(l.area, sizeof(guard::GuardSharedArea));
     l.area = nullptr;

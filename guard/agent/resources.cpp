@@ -51,7 +51,7 @@ ui::DialogTemplate Make(const AlarmDialog& d) {
   }
   for (const std::string& line : d.lines) {
     t.items.push_back(Static(-1, line, 8, y, 220, 16));
-    y += 18;
+    y += 20;
   }
   if (checkBox) {
     t.items.push_back({kIdAlarmDontShow, ui::kButtonClass, "Don't show this message again today.", 8, y, 220, 10,

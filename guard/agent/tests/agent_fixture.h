@@ -17,6 +17,7 @@
 #include "guard/agent/resource_ids.h"
 #include "platform/devices/device.h"
 #include "platform/devices/pelx_device.h"
+#include "platform/ini/ini.h"
 #include "platform/proc/program_main.h"
 #include "platform/registry/registry.h"
 #include "platform/root/root.h"
@@ -83,6 +84,10 @@ class AgentTest : public ::testing::Test {
     reg::CloseKey(run);
     WriteHostFile(Folder() + "/PELX95.VXD", "driver\n");
     unlink((Folder() + "/PELX95.REG").c_str());
+    // TCP_IP.CFG names "manager": resolved here, not by a name server that may never answer.
+    std::string ini = plat::root::HostPath("system.ini");
+    plat::ini::WriteString(ini, "Network", "SystemResolver", "0");
+    plat::ini::WriteString(ini, "Hosts", "manager", "127.0.0.1");
     log_ = Folder() + "/ALARMS.LOG";
     unlink(log_.c_str());
   }

@@ -4,6 +4,7 @@
 
 #include "guard/agent/tests/agent_fixture.h"
 #include "platform/fs/path.h"
+#include "platform/ini/ini.h"
 #include "platform/ui/gdi.h"
 
 namespace pelx::test {
@@ -166,6 +167,57 @@ TEST_F(AgentTest, SplashFromTheTrayOnceAndClosedByAClick) {
   EXPECT_TRUE(ui::IsWindow(splash));
   plat::sync::Clock::Advance(200);
   EXPECT_TRUE(au::WaitGone(splash));
+  EXPECT_EQ(Close(), 0);
+}
+
+}  // namespace
+}  // namespace pelx::test
+
+namespace pelx::test {
+namespace {
+
+TEST_F(AgentTest, EndsWithoutLinkingOnAnotherSystemOrBesideARunningAgent) {
+  // Another platform: the message, and nothing loaded.
+  std::string ini = plat::root::HostPath("system.ini");
+  plat::ini::WriteString(ini, "Version", "Platform", "2");
+  Start();
+  au::WindowQuery q;
+  q.cls = ui::kMessageBoxClass;
+  q.modal = true;
+  ui::Hwnd box = au::WaitForWindow(q);
+  ASSERT_NE(box, 0u);
+  EXPECT_EQ(au::ItemText(box, ui::kMessageBoxTextId), "This version of Pellix can only be started from Windows 95.");
+  ASSERT_TRUE(au::Click(box, ui::IDOK));
+  EXPECT_EQ(Join(), 0);
+  plat::ini::DeleteSection(ini, "Version");
+  EXPECT_TRUE(dev::RequestLog().empty());
+  TearDown();
+
+  // A second agent (its window class taken by the first) ends silently; the first goes on.
+  ASSERT_TRUE(StartGuarding());
+  ui::Hwnd first = Agent().mainWindow;
+  ui::UnregisterClass(kAgentClass);
+  ui::UnregisterClass(kSplashClass);
+  std::thread second([] { EXPECT_EQ(InitAgentInstance("/NOLOGO"), false); });
+  second.join();
+  EXPECT_TRUE(ui::IsWindow(first));
+  EXPECT_TRUE(dev::PelxState().started);
+  EXPECT_EQ(ui::FindWindow(kAgentClass, ""), first);
+}
+
+TEST_F(AgentTest, DebugDelayIsCappedAndThenTheSplashShows) {
+  SetDword("Software\\Ulbrek\\Pellix\\Debug", "Delay", 30);
+  SetDword("Software\\Ulbrek\\Pellix\\Debug", "Yield", 1000);
+  Start("");
+  ASSERT_TRUE(Eventually([] { return plat::sync::Clock::Waiters() > 0; }));
+  plat::sync::Clock::Advance(9999);
+  EXPECT_FALSE(dev::PelxState().loaded);
+  plat::sync::Clock::Advance(1);  // ten seconds, not thirty
+  ASSERT_TRUE(Eventually([] { return dev::PelxState().started; }));
+  ui::Hwnd splash = ui::FindWindow(kSplashClass, "");
+  ASSERT_NE(splash, 0u);
+  EXPECT_EQ(ui::GetExStyle(splash) & ui::WS_EX_TOPMOST, ui::WS_EX_TOPMOST);
+  reg::DeleteTree(reg::kLocalMachine, "Software\\Ulbrek\\Pellix\\Debug");
   EXPECT_EQ(Close(), 0);
 }
 
