@@ -1,5 +1,8 @@
 // The settings pages: controls to PELX95.REG and the registry and back, the agent told to
 // refresh, and the Start/Stop button.
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <cstring>
 
 #include "guard/common/reg_import.h"
@@ -178,6 +181,34 @@ TEST_F(ConfigTest, ListFieldsAndASecondStart) {
   EXPECT_EQ(PelxcfgMain(ui::SW_SHOW), 0);
   EXPECT_EQ(ui::GetForegroundWindow(), State().mainWindow);
   Finish(dlg, kIdCancel);
+}
+
+}  // namespace
+}  // namespace pelxcfg::test
+
+namespace pelxcfg::test {
+namespace {
+
+// The agent program itself, started and stopped from the General page: it reports its start and
+// its end to the configuration window from its own process.
+TEST_F(ConfigTest, StartsAndStopsTheAgentProgram) {
+  WriteHost(HostFile("PELX95"), ReadHost(std::string(getenv("ULBREK_BIN")) + "/PELX95"));
+  ASSERT_EQ(chmod(HostFile("PELX95").c_str(), 0755), 0);
+  WriteHost(HostFile("PELX95.VXD"), "driver");
+  ui::Hwnd dlg = Start();
+  ui::Hwnd general = Page(0);
+  ui::Hwnd button = ui::GetDlgItem(general, kIdButton1);
+  EXPECT_EQ(ui::GetWindowText(button), "Start");
+  ASSERT_TRUE(au::Click(button));
+  EXPECT_TRUE(au::WaitUntil([&] { return ui::GetWindowText(button) == "Stop" && ui::IsWindowEnabled(button); }));
+  ui::Hwnd agent = State().agentWindow;
+  EXPECT_NE(agent, 0u);
+  EXPECT_EQ(agent, ui::FindWindow(kAgentClass, ""));
+  ASSERT_TRUE(au::Click(button));
+  EXPECT_TRUE(au::WaitUntil([&] { return ui::GetWindowText(button) == "Start" && ui::IsWindowEnabled(button); }));
+  EXPECT_EQ(State().agentWindow, 0u);
+  Finish(dlg, kIdCancel);
+  std::remove(HostFile("PELX95").c_str());
 }
 
 }  // namespace
