@@ -8,6 +8,8 @@
 #include "guard/common/reg_import.h"
 #include "guard/config/tests/fixture.h"
 #include "platform/core/bounded.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/shell.h"
 
 namespace pelxcfg::test {
 namespace {
@@ -209,6 +211,41 @@ TEST_F(ConfigTest, StartsAndStopsTheAgentProgram) {
   EXPECT_EQ(State().agentWindow, 0u);
   Finish(dlg, kIdCancel);
   std::remove(HostFile("PELX95").c_str());
+}
+
+}  // namespace
+}  // namespace pelxcfg::test
+
+namespace pelxcfg::test {
+namespace {
+
+std::string DrawnText(ui::Hwnd h) {
+  std::string all;
+  for (const ui::DrawOp& op : ui::DrawnOps(h))
+    if (op.kind == ui::DrawOp::kText) all += op.text + "\n";
+  return all;
+}
+
+TEST_F(ConfigTest, AboutShowsTheDatabaseAndHelpFollowsThePage) {
+  ui::Hwnd dlg = Start();
+  ASSERT_TRUE(State().haveDatabase);
+  ui::Hwnd about = ShowPage(dlg, 4);
+  ui::UpdateWindow(about);
+  std::string text = DrawnText(about);
+  EXPECT_NE(text.find("Virus variants: " + std::to_string(State().database.itemTotal) + "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Engine version: 2.40"), std::string::npos) << text;
+  // Help: a beep on the About page, the page's own topic elsewhere.
+  int beeps = Beeps();
+  ASSERT_TRUE(au::Click(dlg, kIdHelp));
+  EXPECT_TRUE(au::WaitUntil([&] { return Beeps() == beeps + 1; }));
+  ShowPage(dlg, 2);
+  size_t calls = ui::HelpCalls().size();
+  ASSERT_TRUE(au::Click(dlg, kIdHelp));
+  ASSERT_TRUE(au::WaitUntil([&] { return ui::HelpCalls().size() == calls + 1; }));
+  EXPECT_EQ(ui::HelpCalls().back().command, ui::HELP_CONTEXT);
+  EXPECT_EQ(ui::HelpCalls().back().data, 52u);
+  EXPECT_EQ(ui::HelpCalls().back().file, DosFile("PELX95.HLP"));
+  Finish(dlg, kIdCancel);
 }
 
 }  // namespace
