@@ -212,6 +212,9 @@ void CQtxntView::OnScanStart() {
     if (g_mainFrame) ui::Post(g_mainFrame->m_hWnd, ui::WM_COMMAND, kCmdExitProgram);
   }
   if (g_scheduledRun) RestoreAfterScheduledRun(*this);
+  // The progress dialog hid the option bar while it ran minimised.
+  if (g_additionalOptions.MinimizeWhileScanning && g_mainFrame && g_mainFrame->m_wndOptionBar.m_hWnd)
+    g_mainFrame->m_wndOptionBar.ShowWindow(ui::SW_SHOW);
 }
 
 }  // namespace qtx

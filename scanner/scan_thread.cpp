@@ -113,7 +113,8 @@ std::string PathTargetPattern(const char* pathText, bool singleFile) {
   std::string path = pathText ? pathText : "";
   if (!singleFile) path += (!path.empty() && path.back() == '\\') ? "*.*" : "\\*.*";
   // A drive-relative path ("C:DIR") starts at the root; a path without a drive stays as it is.
-  if (path.size() >= 2 && path[1] == ':' && (path.size() < 3 || path[2] != '\\')) path.insert(2, "\\");
+  if (path.size() >= 2 && path[1] == ':' && (path.size() < 3 || path[2] != '\\'))
+    path = path.substr(0, 2) + "\\" + path.substr(2);
   return path;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/tests/dos_fixtures.h"
 #include "platform/fs/file.h"
+#include "scanner/scan_thread.h"
 #include "scanner/scan_walk.h"
 #include "scanner/scanning_dlg.h"
 #include "scanner/tests/scan_test_support.h"
@@ -66,7 +67,9 @@ TEST_F(ScanCheck, FilterCountsByTheFirstExtensionFoundAnywhereInTheName) {
     EXPECT_EQ(std::string(name), upper);
     EXPECT_EQ(counters.filesFound.load(), 1);
     EXPECT_EQ(counters.filesScanned.load(), c.answer);
-    if (c.counter) EXPECT_EQ((counters.*c.counter).load(), 1);
+    if (c.counter) {
+      EXPECT_EQ((counters.*c.counter).load(), 1);
+    }
   }
   ScanCounters counters;
   char dotName[] = ".hidden.exe";
@@ -114,6 +117,30 @@ TEST_F(ScanCheck, CheckFileReportsVirusesAndFilesItCannotOpen) {
     }
   }
   plat::fs::SetFileLockedForTests(Host("C:\\T\\LOCKED.COM"), false);
+}
+
+TEST_F(ScanCheck, PatternTextsOfPathTargetsAndTheStatusLine) {
+  struct Case {
+    const char* path;
+    bool single;
+    const char* pattern;
+  };
+  const Case cases[] = {
+      {"C:\\DIR", false, "C:\\DIR\\*.*"},
+      {"C:\\DIR\\", false, "C:\\DIR\\*.*"},
+      {"D:\\", false, "D:\\*.*"},
+      {"C:DIR", false, "C:\\DIR\\*.*"},        // drive-relative: from the root
+      {"C:\\A\\FILE.COM", true, "C:\\A\\FILE.COM"},
+      {"DIR", false, "DIR\\*.*"},              // no drive: left as it is
+  };
+  for (const Case& c : cases) EXPECT_EQ(PathTargetPattern(c.path, c.single), c.pattern) << c.path;
+
+  EXPECT_EQ(WalkStatusText("C:\\*.*", "C:\\"), "C:\\");
+  EXPECT_EQ(WalkStatusText("c:\\games\\*.*", "c:\\games"), "C:\\GAMES");
+  EXPECT_EQ(WalkStatusText("C:\\FIRST\\SECOND\\THIRD\\FOURTH\\*.*", "C:\\FIRST\\SECOND\\THIRD\\FOURTH"),
+            "C:\\....\\FOURTH");
+  EXPECT_EQ(WalkStatusText("C:\\A\\B\\averyveryverylongdirectoryname\\*.*", "C:\\A\\B\\averyveryverylongdirectoryname"),
+            "C:\\....\\AVERYVERYVERYLONG...");
 }
 
 }  // namespace

@@ -1,0 +1,139 @@
+// The alarm thread: the ring drained in order, the dialogs and their answers returned with the
+// request tag, the once-a-day suppression, and the alarm log.
+#include "guard/agent/tests/agent_fixture.h"
+
+namespace pelx::test {
+namespace {
+
+guard::GuardSharedArea& Area() { return *Agent().link.area; }
+
+TEST_F(AgentTest, QuestionsAnsweredRemoveAndKeepCarryTheirTags) {
+  ASSERT_TRUE(StartGuarding());
+  uint32_t virusTag = Raise(guard::kAlarmVirusAsk, "C:\\DOCS\\V.DOC", "Concept");
+  ui::Hwnd dlg = Dialog(kAlarmDialogs[3]);
+  ASSERT_NE(dlg, 0u);
+  EXPECT_EQ(ui::GetWindowText(dlg), "Pellix v4.35");
+  EXPECT_EQ(au::ItemText(dlg, kIdAlarmFile), "C:\\DOCS\\V.DOC");
+  EXPECT_EQ(au::ItemText(dlg, kIdAlarmVirus), "Concept");
+  EXPECT_EQ(au::ItemText(dlg, kIdAlarmText),
+            "Pellix detected a macro virus but did not remove it because automatic cleaning has not been enabled.");
+  // Another record arrives while the question is on screen; the answer still names the question.
+  Raise(guard::kAlarmPasswordWarned, "C:\\DOCS\\P.DOC");
+  Answer(dlg, kIdAlarmRemove);
+  Answer(Dialog(kAlarmDialogs[9]), kIdAlarmClose);
+  uint32_t macroTag = Raise(guard::kAlarmMacrosAsk, "C:\\DOCS\\M.XLS", "");
+  ui::Hwnd macros = Dialog(kAlarmDialogs[7]);
+  ASSERT_NE(macros, 0u);
+  ASSERT_TRUE(au::PressKey(macros, ui::VK_ESCAPE));  // Escape keeps
+  ASSERT_TRUE(au::WaitGone(macros));
+  ASSERT_TRUE(Drained());
+  dev::PelxDriverState s = dev::PelxState();
+  ASSERT_EQ(s.replies.size(), 2u);
+  EXPECT_EQ(s.replies[0].answer, 301u);
+  EXPECT_EQ(s.replies[0].requestTag, virusTag);
+  EXPECT_EQ(s.replies[1].answer, 706u);
+  EXPECT_EQ(s.replies[1].requestTag, macroTag);
+  EXPECT_TRUE(s.waitingTags.empty());
+  // The outcomes are logged, the questions not; 301 keeps its virus name, 706 has " ".
+  std::string log = Log();
+  EXPECT_EQ(log.find("REPORT"), std::string::npos);
+  EXPECT_NE(log.find("File:   C:\\DOCS\\V.DOC\r\nVirus:  Concept\r\nAction: Virus removed (user asked)\r\n"),
+            std::string::npos) << log;
+  EXPECT_NE(log.find("File:   C:\\DOCS\\M.XLS\r\nAction: Uncertified macros not removed (user asked)\r\n"),
+            std::string::npos) << log;
+  EXPECT_STREQ(Area().ring[3].virusName, " ");  // the 706 record
+  EXPECT_EQ(Close(), 0);
+}
+
+TEST_F(AgentTest, RingWrapsAtTheEndAndCountsLostAlarms) {
+  ASSERT_TRUE(StartGuarding(0x01 | 0x20));  // viruses removed, and lost alarms
+  // 24 outcome records (no dialog) bring both indexes to 24.
+  for (int i = 0; i < 24; ++i) Raise(guard::kAlarmVirusRemovedOnRequest, "C:\\" + std::to_string(i) + ".DOC");
+  ASSERT_TRUE(Drained());
+  EXPECT_EQ(Area().readIndex, 24u);
+  Raise(guard::kAlarmMacrosRemovedOnRequest, "C:\\WRAP.DOC", "Ignored");
+  ASSERT_TRUE(Drained());
+  EXPECT_EQ(Area().writeIndex, 0u);
+  EXPECT_EQ(Area().readIndex, 0u);
+  EXPECT_STREQ(Area().ring[24].path, "C:\\WRAP.DOC");
+  EXPECT_STREQ(Area().ring[24].virusName, " ");  // 705 counts as 5
+  EXPECT_STREQ(Area().ring[23].virusName, "Concept");  // 301 counts as 1
+
+  // A dialog holds the thread; 23 more make 24 waiting, and the next one is lost.
+  Raise(guard::kAlarmVirusWriteDenied);
+  ui::Hwnd dlg = Dialog(kAlarmDialogs[2]);
+  ASSERT_NE(dlg, 0u);
+  for (int i = 0; i < 23; ++i) Raise(guard::kAlarmVirusRemovedOnRequest);
+  EXPECT_EQ(dev::RaisePelxAlarm({guard::kAlarmVirusRemovedOnRequest, "C:\\LOST.DOC", "X"}), dev::PelxRaise::kLost);
+  EXPECT_EQ(Area().lostAlarms, 1);
+  Answer(dlg, kIdAlarmClose);
+  ASSERT_TRUE(Drained());
+  ASSERT_TRUE(Eventually([] { return Area().lostAlarms == 0; }));
+  std::string log = Log();
+  EXPECT_NE(log.find("Number of lost alarms: 1\r\n"), std::string::npos);
+  EXPECT_EQ(log.find("LOST"), std::string::npos);
+  EXPECT_EQ(Close(), 0);
+}
+
+TEST_F(AgentTest, RemovedMessagesSuppressedForTheRestOfTheDay) {
+  ASSERT_TRUE(StartGuarding());
+  Raise(guard::kAlarmVirusRemoved);
+  ui::Hwnd dlg = Dialog(kAlarmDialogs[1]);
+  ASSERT_NE(dlg, 0u);
+  ASSERT_TRUE(au::Click(dlg, kIdAlarmDontShow));
+  Answer(dlg, kIdAlarmClose);
+  Raise(guard::kAlarmVirusRemoved, "C:\\SECOND.DOC");
+  Raise(guard::kAlarmMacrosRemoved, "C:\\THIRD.DOC");
+  ASSERT_TRUE(Drained());
+  EXPECT_EQ(DialogsShown(), 0u);
+  EXPECT_NE(Log().find("C:\\THIRD.DOC"), std::string::npos);  // still logged
+  // After midnight they show again; closing with the box clear ends the suppression.
+  plat::sync::Clock::Advance(5 * 3600 * 1000);
+  Raise(guard::kAlarmMacrosRemoved, "C:\\NEXTDAY.DOC");
+  dlg = Dialog(kAlarmDialogs[5]);
+  ASSERT_NE(dlg, 0u);
+  EXPECT_EQ(au::ItemText(dlg, kIdAlarmFile), "C:\\NEXTDAY.DOC");
+  Answer(dlg, kIdAlarmClose);
+  EXPECT_EQ(Agent().suppressionDate, 0u);
+  EXPECT_EQ(Close(), 0);
+}
+
+TEST_F(AgentTest, AlarmLogEntries) {
+  ASSERT_TRUE(StartGuarding(0x3F & ~0x04));  // without "Uncertified macros removed"
+  Raise(guard::kAlarmVirusRemovedOnRequest, "C:\\DOCS\\A.DOC", "Concept");
+  Raise(guard::kAlarmMacrosRemovedOnRequest, "C:\\DOCS\\B.DOC");  // category off
+  Raise(guard::kAlarmMacrosKeptOnRequest, "C:\\DOCS\\C.XLS");
+  Raise(0, "C:\\DOCS\\ZERO.DOC");   // no category
+  Raise(15, "C:\\DOCS\\FIFTEEN.DOC");
+  ASSERT_TRUE(Drained());
+  Raise(guard::kAlarmInternalDenied, std::string("C:\\") + std::string(250, 'L'));
+  Answer(Dialog(kAlarmDialogs[14]), kIdAlarmClose);
+  ASSERT_TRUE(Drained());
+  const std::string stars(70, '*');
+  const std::string time = "Time:   Fri Dec 18 19:04:05 2026\r\n";
+  EXPECT_EQ(Log(), time + "File:   C:\\DOCS\\A.DOC\r\nVirus:  Concept\r\nAction: Virus removed (user asked)\r\n" +
+                       stars + "\r\n" + time + "File:   C:\\DOCS\\C.XLS\r\n" +
+                       "Action: Uncertified macros not removed (user asked)\r\n" + stars + "\r\n" + time +
+                       "File:   C:\\" + std::string(250, 'L') + "\r\n" +
+                       "Action, File not scanned due to internal error (access denied)\r\n");
+
+  // A log that cannot be written counts the alarm as lost; the lost entry waits for a file.
+  SetString(kPellixKey, "Alarm log file", "");
+  ui::Send(Agent().mainWindow, WM_PELLIX_UPDATE);
+  Raise(guard::kAlarmVirusRemovedOnRequest);
+  ASSERT_TRUE(Drained());
+  ASSERT_TRUE(Eventually([] { return Area().lostAlarms == 1; }));
+  SetString(kPellixKey, "Alarm log file", plat::proc::ProgramFolder() + "\\ALARMS.LOG");
+  ui::Send(Agent().mainWindow, WM_PELLIX_UPDATE);
+  Raise(guard::kAlarmVirusKeptOnRequest, "C:\\DOCS\\D.DOC");
+  ASSERT_TRUE(Drained());
+  ASSERT_TRUE(Eventually([] { return Area().lostAlarms == 0; }));
+  std::string log = Log();
+  const std::string last = "Number of lost alarms: 1\r\n";
+  ASSERT_GT(log.size(), last.size());
+  EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
+  EXPECT_EQ(Close(), 0);
+}
+
+}  // namespace
+}  // namespace pelx::test

@@ -1,0 +1,14 @@
+// pelxcfg: the configuration program of the macro-virus guard.
+#include "guard/config/pages.h"
+#include "platform/proc/program_main.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+int ConfigMain(const char*) {
+  return pelxcfg::PelxcfgMain(plat::proc::StartShowCommand().value_or(plat::ui::SW_SHOW));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return plat::proc::ProgramMain(argc, argv, &ConfigMain); }

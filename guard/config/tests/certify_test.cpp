@@ -1,0 +1,203 @@
+// The Certified Macros page: the certificate file listed, a Word document's macros certified with
+// the known virus macro marked from the test database, comments, saving, and the control words
+// around the document reading.
+#include <cstring>
+#include <memory>
+
+#include "guard/config/cert_file.h"
+#include "guard/common/guard_records.h"
+#include "guard/config/tests/fixture.h"
+#include "platform/core/crc32.h"
+#include "platform/devices/device.h"
+#include "platform/devices/pelx_device.h"
+#include "platform/fs/file.h"
+#include "platform/fs/path.h"
+#include "platform/ui/shell.h"
+#include "tools/docgen/docgen.h"
+
+namespace pelxcfg::test {
+namespace {
+
+namespace fs = plat::fs;
+namespace dev = plat::devices;
+
+// The test database names this WordBasic text as the macro of its virus.
+const docgen::WordBasicMacro kViral{"AutoOpen", "MsgBox ULBREK-TEST-MACRO", 0x5A, 1};
+const docgen::WordBasicMacro kHarmless{"Harmless", "Sub MAIN\r\nBeep\r\nEnd Sub\r\n", 0, 2};
+const docgen::WordBasicMacro kNameless{"", "Sub MAIN\r\nEnd Sub\r\n", 0x11, 3};
+
+std::string CrcText(const docgen::WordBasicMacro& m) {
+  char s[16];
+  snprintf(s, sizeof s, "%08X", plat::core::Crc32(m.text.data(), m.text.size()));
+  return s;
+}
+std::string LengthText(const docgen::WordBasicMacro& m) { return std::to_string(m.text.size()); }
+
+std::string WriteDocument() {
+  docgen::WordBasicLayout layout;
+  docgen::Bytes doc = docgen::BuildCompound(docgen::Word6Document({kViral, kHarmless, kNameless}, {}, &layout).entries);
+  std::string host = HostFile("MACROS.DOC");
+  WriteHost(host, std::string(doc.begin(), doc.end()));
+  // The real reader of compound files agrees that this is a Word document.
+  std::string cmd = "/usr/bin/python3 -c \"import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); "
+                    "print(o.exists('WordDocument'))\" '" + host + "'";
+  FILE* p = popen(cmd.c_str(), "r");
+  char out[32] = {};
+  if (p) {
+    fgets(out, sizeof out, p);
+    pclose(p);
+  }
+  EXPECT_STREQ(out, "True\n");
+  return DosFile("MACROS.DOC");
+}
+
+void WriteCertified(const docgen::WordBasicMacro& m, const char* comment) {
+  std::vector<uint8_t> b(sizeof(CertFileHeader) + sizeof(CertRecord));
+  CertFileHeader h{kCertMagic, 0, kCertFormat, 1};
+  CertRecord r{};
+  std::strcpy(r.name, m.name.c_str());
+  r.kind = 2;
+  r.crc = plat::core::Crc32(m.text.data(), m.text.size());
+  r.length = static_cast<uint32_t>(m.text.size());
+  std::strcpy(r.comment, comment);
+  std::memcpy(b.data(), &h, sizeof h);
+  std::memcpy(b.data() + sizeof h, &r, sizeof r);
+  fs::FileHandle f = fs::OpenFile(DosFile("QTXMACRO.CRT"), fs::kAccessWrite, fs::kShareNone, fs::Disposition::kCreateAlways);
+  ASSERT_EQ(WriteCertFile(f, b.data(), static_cast<uint32_t>(b.size())), 0);
+  fs::CloseFile(f);
+}
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// Add..., the document chosen in the open dialog; returns the "Certify Macros" dialog.
+ui::Hwnd OpenCertify(ui::Hwnd page, const std::string& document) {
+  EXPECT_TRUE(au::Click(page, kIdButton1));
+  au::WindowQuery fq;
+  fq.templateId = ui::kFileDialogId;
+  fq.modal = true;
+  ui::Hwnd fd = au::WaitForWindow(fq);
+  EXPECT_TRUE(fd);
+  EXPECT_TRUE(au::SetText(ui::GetDlgItem(fd, ui::kFileNameId), document));
+  EXPECT_TRUE(au::Click(fd, ui::IDOK));
+  au::WindowQuery cq;
+  cq.templateId = kIddCertify;
+  cq.modal = true;
+  ui::Hwnd dlg = au::WaitForWindow(cq);
+  EXPECT_TRUE(dlg && au::WaitIdle(ui::GetWindowThread(dlg)));
+  return dlg;
+}
+
+void CertifyRow(ui::Hwnd certify, int row) {
+  ui::Hwnd list = ui::GetDlgItem(certify, kIdList);
+  ASSERT_TRUE(au::Select(list, row));
+  ASSERT_TRUE(au::WaitUntil([&] { return au::Enabled(ui::GetDlgItem(certify, kIdButton1)); }));
+  ASSERT_TRUE(au::Click(certify, kIdButton1));
+  EXPECT_TRUE(au::WaitGone(certify));
+}
+
+void RunCertify(ConfigTest& t, bool driverLoaded) {
+  // The simulated guard driver, loaded as the agent loads it: by opening its file.
+  dev::RegisterPelxDevice();
+  WriteHost(HostFile("PELX95.VXD"), "driver");
+  dev::DeviceHandle agentLink = dev::kInvalidDevice;
+  if (driverLoaded) {
+    agentLink = dev::OpenDevice("\\\\.\\" + DosFile("PELX95.VXD"), 0x04000000);
+    ASSERT_NE(agentLink, dev::kInvalidDevice);
+  }
+  dev::ClearRequestLog();
+  std::string document = WriteDocument();
+  WriteCertified(kHarmless, "pre");
+  ui::Hwnd dlg = t.Start();
+  ui::Hwnd page = t.ShowPage(dlg, 1);
+  ui::Hwnd certList = ui::GetDlgItem(page, kIdList);
+  EXPECT_EQ(au::Columns(certList), (std::vector<std::string>{"Name", "Type", "CRC32", "Length", "Comment"}));
+  EXPECT_EQ(au::Rows(certList), (Rows{{"Harmless", "WB", CrcText(kHarmless), LengthText(kHarmless), "pre"}}));
+
+  ui::Hwnd certify = OpenCertify(page, document);
+  EXPECT_EQ(ui::GetWindowText(certify), "Certify Macros [" + document + "]");
+  ui::Hwnd docList = ui::GetDlgItem(certify, kIdList);
+  EXPECT_EQ(au::Columns(docList)[4], "Status");
+  EXPECT_EQ(au::Rows(docList), (Rows{{"AutoOpen", "WB", CrcText(kViral), LengthText(kViral), "Viral"},
+                                     {"Harmless", "WB", CrcText(kHarmless), LengthText(kHarmless), "Certified"},
+                                     {"<unknown>", "WB", CrcText(kNameless), LengthText(kNameless), ""}}));
+  // A viral row is never certified.
+  CertifyRow(certify, 0);
+  EXPECT_EQ(au::Rows(certList).size(), 1u);
+
+  certify = OpenCertify(page, document);
+  CertifyRow(certify, 2);
+  Rows want{{"Harmless", "WB", CrcText(kHarmless), LengthText(kHarmless), "pre"},
+            {"<unknown>", "WB", CrcText(kNameless), LengthText(kNameless), ""}};
+  EXPECT_EQ(au::Rows(certList), want);
+  EXPECT_EQ(ReadString(kOpenFileNameKey, "strFile", std::vector<char>(300).data(), 300), true);
+
+  // A comment on the new row.
+  ASSERT_TRUE(au::Select(certList, 1));
+  ASSERT_TRUE(au::WaitUntil([&] { return au::Enabled(ui::GetDlgItem(page, kIdComment)); }));
+  ASSERT_TRUE(au::Click(page, kIdComment));
+  au::WindowQuery q;
+  q.templateId = kIddComment;
+  q.modal = true;
+  ui::Hwnd comment = au::WaitForWindow(q);
+  ASSERT_TRUE(comment);
+  EXPECT_EQ(ui::GetWindowText(comment), "Comment [<unknown>]");
+  au::SetText(ui::GetDlgItem(comment, kIdEdit), "checked by hand");
+  ASSERT_TRUE(au::Click(comment, ui::IDOK));
+  EXPECT_TRUE(au::WaitGone(comment));
+  want[1][4] = "checked by hand";
+  EXPECT_EQ(au::Rows(certList), want);
+  t.Finish(dlg, kIdOk);
+
+  // The saved file holds the list.
+  std::string bytes = ReadHost(HostFile("QTXMACRO.CRT"));
+  ASSERT_EQ(bytes.size(), 16u + 2 * 76u);
+  std::vector<uint8_t> buf(bytes.size());
+  uint32_t length = static_cast<uint32_t>(buf.size());
+  fs::FileHandle f = fs::OpenFile(DosFile("QTXMACRO.CRT"), fs::kAccessRead, fs::kShareRead, fs::Disposition::kOpenExisting);
+  ASSERT_EQ(ReadCertFile(f, buf.data(), &length), 0);
+  fs::CloseFile(f);
+  CertRecord r;
+  std::memcpy(&r, buf.data() + 16 + 76, sizeof r);
+  EXPECT_STREQ(r.name, "<unknown>");
+  EXPECT_EQ(r.kind, 2u);
+  EXPECT_EQ(r.crc, plat::core::Crc32(kNameless.text.data(), kNameless.text.size()));
+  EXPECT_EQ(r.length, kNameless.text.size());
+  EXPECT_STREQ(r.comment, "checked by hand");
+
+  // The control words bracket each document reading, only when the driver is loaded.
+  std::vector<uint32_t> words;
+  for (const dev::LoggedRequest& l : dev::RequestLog()) {
+    EXPECT_EQ(l.code, guard::kIoctlPelxControl);
+    EXPECT_EQ(l.outSize, 0u);
+    uint32_t w = 0;
+    if (l.input.size() == 4) std::memcpy(&w, l.input.data(), 4);
+    words.push_back(w);
+  }
+  using guard::kPelxControlBeginRead;
+  using guard::kPelxControlEndRead;
+  const std::vector<uint32_t> bracket{kPelxControlBeginRead, kPelxControlEndRead, kPelxControlBeginRead,
+                                      kPelxControlEndRead};
+  EXPECT_EQ(words, driverLoaded ? bracket : std::vector<uint32_t>{});
+  if (agentLink != dev::kInvalidDevice) dev::CloseDevice(agentLink);
+  EXPECT_EQ(dev::OpenDeviceCount(), 0);
+}
+
+TEST_F(ConfigTest, CertifiesDocumentMacrosWithDriverLoaded) { RunCertify(*this, true); }
+TEST_F(ConfigTest, CertifiesDocumentMacrosWithoutDriver) { RunCertify(*this, false); }
+
+TEST_F(ConfigTest, DamagedCertificateFileStartsEmptyAndBeeps) {
+  WriteCertified(kHarmless, "x");
+  std::string bytes = ReadHost(HostFile("QTXMACRO.CRT"));
+  bytes[40] ^= 0x20;
+  WriteHost(HostFile("QTXMACRO.CRT"), bytes);
+  ui::Hwnd dlg = Start();
+  EXPECT_EQ(Beeps(), 1);
+  ui::Hwnd page = ShowPage(dlg, 1);
+  EXPECT_TRUE(au::Rows(ui::GetDlgItem(page, kIdList)).empty());
+  Finish(dlg, kIdOk);
+  // OK replaces it with the (empty) list.
+  EXPECT_EQ(ReadHost(HostFile("QTXMACRO.CRT")).size(), 16u);
+}
+
+}  // namespace
+}  // namespace pelxcfg::test
