@@ -2,6 +2,7 @@
 // PELX95's process-wide state: one agent runs at a time, its main thread and its alarm thread
 // share these values (see the notes at each).
 #include <atomic>
+#include <mutex>
 #include <cstdint>
 
 #include "guard/common/guard_records.h"
@@ -36,7 +37,10 @@ struct AgentState {
   bool noLogo = false;
   bool linked = false;
   DeviceLink link;
-  uint8_t* ipxBuffer = nullptr;     // null while IPX alerts are off
+  // Null while IPX alerts are off. The main thread frees it while the alarm thread may still
+  // run, so both hold ipxLock around it.
+  std::mutex ipxLock;
+  uint8_t* ipxBuffer = nullptr;
   uint32_t ipxBufferSize = 0;
   // Written by the settings refresh, read by the alarm thread.
   std::atomic<uint32_t> logOptions{0};
@@ -45,6 +49,9 @@ struct AgentState {
   uint32_t splashLifetimeMs = 1000;
   // Alarm thread only: while today is not after it, the "removed" dialogs stay hidden.
   uint32_t suppressionDate = 0;
+  // The alarm dialog on screen: closing the agent ends it first, so that the alarm thread can end.
+  std::atomic<plat::ui::Hwnd> alarmDialog{0};
+  std::atomic<plat::ui::ThreadId> alarmUiThread{0};
 };
 
 AgentState& Agent();

@@ -76,12 +76,14 @@ void StartIpxAlerts() {
     ipxclient::IpxAlertExit();
     return;
   }
+  std::lock_guard<std::mutex> l(a.ipxLock);
   a.ipxBuffer = buffer;
   a.ipxBufferSize = size;
 }
 
 void StopIpxAlerts() {
   AgentState& a = Agent();
+  std::lock_guard<std::mutex> l(a.ipxLock);
   if (!a.ipxBuffer) return;
   delete[] a.ipxBuffer;
   a.ipxBuffer = nullptr;
@@ -144,6 +146,11 @@ ui::Lresult AgentWndProc(ui::Hwnd hwnd, uint32_t msg, ui::Wparam wp, ui::Lparam 
         if (ui::Hwnd splash = CreateSplash(3000)) ui::UpdateWindow(splash);
       }
       return 0;
+    case ui::WM_CLOSE:
+      // An alarm dialog would keep the alarm thread from ending: it closes as if by Escape.
+      a.link.stopAlarms = true;
+      if (ui::Hwnd dlg = a.alarmDialog) ui::EndDialog(dlg, ui::IDCANCEL);
+      return ui::DefWindowProc(hwnd, msg, wp, lp);
     case ui::WM_DESTROY: {
       char help[kPathSize];
       plat::core::CopyBounded(help, sizeof help, a.programDir);

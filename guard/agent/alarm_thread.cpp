@@ -95,16 +95,22 @@ std::string TimeLine() {
 void SendAlerts(const AlarmRecord& r) {
   AgentState& a = Agent();
   uint32_t group = r.code % 100;
+  std::unique_lock<std::mutex> ipx(a.ipxLock);
   if (a.ipxBuffer && group <= guard::kLastVirusCodeGroup) {
     uint32_t now = static_cast<uint32_t>(plat::sync::Clock::NowMs() / 1000);
     ipxclient::IpxAlertSend(a.ipxBufferSize, a.ipxBuffer, now, static_cast<uint32_t>(strlen(r.virusName)), r.virusName, 0,
                             kObjectFile, static_cast<uint32_t>(strlen(r.path)), r.path);
   }
+  ipx.unlock();
   if (!guard::IsQuestionAlarm(r.code)) VTR_IpSend(r.virusName, r.path, 8, 0, static_cast<int32_t>(group));
 }
 
 intptr_t ShowAlarmDialog(const AlarmRecord& r) {
-  return ui::DialogBox(0, kAlarmDialogs[r.code], Agent().mainWindow, &AlarmDlgProc, reinterpret_cast<ui::Lparam>(&r));
+  AgentState& a = Agent();
+  if (a.link.stopAlarms) return ui::IDCANCEL;
+  intptr_t result = ui::DialogBox(0, kAlarmDialogs[r.code], a.mainWindow, &AlarmDlgProc, reinterpret_cast<ui::Lparam>(&r));
+  a.alarmDialog = 0;
+  return result;
 }
 
 void Reply(uint32_t answer, uint32_t tag) {
@@ -156,6 +162,7 @@ uint32_t GetTodayNumber() {
 
 uint32_t AlarmThreadProc() {
   DeviceLink& l = Agent().link;
+  Agent().alarmUiThread = ui::CurrentThread();
   for (;;) {
     uint32_t w = plat::sync::Wait(l.event);
     if (l.stopAlarms || w == plat::sync::kWaitFailed) return 0;
@@ -208,6 +215,8 @@ intptr_t AlarmDlgProc(ui::Hwnd dlg, uint32_t msg, ui::Wparam wp, ui::Lparam lp) 
       ui::SetDlgItemText(dlg, kIdAlarmVirus, g_dialogRecord->virusName);
       ui::SetForegroundWindow(dlg);
       ui::MessageBeep(0);
+      a.alarmDialog = dlg;
+      if (a.link.stopAlarms) ui::EndDialog(dlg, ui::IDCANCEL);  // the agent is closing
       return 1;
     case ui::WM_COMMAND: {
       int id = static_cast<int>(wp & 0xFFFF);

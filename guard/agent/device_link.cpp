@@ -83,6 +83,8 @@ void StopGuardDevice() {
   if (l.alarmThread) {
     l.stopAlarms = true;
     plat::sync::SetEvent(l.event);
+    // A dialog destroyed with the main window leaves its modal loop waiting: wake it.
+    if (plat::ui::ThreadId t = Agent().alarmUiThread) plat::ui::PostThreadMessage(t, plat::ui::WM_NULL);
     plat::sync::Wait(l.alarmThread);
     plat::sync::Close(l.alarmThread);
     l.alarmThread = 0;

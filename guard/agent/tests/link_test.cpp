@@ -80,6 +80,9 @@ TEST_F(AgentTest, LinksInOrderKeepsValuesInStepAndUnlinksOnClose) {
 
 TEST_F(AgentTest, ClosedByWmCloseUnloadsTheDriver) {
   ASSERT_TRUE(StartGuarding());
+  // Even with an alarm dialog on screen.
+  Raise(guard::kAlarmVirusWriteDenied);
+  ASSERT_NE(Dialog(kAlarmDialogs[2]), 0u);
   dev::ClearRequestLog();
   EXPECT_EQ(Close(), 0);
   std::vector<dev::LoggedRequest> log = dev::RequestLog();
