@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <mutex>
 
 #include "engine/engine_records.h"
 #include "platform/core/bounded.h"
@@ -35,77 +33,15 @@ constexpr const char* kCantOpenFile = "Can't open this file, hexdump not possibl
 constexpr const char* kTitleMaster = "Display Master Boot Sector";
 constexpr const char* kTitleSystem = "Display System Boot Sector";
 
-// ---- the vertical scroll bar control: a range and a position, moved by its owner ----
-constexpr uint32_t SBM_SETPOS = 0x00E0;
-constexpr uint32_t SBM_GETPOS = 0x00E1;
-constexpr uint32_t SBM_SETRANGE = 0x00E2;
-constexpr uint32_t SBM_GETRANGE = 0x00E3;
-constexpr int SB_LINEUP = 0;
-constexpr int SB_LINEDOWN = 1;
-constexpr int SB_PAGEUP = 2;
-constexpr int SB_PAGEDOWN = 3;
-constexpr int SB_THUMBPOSITION = 4;
-constexpr const char* kScrollBarClass = "ScrollBar";
-
-struct ScrollState {
-  int min = 0, max = 0, pos = 0;
-};
-struct ScrollBars {
-  std::mutex mu;
-  std::map<ui::Hwnd, ScrollState> state;
-};
-ScrollBars& Bars() {
-  static ScrollBars* b = new ScrollBars;
-  return *b;
-}
-
-Lresult ScrollBarProc(ui::Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
-  ScrollBars& b = Bars();
-  switch (msg) {
-    case SBM_SETPOS: {
-      std::lock_guard<std::mutex> lk(b.mu);
-      ScrollState& s = b.state[h];
-      int old = s.pos;
-      s.pos = std::max(s.min, std::min(s.max, static_cast<int>(wp)));
-      return old;
-    }
-    case SBM_GETPOS: {
-      std::lock_guard<std::mutex> lk(b.mu);
-      return b.state[h].pos;
-    }
-    case SBM_SETRANGE: {
-      std::lock_guard<std::mutex> lk(b.mu);
-      ScrollState& s = b.state[h];
-      s.min = static_cast<int>(wp);
-      s.max = std::max(s.min, static_cast<int>(lp));
-      s.pos = std::max(s.min, std::min(s.max, s.pos));
-      return 1;
-    }
-    case SBM_GETRANGE: {
-      std::lock_guard<std::mutex> lk(b.mu);
-      const ScrollState& s = b.state[h];
-      if (wp) *reinterpret_cast<int*>(wp) = s.min;
-      if (lp) *reinterpret_cast<int*>(lp) = s.max;
-      return 1;
-    }
-    case ui::WM_NCDESTROY: {
-      std::lock_guard<std::mutex> lk(b.mu);
-      b.state.erase(h);
-      break;
-    }
-    default:
-      break;
-  }
-  return ui::DefWindowProc(h, msg, wp, lp);
-}
-
-void EnsureScrollBarClass() {
-  ui::WindowClass c;
-  if (ui::GetClassInfo(kScrollBarClass, &c)) return;
-  c.name = kScrollBarClass;
-  c.proc = ScrollBarProc;
-  ui::RegisterClass(c);
-}
+// The page scroll bar is the window system's own.
+using ui::SB_LINEDOWN;
+using ui::SB_LINEUP;
+using ui::SB_PAGEDOWN;
+using ui::SB_PAGEUP;
+using ui::SB_THUMBPOSITION;
+using ui::SBM_GETPOS;
+using ui::SBM_SETPOS;
+using ui::SBM_SETRANGE;
 
 // ---- the source ----
 // Length of a file, or -1 when it does not open.
@@ -173,7 +109,7 @@ BEGIN_MESSAGE_MAP(CHexDisplayDlg, CDialog)
   ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-CHexDisplayDlg::CHexDisplayDlg(plat::fw::CWnd* parent) : CDialog(kIddHexDisplay, parent) { EnsureScrollBarClass(); }
+CHexDisplayDlg::CHexDisplayDlg(plat::fw::CWnd* parent) : CDialog(kIddHexDisplay, parent) {}
 
 CHexDisplayDlg::~CHexDisplayDlg() {
   if (m_font) ui::DeleteObject(m_font);

@@ -41,7 +41,7 @@ DialogTemplate HexDisplay() {
   t.items.push_back(DialogItem{kIdcHexFrame, ui::kStaticClass, "", 6, 6, 318, 150, ui::SS_LEFT | ui::WS_DISABLED, 0});
   for (int i = 0; i < kHexLines; ++i)
     t.items.push_back(Label(kIdcHexFirstLine + i, "", 10, 10 + 9 * i, 306, 9));
-  t.items.push_back(DialogItem{kIdcHexScrollBar, "ScrollBar", "", 326, 6, 10, 150, 0, 0});
+  t.items.push_back(DialogItem{kIdcHexScrollBar, ui::kScrollBarClass, "", 326, 6, 10, 150, ui::SBS_VERT, 0});
   t.items.push_back(Button(kIdcMasterBootSector, "Master Boot Sector", 8, 162, 90, 10,
                            ui::BS_AUTORADIOBUTTON | ui::WS_GROUP | ui::WS_TABSTOP));
   t.items.push_back(Button(kIdcSystemBootSector, "System Boot Sector:", 8, 176, 90, 10, ui::BS_AUTORADIOBUTTON));

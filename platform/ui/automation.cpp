@@ -257,6 +257,12 @@ ProgressInfo Progress(Hwnd bar) {
   return s ? ProgressInfo{s->min, s->max, s->pos} : ProgressInfo{};
 }
 
+ProgressInfo ScrollBar(Hwnd bar) {
+  auto lk = Lock();
+  auto* s = StateOf<ScrollBarState>(bar);
+  return s ? ProgressInfo{s->min, s->max, s->pos} : ProgressInfo{};
+}
+
 std::vector<std::vector<std::string>> Rows(Hwnd lv) {
   auto lk = Lock();
   std::vector<std::vector<std::string>> out;
@@ -343,6 +349,9 @@ bool Select(Hwnd ctl, int index) { return Act(ctl, kActSelect, index); }
 bool SelectTree(Hwnd tv, TreeItem item) { return Act(tv, kActSelectTree, static_cast<Lparam>(item)); }
 bool ExpandTree(Hwnd tv, TreeItem item) { return Act(tv, kActExpandTree, static_cast<Lparam>(item)); }
 bool ClickColumn(Hwnd lv, int column) { return Act(lv, kActColumn, column); }
+bool Scroll(Hwnd bar, int code, int pos) {
+  return Act(bar, kActScroll, static_cast<Lparam>(MakeLong(static_cast<uint16_t>(code), static_cast<uint16_t>(pos))));
+}
 bool PressKey(Hwnd h, uint32_t vk) {
   if (!IsWindow(h) || !Enabled(h)) return false;
   if (!Post(h, WM_KEYDOWN, vk, 0)) return false;
@@ -431,6 +440,13 @@ Lresult RunAutomationAction(Hwnd h, Wparam action, Lparam arg) {
       return TreeExpandByUser(h, static_cast<TreeItem>(arg));
     case kActColumn:
       return ListViewColumnClick(h, static_cast<int>(arg));
+    case kActScroll: {
+      Hwnd parent = GetParent(h);
+      if (!parent) return 0;
+      uint32_t msg = (GetStyle(h) & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+      Send(parent, msg, static_cast<Wparam>(arg), static_cast<Lparam>(h));
+      return 1;
+    }
     case kActCommand: {
       // A menu command: the menu is prepared as on opening it, and a grey item does nothing.
       uint32_t id = static_cast<uint32_t>(arg);

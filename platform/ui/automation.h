@@ -59,6 +59,7 @@ struct ProgressInfo {
   int min = 0, max = 0, pos = 0;
 };
 ProgressInfo Progress(Hwnd bar);
+ProgressInfo ScrollBar(Hwnd bar);  // range and position of a scroll bar
 // List view rows: each the item text followed by its sub-items.
 std::vector<std::vector<std::string>> Rows(Hwnd listView);
 std::vector<std::string> Columns(Hwnd listView);
@@ -81,6 +82,8 @@ bool Select(Hwnd ctl, int index);  // as a user's click: list box, combo box, ta
 bool SelectTree(Hwnd treeView, TreeItem item);
 bool ExpandTree(Hwnd treeView, TreeItem item);
 bool ClickColumn(Hwnd listView, int column);
+// The user scrolling with a scroll bar: an SB_* code (and the thumb's position) to its parent.
+bool Scroll(Hwnd scrollBar, int code, int pos = 0);
 bool PressKey(Hwnd h, uint32_t vk);  // WM_KEYDOWN and WM_KEYUP to the window
 bool PickMenu(Hwnd window, int command);  // a menu or tool-bar command
 // The user's highlight resting on a menu item (WM_MENUSELECT); command 0: the menu closed.

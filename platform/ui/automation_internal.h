@@ -20,6 +20,7 @@ enum AutomationAction : uint32_t {
   kActMenuSelect,
   kActMenuSelectPopup,
   kActHover,
+  kActScroll,
 };
 
 Lresult RunAutomationAction(Hwnd h, Wparam action, Lparam arg);

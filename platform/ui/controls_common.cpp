@@ -124,6 +124,7 @@ void RegisterControlClasses() {
     add(kListViewClass, ListViewProc);
     add(kToolBarClass, ToolBarProc);
     add(kStatusBarClass, StatusBarProc);
+    add(kScrollBarClass, ScrollBarProc);
   });
 }
 

@@ -20,6 +20,7 @@ Lresult TreeViewProc(Hwnd, uint32_t, Wparam, Lparam);
 Lresult ListViewProc(Hwnd, uint32_t, Wparam, Lparam);
 Lresult ToolBarProc(Hwnd, uint32_t, Wparam, Lparam);
 Lresult StatusBarProc(Hwnd, uint32_t, Wparam, Lparam);
+Lresult ScrollBarProc(Hwnd, uint32_t, Wparam, Lparam);
 
 struct ButtonState : ControlState {
   int check = BST_UNCHECKED;
@@ -61,6 +62,10 @@ struct ComboState : StringList {
 
 struct ProgressState : ControlState {
   int min = 0, max = 100, pos = 0, step = 10;
+};
+
+struct ScrollBarState : ControlState {
+  int min = 0, max = 100, pos = 0;
 };
 
 struct TabState : ControlState {

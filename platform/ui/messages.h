@@ -328,6 +328,26 @@ constexpr uint32_t PBM_DELTAPOS = WM_USER + 3;
 constexpr uint32_t PBM_SETSTEP = WM_USER + 4;
 constexpr uint32_t PBM_STEPIT = WM_USER + 5;
 
+// Scroll bars: the bar keeps a range and a position; the user's scrolling reaches the parent as
+// WM_VSCROLL/WM_HSCROLL (code in the low word, the thumb's position in the high word, the bar
+// as lParam) and the parent moves the position.
+constexpr uint32_t SBS_HORZ = 0x0000;
+constexpr uint32_t SBS_VERT = 0x0001;
+constexpr uint32_t SBM_SETPOS = 0x00E0;
+constexpr uint32_t SBM_GETPOS = 0x00E1;
+constexpr uint32_t SBM_SETRANGE = 0x00E2;
+constexpr uint32_t SBM_GETRANGE = 0x00E3;
+constexpr uint32_t SBM_SETRANGEREDRAW = 0x00E6;
+constexpr int SB_LINEUP = 0;
+constexpr int SB_LINEDOWN = 1;
+constexpr int SB_PAGEUP = 2;
+constexpr int SB_PAGEDOWN = 3;
+constexpr int SB_THUMBPOSITION = 4;
+constexpr int SB_THUMBTRACK = 5;
+constexpr int SB_TOP = 6;
+constexpr int SB_BOTTOM = 7;
+constexpr int SB_ENDSCROLL = 8;
+
 // ---- common notifications ----
 constexpr int NM_CLICK = -2;
 constexpr int NM_DBLCLK = -3;

@@ -97,6 +97,7 @@ inline constexpr const char* kTreeViewClass = "SysTreeView32";
 inline constexpr const char* kListViewClass = "SysListView32";
 inline constexpr const char* kToolBarClass = "ToolbarWindow32";
 inline constexpr const char* kStatusBarClass = "msctls_statusbar32";
+inline constexpr const char* kScrollBarClass = "ScrollBar";
 inline constexpr const char* kDialogClass = "#32770";
 
 // ---- windows ----

@@ -13,6 +13,7 @@
 #include <FL/fl_draw.H>
 #include <FL/Fl_Progress.H>
 #include <FL/Fl_Round_Button.H>
+#include <FL/Fl_Scrollbar.H>
 #include <FL/Fl_Tooltip.H>
 
 #include <unistd.h>
@@ -236,7 +237,8 @@ class Fltk : public Backend {
     for (Hwnd c : controls) {
       s += "|" + std::to_string(c) + ":" + GetWindowText(c) + ":" + std::to_string(GetStyle(c)) + ":" +
            std::to_string(at::CheckState(c)) + ":" + std::to_string(at::Selection(c)) + ":" +
-           std::to_string(at::Progress(c).pos);
+           std::to_string(at::Progress(c).pos) + ":" + std::to_string(at::ScrollBar(c).pos) + "/" +
+           std::to_string(at::ScrollBar(c).max);
       for (auto& i : at::Items(c)) s += "," + i;
       for (auto& r : at::Rows(c)) s += ";" + (r.empty() ? std::string() : r[0]);
       for (auto& l : at::Tree(c)) s += "/" + l.text;
@@ -367,6 +369,13 @@ class Fltk : public Backend {
     if (auto* b = dynamic_cast<Fl_Hold_Browser*>(w)) at::Select(h, b->value() - 1);
     if (auto* c = dynamic_cast<Fl_Choice*>(w)) at::Select(h, c->value());
   }
+  // A move of one is a line; anything else (a page, a drag) lands where the thumb now is.
+  static void Scrolled(Fl_Widget* w, void* data) {
+    Hwnd h = static_cast<Hwnd>(reinterpret_cast<uintptr_t>(data));
+    int v = static_cast<Fl_Scrollbar*>(w)->value(), pos = at::ScrollBar(h).pos;
+    if (v == pos) return;
+    at::Scroll(h, v == pos + 1 ? SB_LINEDOWN : v == pos - 1 ? SB_LINEUP : SB_THUMBPOSITION, v);
+  }
   static void Typed(Fl_Widget* w, void* data) {
     at::SetText(static_cast<Hwnd>(reinterpret_cast<uintptr_t>(data)), static_cast<Fl_Input*>(w)->value());
   }
@@ -459,6 +468,16 @@ class Fltk : public Backend {
       auto* b = new Fl_Box(FL_UP_FRAME, x, y, w, h, Keep(s, Label(tabs)));
       b->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
       widget = b;
+    } else if (Is(cls, kScrollBarClass)) {
+      auto* sb = new Fl_Scrollbar(x, y, w, h);
+      sb->type((style & SBS_VERT) ? FL_VERTICAL : FL_HORIZONTAL);
+      at::ProgressInfo si = at::ScrollBar(c);
+      sb->value(si.pos, 1, si.min, si.max - si.min + 1);
+      sb->linesize(1);
+      sb->callback(Scrolled, data);
+      // Only once the user lets go: the position comes back from the parent and rebuilds the bar.
+      sb->when(FL_WHEN_RELEASE);
+      widget = sb;
     } else if (Is(cls, kToolBarClass)) {
       new fltk::ToolStrip(c, x, y, w, h, &s.labels);
       return;

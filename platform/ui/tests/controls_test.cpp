@@ -28,6 +28,9 @@ class ControlsTest : public UiTest {
     if (msg == WM_DRAWITEM) {
       auto* di = reinterpret_cast<DrawItem*>(lp);
       log_.push_back("draw " + std::to_string(di->itemAction) + " " + std::to_string(di->itemState));
+    } else if (msg == WM_VSCROLL || msg == WM_HSCROLL) {
+      log_.push_back(std::string(msg == WM_VSCROLL ? "v" : "h") + "scroll " + std::to_string(LoWord(wp)) + " " +
+                     std::to_string(HiWord(wp)) + (static_cast<Hwnd>(lp) == GetDlgItem(h, 9) ? " bar" : ""));
     } else if (msg == WM_COMMAND) {
       log_.push_back("command " + std::to_string(LoWord(wp)) + " " + std::to_string(HiWord(wp)));
     } else if (msg == WM_NOTIFY) {
@@ -46,7 +49,7 @@ class ControlsTest : public UiTest {
 // Messages every window takes (painting, texts) reach the default handling of each control.
 TEST_F(ControlsTest, EveryControlTakesGeneralMessages) {
   for (const char* cls : {kButtonClass, kStaticClass, kEditClass, kListBoxClass, kComboBoxClass, kProgressClass, kTabClass,
-                          kTreeViewClass, kListViewClass, kToolBarClass, kStatusBarClass}) {
+                          kTreeViewClass, kListViewClass, kToolBarClass, kStatusBarClass, kScrollBarClass}) {
     Hwnd c = Make(cls, 0, "text");
     ASSERT_NE(c, 0u) << cls;
     InvalidateRect(c);
@@ -191,6 +194,46 @@ TEST_F(ControlsTest, ProgressBarRangeAndStep) {
   EXPECT_EQ(automation::Progress(p).pos, 10);  // past the end it starts over
   EXPECT_EQ(Send(p, PBM_SETPOS, 99), 10);
   EXPECT_EQ(automation::Progress(p).pos, 50);
+}
+
+// A scroll bar keeps its position inside its range; the user's scrolling only tells the parent
+// (vertical or horizontal by the bar's style), which moves the bar itself.
+TEST_F(ControlsTest, ScrollBarRangePositionAndUserScrolling) {
+  Hwnd v = Make(kScrollBarClass, SBS_VERT, "", 9);
+  EXPECT_EQ(Send(v, SBM_SETRANGE, 0, 5), 0);
+  EXPECT_EQ(Send(v, SBM_SETPOS, 9), 0);
+  EXPECT_EQ(Send(v, SBM_GETPOS), 5);  // held at the end of the range
+  Send(v, SBM_SETRANGE, 2, 3);
+  EXPECT_EQ(automation::ScrollBar(v).pos, 3);
+  int lo = -1, hi = -1;
+  Send(v, SBM_GETRANGE, reinterpret_cast<Wparam>(&lo), reinterpret_cast<Lparam>(&hi));
+  EXPECT_EQ(lo, 2);
+  EXPECT_EQ(hi, 3);
+  EXPECT_EQ(Send(v, SBM_SETPOS, -4), 3);
+  EXPECT_EQ(Send(v, SBM_GETPOS), 2);
+  Hwnd hz = Make(kScrollBarClass, SBS_HORZ, "", 10);
+  log_.clear();
+  struct Case {
+    Hwnd bar;
+    int code, pos;
+    std::string heard;
+  } cases[] = {
+      {v, SB_LINEDOWN, 0, "vscroll 1 0 bar"},     {v, SB_LINEUP, 0, "vscroll 0 0 bar"},
+      {v, SB_PAGEDOWN, 0, "vscroll 3 0 bar"},     {v, SB_PAGEUP, 0, "vscroll 2 0 bar"},
+      {v, SB_THUMBTRACK, 3, "vscroll 5 3 bar"},   {v, SB_THUMBPOSITION, 3, "vscroll 4 3 bar"},
+      {hz, SB_LINEDOWN, 0, "hscroll 1 0"},
+  };
+  std::vector<std::string> want;
+  for (const Case& c : cases) {
+    EXPECT_TRUE(automation::Scroll(c.bar, c.code, c.pos));
+    want.push_back(c.heard);
+  }
+  Msg m;
+  while (PeekMessage(&m)) DispatchMessage(m);
+  EXPECT_EQ(log_, want);
+  EXPECT_EQ(Send(v, SBM_GETPOS), 2);  // the parent here moved nothing
+  EnableWindow(v, false);
+  EXPECT_FALSE(automation::Scroll(v, SB_LINEDOWN));
 }
 
 TEST_F(ControlsTest, TreeViewInsertOrderAndDeleteNotifications) {
