@@ -13,6 +13,7 @@
 #include "platform/fs/file.h"
 #include "platform/fs/path.h"
 #include "platform/ui/shell.h"
+#include "tools/defbuild/defbuild.h"
 #include "tools/docgen/docgen.h"
 
 namespace pelxcfg::test {
@@ -197,6 +198,46 @@ TEST_F(ConfigTest, DamagedCertificateFileStartsEmptyAndBeeps) {
   Finish(dlg, kIdOk);
   // OK replaces it with the (empty) list.
   EXPECT_EQ(ReadHost(HostFile("QTXMACRO.CRT")).size(), 16u);
+}
+
+}  // namespace
+}  // namespace pelxcfg::test
+
+namespace pelxcfg::test {
+namespace {
+
+// One of the built-in exemptions: 13 bytes whose CRC-32 is 0x234DB12A (the last four bytes
+// chosen to give it).
+const docgen::WordBasicMacro kExempt{"Exempted", std::string("Beep 1\r\nX)\x08\xFB;", 13), 0x21, 4};
+
+TEST_F(ConfigTest, ExemptMacroListedByTheDatabaseIsNotViral) {
+  ASSERT_EQ(plat::core::Crc32(kExempt.text.data(), kExempt.text.size()), 0x234DB12Au);
+  // A database that names both macros; the shipped one comes back afterwards.
+  std::string source = "macro-prefix 2 WM.\nmacro-virus Pair\n  kind 2\n  minimum 1\n  " +
+                       docgen::MacroLine(plat::core::Crc32(kViral.text.data(), kViral.text.size()),
+                                         static_cast<uint32_t>(kViral.text.size())) +
+                       "\n  " + docgen::MacroLine(0x234DB12A, 13) + "\n";
+  defbuild::Output out;
+  std::string error;
+  ASSERT_TRUE(defbuild::BuildFromText(source, ".", &out, &error)) << error;
+  std::string shipped = ReadHost(HostFile("QTXMACRO.DEF"));
+  WriteHost(HostFile("QTXMACRO.DEF"), std::string(out.macroDb.begin(), out.macroDb.end()));
+  docgen::WordBasicLayout layout;
+  docgen::Bytes doc = docgen::BuildCompound(docgen::Word6Document({kViral, kExempt}, {}, &layout).entries);
+  WriteHost(HostFile("EXEMPT.DOC"), std::string(doc.begin(), doc.end()));
+
+  ui::Hwnd dlg = Start();
+  ui::Hwnd page = ShowPage(dlg, 1);
+  ui::Hwnd certify = OpenCertify(page, DosFile("EXEMPT.DOC"));
+  EXPECT_EQ(au::Rows(ui::GetDlgItem(certify, kIdList)),
+            (Rows{{"AutoOpen", "WB", CrcText(kViral), LengthText(kViral), "Viral"},
+                  {"Exempted", "WB", "234DB12A", "13", ""}}));
+  CertifyRow(certify, 1);
+  EXPECT_EQ(au::Rows(ui::GetDlgItem(page, kIdList)), (Rows{{"Exempted", "WB", "234DB12A", "13", ""}}));
+  Finish(dlg, kIdCancel);
+  WriteHost(HostFile("QTXMACRO.DEF"), shipped);
+  // Cancel left the certificate file alone.
+  EXPECT_EQ(ReadHost(HostFile("QTXMACRO.CRT")), "<missing>");
 }
 
 }  // namespace

@@ -60,16 +60,19 @@ std::string StringValue(const char* key, const char* name) {
 
 void Enter(ConfigTest& t, ui::Hwnd dlg, const Settings& s) {
   ui::Hwnd general = t.ShowPage(dlg, 0);
-  if ((ui::IsDlgButtonChecked(general, kIdAutostart) == 1) != s.autostart) au::Click(general, kIdAutostart);
-  if ((ui::IsDlgButtonChecked(general, kIdTaskbarIcon) == 1) != s.icon) au::Click(general, kIdTaskbarIcon);
+  // A box is clicked until it shows what the case wants (each click lands before the next look).
+  auto setBox = [](ui::Hwnd page, int id, bool want) {
+    if ((ui::IsDlgButtonChecked(page, id) == 1) != want) au::Click(page, id);
+    EXPECT_TRUE(au::WaitUntil([&] { return (ui::IsDlgButtonChecked(page, id) == 1) == want; })) << id;
+  };
+  setBox(general, kIdAutostart, s.autostart);
+  setBox(general, kIdTaskbarIcon, s.icon);
   ui::Hwnd behavior = t.ShowPage(dlg, 2);
   au::Click(behavior, kIdVirusAsk + s.virus);
   au::Click(behavior, kIdMacroNothing + s.uncertified);
   au::Click(behavior, kIdUnscannableWarn + s.unscannable);
   ui::Hwnd logging = t.ShowPage(dlg, 3);
-  for (int i = 0; i < 6; ++i)
-    if ((ui::IsDlgButtonChecked(logging, kIdLogFirst + i) == 1) != (((s.logBits >> i) & 1) != 0))
-      au::Click(logging, kIdLogFirst + i);
+  for (int i = 0; i < 6; ++i) setBox(logging, kIdLogFirst + i, ((s.logBits >> i) & 1) != 0);
   au::SetText(ui::GetDlgItem(logging, kIdEdit), s.logFile);
   au::WaitIdle(ui::GetWindowThread(dlg));
 }
