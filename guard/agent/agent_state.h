@@ -42,8 +42,9 @@ struct AgentState {
   std::mutex ipxLock;
   uint8_t* ipxBuffer = nullptr;
   uint32_t ipxBufferSize = 0;
-  // Written by the settings refresh, read by the alarm thread.
+  // Written by the settings refresh, read by the alarm thread (the file name under logLock).
   std::atomic<uint32_t> logOptions{0};
+  std::mutex logLock;
   char logFile[kPathSize + 1] = {};
   bool trayShown = false;
   uint32_t splashLifetimeMs = 1000;

@@ -56,7 +56,10 @@ void RefreshSettings() {
   uint32_t type = 0, size = kPathSize;
   if (!key || reg::QueryValue(key, "Alarm log file", &type, file, &size) != reg::kOk) file[0] = '\0';
   file[kPathSize] = '\0';
-  plat::core::CopyBounded(a.logFile, sizeof a.logFile, file);
+  {
+    std::lock_guard<std::mutex> l(a.logLock);
+    plat::core::CopyBounded(a.logFile, sizeof a.logFile, file);
+  }
   if (ReadDword(key, "Show Taskbar Icon", 0)) ShowTrayIcon();
   else HideTrayIcon();
   if (key) reg::CloseKey(key);

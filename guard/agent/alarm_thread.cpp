@@ -185,7 +185,10 @@ void WriteAlarmLog(const AlarmRecord* record) {
   uint32_t category = record ? CategoryOf(record->code) : kLostCategory;
   if (!category || !(a.logOptions & category)) return;
   char path[kPathSize + 1];
-  plat::core::CopyBounded(path, sizeof path, a.logFile);
+  {
+    std::lock_guard<std::mutex> l(a.logLock);
+    plat::core::CopyBounded(path, sizeof path, a.logFile);
+  }
   plat::fs::FileHandle f = plat::fs::OpenFile(path, plat::fs::kAccessWrite, plat::fs::kShareRead,
                                               plat::fs::Disposition::kOpenAlways);
   if (f == plat::fs::kInvalidFile) {

@@ -1,5 +1,7 @@
 // The alarm thread: the ring drained in order, the dialogs and their answers returned with the
 // request tag, the once-a-day suppression, and the alarm log.
+#include <atomic>
+
 #include "guard/agent/tests/agent_fixture.h"
 
 namespace pelx::test {
@@ -133,6 +135,56 @@ TEST_F(AgentTest, AlarmLogEntries) {
   ASSERT_GT(log.size(), last.size());
   EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
   EXPECT_EQ(Close(), 0);
+}
+
+}  // namespace
+}  // namespace pelx::test
+
+namespace pelx::test {
+namespace {
+
+// The configuration program's window, which hears of the agent's link and of its end.
+std::vector<ui::Wparam> g_configUpdates;
+ui::Lresult ConfigProc(ui::Hwnd h, uint32_t msg, ui::Wparam wp, ui::Lparam lp) {
+  if (msg == WM_PELLIX_UPDATE) g_configUpdates.push_back(wp);
+  if (msg == ui::WM_DESTROY) ui::PostQuitMessage(0);
+  return ui::DefWindowProc(h, msg, wp, lp);
+}
+
+TEST_F(AgentTest, NothingLoggedWithoutOptionsAndTheConfigProgramHearsOfTheLink) {
+  ui::WindowClass cls;
+  cls.name = kConfigClass;
+  cls.proc = &ConfigProc;
+  ASSERT_TRUE(ui::RegisterClass(cls));
+  g_configUpdates.clear();
+  // On a thread of its own with a message loop, as the configuration program runs.
+  std::atomic<ui::Hwnd> config{0};
+  std::thread configThread([&] {
+    config = ui::CreateWindow({kConfigClass, "Pellix configuration", ui::WS_POPUP});
+    ui::RunMessageLoop();
+  });
+  ASSERT_TRUE(Eventually([&] { return config != 0; }));
+
+  ASSERT_TRUE(StartGuarding(0));
+  for (uint32_t code : {301u, 302u, 705u, 706u}) Raise(code);
+  Raise(guard::kAlarmVirusWriteDenied);
+  Answer(Dialog(kAlarmDialogs[2]), kIdAlarmClose);
+  ASSERT_TRUE(Drained());
+  // Make one lost alarm: the count is never reset while its bit is clear.
+  Area().lostAlarms = 1;
+  Raise(guard::kAlarmVirusRemovedOnRequest);
+  ASSERT_TRUE(Drained());
+  EXPECT_EQ(Area().lostAlarms, 1);
+  ui::Hwnd main = Agent().mainWindow;
+  EXPECT_EQ(Close(), 0);
+  EXPECT_EQ(ReadHostFile(log_), "");
+  EXPECT_EQ(access(log_.c_str(), F_OK), -1);
+  ASSERT_EQ(g_configUpdates.size(), 2u);
+  EXPECT_EQ(g_configUpdates[0], main);
+  EXPECT_EQ(g_configUpdates[1], 0u);
+  ui::Post(config, ui::WM_CLOSE);
+  configThread.join();
+  ui::UnregisterClass(kConfigClass);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "platform/ui/fltk/drawn_window.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_BMP_Image.H>
 #include <FL/fl_draw.H>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <unistd.h>
@@ -60,7 +62,13 @@ void DrawnWindow::draw() {
         fl_draw(op.text.c_str(), ox, oy + fl_height() - fl_descent());
         break;
       case DrawOp::kBitmap:
-        if (Fl_BMP_Image* image = Image(op.text)) image->draw(ox, oy, ow, oh, op.source.x, op.source.y);
+        if (Fl_BMP_Image* image = Image(op.text)) {
+          image->draw(ox, oy, ow, oh, op.source.x, op.source.y);
+        } else {
+          // An image that is not beside the program: a plain face, sunken for the "down" look.
+          bool down = op.text.find("down") != std::string::npos;
+          fl_draw_box(down ? FL_DOWN_BOX : FL_UP_BOX, ox, oy, ow, oh, FL_BACKGROUND_COLOR);
+        }
         break;
       default:
         break;
@@ -69,11 +77,31 @@ void DrawnWindow::draw() {
   fl_pop_clip();
 }
 
+int DrawnWindow::handle(int event) {
+  if (!user_data()) return Fl_Widget::handle(event);
+  // Clickable when it stands for an owner-drawn button.
+  if (event == FL_PUSH) return 1;
+  if (event == FL_RELEASE) {
+    if (Fl::event_inside(this)) do_callback();
+    return 1;
+  }
+  return Fl_Widget::handle(event);
+}
+
 std::string DrawingSignature(Hwnd h) {
+  // Every op counts: a redraw may only swap one bitmap for another at the same place.
+  uint64_t hash = 1469598103934665603ull;
+  auto mix = [&hash](const void* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) hash = (hash ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
+  };
   std::vector<DrawOp> ops = DrawnOps(h);
-  std::string s = "|drawn" + std::to_string(ops.size());
-  if (!ops.empty()) s += ":" + std::to_string(ops.back().rect.left) + "," + std::to_string(ops.back().color);
-  return s;
+  for (const DrawOp& op : ops) {
+    int v[] = {op.kind, op.rect.left, op.rect.top, op.rect.right, op.rect.bottom, op.source.x, op.source.y};
+    mix(v, sizeof v);
+    mix(&op.color, sizeof op.color);
+    mix(op.text.data(), op.text.size());
+  }
+  return "|drawn" + std::to_string(ops.size()) + ":" + std::to_string(hash);
 }
 
 }  // namespace plat::ui::detail::fltk

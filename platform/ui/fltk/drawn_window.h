@@ -1,7 +1,8 @@
 #pragma once
-// A window without controls shows what its program drew into it: the recorded drawing replayed
-// (fills, frames, lines, texts, and bitmaps from the image files beside the program). FLTK
-// thread only.
+// What a program drew into a window (a window without controls, an owner-drawn button, the
+// surface of a dialog or view under its controls): the recorded drawing replayed (fills, frames,
+// lines, texts, and bitmaps from the image files beside the program). With a callback it takes
+// clicks. FLTK thread only.
 #include <FL/Fl_Widget.H>
 
 #include <string>
@@ -15,6 +16,7 @@ class DrawnWindow : public Fl_Widget {
  public:
   DrawnWindow(int x, int y, int w, int h, std::vector<DrawOp> ops);
   void draw() override;
+  int handle(int event) override;
 
  private:
   std::vector<DrawOp> ops_;

@@ -227,7 +227,8 @@ class Fltk : public Backend {
   // The model's state of a top-level window and its controls, as one text: a change of it
   // means the widgets must be rebuilt.
   static std::string Signature(Hwnd top, const std::vector<Hwnd>& controls) {
-    std::string s = GetClassName(top) + "|" + GetWindowText(top) + "|" + std::to_string(GetStyle(top));
+    std::string s = GetClassName(top) + "|" + GetWindowText(top) + "|" + std::to_string(GetStyle(top)) +
+                    (IsIconic(top) ? "|iconic" : "");
     if (Menu bar = GetMenu(top)) {
       s += "|menu" + std::to_string(bar);
       for (int i = 0; i < GetMenuItemCount(bar); ++i) s += ":" + GetMenuString(bar, static_cast<uint32_t>(i), MF_BYPOSITION);
@@ -248,17 +249,28 @@ class Fltk : public Backend {
     return s;
   }
 
-  // Every control under a window, child dialogs' controls included, with its offset.
+  // Every control under a window, child dialogs' controls included, with its offset. Child
+  // dialogs may also sit inside a control (the pages of a tab control); they come after it, so
+  // they are drawn over it.
   static void Collect(Hwnd h, int dx, int dy, std::vector<std::pair<Hwnd, Point>>* out) {
     for (Hwnd c : Children(h)) {
       Rect r = GetWindowRect(c);
-      if (Is(GetClassName(c), kDialogClass) || Is(GetClassName(c), "AfxFrameOrView")) {
-        if (IsWindowVisible(c)) Collect(c, dx + r.left, dy + r.top, out);
+      if (!IsWindowVisible(c)) continue;
+      // A dialog or view comes first (its own drawing, under its controls), then what it holds.
+      out->push_back({c, Point{dx, dy}});
+      if (IsContainer(c)) {
+        Collect(c, dx + r.left, dy + r.top, out);
         continue;
       }
-      out->push_back({c, Point{dx, dy}});
+      for (Hwnd page : Children(c)) {
+        if (!IsContainer(page) || !IsWindowVisible(page)) continue;
+        Rect pr = GetWindowRect(page);
+        out->push_back({page, Point{dx + r.left, dy + r.top}});
+        Collect(page, dx + r.left + pr.left, dy + r.top + pr.top, out);
+      }
     }
   }
+  static bool IsContainer(Hwnd c) { return Is(GetClassName(c), kDialogClass) || Is(GetClassName(c), "AfxFrameOrView"); }
 
   void Drop(Hwnd top) {
     auto it = shown_.find(top);
@@ -282,8 +294,12 @@ class Fltk : public Backend {
     std::vector<Hwnd> hs;
     for (auto& c : controls) hs.push_back(c.first);
     std::string sig = Signature(top, hs);
-    // A window without controls shows its drawing.
-    if (hs.empty()) sig += fltk::DrawingSignature(top);
+    // What the window, its dialogs and views and its owner-drawn buttons drew.
+    sig += fltk::DrawingSignature(top);
+    for (Hwnd c : hs) {
+      if (IsContainer(c) || (Is(GetClassName(c), kButtonClass) && (GetStyle(c) & BS_TYPEMASK) == BS_OWNERDRAW))
+        sig += fltk::DrawingSignature(c);
+    }
     Shown& s = shown_[top];
     if (s.window && s.signature == sig) {
       for (auto& [sb, box] : s.status) {
@@ -321,8 +337,9 @@ class Fltk : public Backend {
     s.labels.clear();
     s.status.clear();
     if (menuHeight) new fltk::MenuBar(top, w);
+    std::vector<DrawOp> topOps = DrawnOps(top);
+    if (controls.empty() || !topOps.empty()) new fltk::DrawnWindow(0, menuHeight, w, h - menuHeight, std::move(topOps));
     for (auto& [c, off] : controls) Build(s, c, Point{off.x, off.y + menuHeight});
-    if (controls.empty()) new fltk::DrawnWindow(0, menuHeight, w, h - menuHeight, DrawnOps(top));
     s.window->end();
     if (GetStyle(top) & WS_DISABLED) {
       s.window->deactivate();
@@ -330,6 +347,11 @@ class Fltk : public Backend {
       s.window->activate();
     }
     s.signature = sig;
+    // A minimised window starts and stays as an icon until the program restores it.
+    if (IsIconic(top)) {
+      s.window->iconize();
+      return;
+    }
     s.window->show();
     s.window->redraw();
   }
@@ -358,9 +380,19 @@ class Fltk : public Backend {
     void* data = reinterpret_cast<void*>(static_cast<uintptr_t>(c));
     const char* text = Keep(s, Label(GetWindowText(c)));
     Fl_Widget* widget = nullptr;
+    if (IsContainer(c)) {
+      // Only what the dialog or view drew itself; its controls come after it.
+      std::vector<DrawOp> ops = DrawnOps(c);
+      if (!ops.empty()) new fltk::DrawnWindow(x, y, w, h, std::move(ops));
+      return;
+    }
     if (Is(cls, kButtonClass)) {
       uint32_t kind = style & BS_TYPEMASK;
-      if (kind == BS_GROUPBOX) {
+      std::vector<DrawOp> ops = kind == BS_OWNERDRAW ? DrawnOps(c) : std::vector<DrawOp>();
+      if (!ops.empty()) {
+        // The button as its owner drew it last (the latest drawing lies on top).
+        widget = new fltk::DrawnWindow(x, y, w, h, std::move(ops));
+      } else if (kind == BS_GROUPBOX) {
         auto* b = new Fl_Box(FL_ENGRAVED_FRAME, x, y + 6, w, h - 6, text);
         b->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
         widget = b;

@@ -229,6 +229,31 @@ TEST_F(ModelTest, UnownedDialogGetsLastActivePopupOfMainWindow) {
   DestroyWindow(frame);
 }
 
+// A dialog that minimises itself while it starts stays minimised once its modal loop shows it;
+// restoring it afterwards clears the state.
+std::atomic<bool> g_iconicInLoop{false}, g_iconicAfterRestore{true};
+intptr_t MinimisingProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
+  if (msg == WM_INITDIALOG) {
+    ShowWindow(h, SW_SHOWMINIMIZED);
+    Post(h, WM_APP);
+    return 1;
+  }
+  if (msg == WM_APP) {
+    g_iconicInLoop = IsIconic(h) && IsWindowVisible(h);
+    ShowWindow(h, SW_RESTORE);
+    g_iconicAfterRestore = IsIconic(h);
+    EndDialog(h, IDOK);
+    return 1;
+  }
+  return EndingProc(h, msg, wp, lp);
+}
+
+TEST_F(ModelTest, ModalStartKeepsASelfMinimisedDialogMinimised) {
+  EXPECT_EQ(DialogBoxIndirect(SimpleDialog(7, "Minimised"), 0, 0, MinimisingProc), IDOK);
+  EXPECT_TRUE(g_iconicInLoop);
+  EXPECT_FALSE(g_iconicAfterRestore);
+}
+
 // Destroying a window destroys its children and owned windows; WM_DESTROY comes parent first,
 // WM_NCDESTROY children first.
 std::vector<std::pair<Hwnd, uint32_t>> g_destroyLog;
