@@ -99,7 +99,7 @@ class CMemCheckDlg : public plat::fw::CDialog {
   // Only the check's end closes it: Esc must not lose its verdict.
   void OnCancel() override {}
   DECLARE_MESSAGE_MAP()
-  int m_started = 0;
+  int m_started = 0;  // 0 not yet, 1 checking, 2 checked
   plat::fw::CProgressCtrl m_progress;
 };
 

@@ -106,8 +106,11 @@ void CMemCheckDlg::OnTimer(uintptr_t) {
   if (m_started == 0) {
     m_started = 1;
     g_memCheckResult = CheckDosMemory(0);
+    m_started = 2;
     return;
   }
+  // A tick inside the check's own message boxes must not end the dialog before its verdict.
+  if (m_started == 1) return;
   KillTimer(kMemCheckTimerId);
   g_memCheckWindow = 0;
   m_progress.Detach();

@@ -108,6 +108,8 @@ class RunProgressDlg : public CScanningDlg {
 void RunScan(ScanThreadParams& params, CScanningDlg& dialog) {
   if (!params.startEvent) params.startEvent = g_scanStartEvent;
   if (!params.startEvent) params.startEvent = g_scanStartEvent = plat::sync::NewEvent(plat::sync::EventReset::kAuto, false);
+  // A signal left by the last run's stop answer must not start this worker before its dialog.
+  plat::sync::ResetEvent(params.startEvent);
   params.dialog = &dialog;
   dialog.m_params = &params;
   std::atomic<bool> finished{false};

@@ -136,7 +136,9 @@ int ScanDirectory(const char* patternText, int recurse, ScanReport& report, Scan
   bool subdirectories = false;
   do {
     if (dialog.m_counters.stopRequest) {
-      plat::sync::Wait(params.startEvent);
+      // Wait for the answer only while the question is open: a Yes given before the worker's
+      // first wait took the event's signal must not leave the walk waiting for another.
+      if (dialog.m_counters.stopQuestionOpen) plat::sync::Wait(params.startEvent);
       if (dialog.m_counters.stopRequest) {
         plat::fs::FindClose(search);
         return 1;

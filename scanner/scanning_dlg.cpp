@@ -202,9 +202,11 @@ void CScanningDlg::OnOK() {
     plat::sync::Handle start = m_params ? m_params->startEvent : g_scanStartEvent;
     // Reset first: a signal left from an earlier No must not let the worker past the question.
     if (start) plat::sync::ResetEvent(start);
+    m_counters.stopQuestionOpen = 1;
     m_counters.stopRequest = 1;
     int answer = MessageBox(ScanString(kIdsAbortQuestion), {}, ui::MB_YESNO | ui::MB_ICONQUESTION);
     if (answer != ui::IDYES) m_counters.stopRequest = 0;
+    m_counters.stopQuestionOpen = 0;
     if (start) plat::sync::SetEvent(start);
     return;
   }

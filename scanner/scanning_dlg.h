@@ -69,6 +69,7 @@ struct ScanCounters {
   std::atomic<int32_t> xlFiles{0};
   std::atomic<int32_t> walkResult{3};  // 3 while the scan runs
   std::atomic<int32_t> stopRequest{0};
+  std::atomic<int32_t> stopQuestionOpen{0};  // the stop question is being asked
   std::atomic<int32_t> percentageFlag{0};
   double totalUsedBytes = 0;  // set before the worker starts
   double bytesDone = 0;       // the timer's

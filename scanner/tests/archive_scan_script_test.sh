@@ -24,4 +24,10 @@ rc=$?
 grep -qx '\*\*\* E:\\PACKED.ZIP : TEST.COM -> AV-Test-File' "$work/out" || { cat "$work/out" >&2; fail "no report line naming the member"; }
 grep -q 'successfully decompressed and scanned:\.ZIP$' "$work/out" || fail "the summary does not list .ZIP"
 [ -z "$(ls -A "$work/scan" | grep -v '^packed.zip$')" ] || fail "something was left beside the archive"
+
+# Without the user's settings the scan looks into archives all the same.
+ULBREK_SCAN_PROGRAM="$program" "$script" "$work/scan" >"$work/out" 2>"$work/err"
+rc=$?
+[ $rc -eq 1 ] || { cat "$work/out" "$work/err" >&2; fail "plain scan: exit status $rc, not 1"; }
+grep -qx '\*\*\* E:\\PACKED.ZIP : TEST.COM -> AV-Test-File' "$work/out" || { cat "$work/out" >&2; fail "plain scan: no line naming the member"; }
 echo "archive scan script: ok"

@@ -62,8 +62,10 @@ void Enter(ConfigTest& t, ui::Hwnd dlg, const Settings& s) {
   ui::Hwnd general = t.ShowPage(dlg, 0);
   // A box is clicked until it shows what the case wants (each click lands before the next look).
   auto setBox = [](ui::Hwnd page, int id, bool want) {
-    if ((ui::IsDlgButtonChecked(page, id) == 1) != want) au::Click(page, id);
-    EXPECT_TRUE(au::WaitUntil([&] { return (ui::IsDlgButtonChecked(page, id) == 1) == want; })) << id;
+    // The model is read directly: the test thread sends nothing to the program's thread.
+    auto checked = [&] { return au::CheckState(ui::GetDlgItem(page, id)) == 1; };
+    if (checked() != want) au::Click(page, id);
+    EXPECT_TRUE(au::WaitUntil([&] { return checked() == want; })) << id;
   };
   setBox(general, kIdAutostart, s.autostart);
   setBox(general, kIdTaskbarIcon, s.icon);
