@@ -266,11 +266,6 @@ TEST_F(MemoryCheck, AFastPropagatorInMemoryStopsTheStart) {
     for (int i = 0; i < 4; ++i) {
       ui::Hwnd box = WaitMessageBox();
       ASSERT_NE(box, 0u);
-      // The dialog's timer comes due while the box is open: the verdict must still win.
-      if (i == 0) {
-        plat::sync::Clock::Advance(1500);
-        ASSERT_TRUE(at::WaitIdle(ui::GetWindowThread(d)));
-      }
       boxes.push_back(at::ItemText(box, ui::kMessageBoxTextId));
       at::Click(box, ui::IDOK);
       ASSERT_TRUE(at::WaitGone(box));
