@@ -9,29 +9,14 @@
 #include <vector>
 
 #include "platform/registry/registry.h"
+#include "platform/registry/tests/hive_files.h"
 #include "platform/root/root.h"
 
 namespace reg = plat::registry;
+using registry_tests::ReadFile;
+using registry_tests::ReplaceFile;
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::string text;
-  if (FILE* f = fopen(path.c_str(), "rb")) {
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    fclose(f);
-  }
-  return text;
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  FILE* f = fopen(path.c_str(), "wb");
-  ASSERT_TRUE(f) << path;
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
-}
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -105,8 +90,8 @@ TEST_F(DamagedHive, IsKeptBesideItselfByteForByteAndTheUserIsToldOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    WriteFile(hive_, c.bytes);
-    WriteFile(hive_ + ".damaged", "an earlier one");
+    ReplaceFile(hive_, c.bytes);
+    ReplaceFile(hive_ + ".damaged", "an earlier one");
     UseHive();
     UseHive();
     ASSERT_EQ(g_told.size(), 1u);
@@ -134,9 +119,9 @@ TEST_F(DamagedHive, WhatIsNotAFileIsMovedAsideAndNeverOpenedForWaiting) {
 
 TEST_F(DamagedHive, ThatCannotBeMovedIsLeftAloneAndTheRunGoesOnInMemory) {
   const std::string bytes = Utf16(kUserHive);
-  WriteFile(hive_, bytes);
-  WriteFile(hive_ + ".damaged", "taken");
-  for (int n = 2; n <= 100; ++n) WriteFile(hive_ + ".damaged-" + std::to_string(n), "taken");
+  ReplaceFile(hive_, bytes);
+  ReplaceFile(hive_ + ".damaged", "taken");
+  for (int n = 2; n <= 100; ++n) ReplaceFile(hive_ + ".damaged-" + std::to_string(n), "taken");
   UseHive();
   UseHive();
   ASSERT_EQ(g_told.size(), 1u);
@@ -156,7 +141,7 @@ TEST_F(DamagedHive, LinesNotUnderstoodAreWrittenBackAsTheyStood) {
       "\"Blob\"=hex:01,xy",
       "garbage line",
   };
-  WriteFile(hive_, "REGEDIT4\n\n" + kept[0] + "\n" + kept[1] + "\n" + kept[2] + "\n" + kept[3] + "\n\n" + kept[4] +
+  ReplaceFile(hive_, "REGEDIT4\n\n" + kept[0] + "\n" + kept[1] + "\n" + kept[2] + "\n" + kept[3] + "\n\n" + kept[4] +
                        "\n\n[HKEY_CURRENT_USER\\SOFTWARE\\ULBREK\\QTX]\n\"ScanOptNBool\"=\"0111010011\"\n" + kept[5] +
                        "\n" + kept[6] + "\n" + kept[7] + "\n\n");
   reg::Key k = 0;
