@@ -213,10 +213,7 @@ TEST_F(AppTest, ARefusedAlertRegistrationIsTriedAgainAndThenReported) {
     plat::devices::UmxAlert alert;
     alert.lines[0] = "File infection attempt";
     ASSERT_TRUE(plat::devices::RaiseUmxAlert(alert));
-    au::WindowQuery q;
-    q.templateId = kIddVirusWarning;
-    q.modal = true;
-    ui::Hwnd warning = au::WaitForWindow(q);
+    ui::Hwnd warning = VirusWarning();
     ASSERT_NE(warning, 0u);
     EXPECT_EQ(au::ItemText(warning, kIdWarningFirstLine), "File infection attempt");
     ASSERT_TRUE(au::Click(warning, ui::IDOK));
