@@ -125,15 +125,20 @@ class Listing {
   std::string NewAlias(const std::string& hostName) {
     AliasParts parts = AliasBase(hostName);
     if (!parts.stem.empty()) {
-      unsigned& next = nextNumber_[parts.stem + "." + parts.ext];
-      for (unsigned n = std::max(next, 1u); n <= kMaxAlias; ++n) {
-        std::string alias = AliasName(parts, n);
-        if (Free(alias)) {
-          next = n + 1;
-          return alias;
+      // Aliases of one length of number share the stem's first 7 - digits characters, so stems
+      // alike at the front share a counter there: below it every number is taken.
+      unsigned first = 1;
+      for (unsigned digits = 1; digits <= 6; first *= 10, ++digits) {
+        unsigned& next = nextNumber_[parts.stem.substr(0, 7 - digits) + "~" + std::to_string(digits) + "." + parts.ext];
+        for (unsigned n = std::max(next, first); n <= std::min(first * 10 - 1, kMaxAlias); ++n) {
+          std::string alias = AliasName(parts, n);
+          if (Free(alias)) {
+            next = n + 1;
+            return alias;
+          }
         }
+        next = first * 10;
       }
-      next = kMaxAlias + 1;
     }
     uint32_t hash = 2166136261u;  // FNV-1a
     for (unsigned char c : hostName) hash = (hash ^ c) * 16777619u;
@@ -152,7 +157,7 @@ class Listing {
   std::map<std::string, DirEntry, NameOrder> shown_;        // by long name
   std::unordered_map<std::string, std::string> byKey_;      // upper long or short name -> long name
   std::unordered_map<std::string, std::string> byHost_;     // host name -> long name
-  std::unordered_map<std::string, unsigned> nextNumber_;    // numbers below are all taken
+  std::unordered_map<std::string, unsigned> nextNumber_;    // per alias prefix: numbers below are taken
   std::unordered_map<std::string, DirEntry*> reserved_;     // long names held during one Add
 };
 
@@ -279,7 +284,8 @@ Folder* Look(const std::string& hostDir, bool mustRead, bool* current, int* erro
 }
 
 // Looks a name up in a listing that may be behind the folder: an entry found is checked on the
-// host, and an exact host name not yet listed is added.
+// host, an exact host name not yet listed is added, and a name not found at all is looked for
+// again in a new read when someone else changed the folder.
 const DirEntry* Checked(Folder& f, const std::string& hostDir, std::string_view dosName) {
   if (const DirEntry* e = f.listing.Find(dosName)) {
     DirEntry now;
@@ -292,9 +298,16 @@ const DirEntry* Checked(Folder& f, const std::string& hostDir, std::string_view 
     f.listing.Remove(std::string(e->hostName));
   }
   DirEntry e;
-  if (dosName.find('/') != std::string_view::npos || !DescribeHost(hostDir, dosName, &e)) return nullptr;
-  e.hostName = std::string(dosName);
-  f.listing.Add({e});
+  if (dosName.find('/') != std::string_view::npos) return nullptr;
+  if (DescribeHost(hostDir, dosName, &e)) {
+    e.hostName = std::string(dosName);
+    f.listing.Add({e});
+    return f.listing.Find(dosName);
+  }
+  // Not there under this very name. Only someone else's change since the last read can hide it
+  // under another case: then the folder is read now.
+  struct stat st;
+  if (stat(hostDir.c_str(), &st) != 0 || Unchanged(f, st) || !Read(f, hostDir, st, nullptr)) return nullptr;
   return f.listing.Find(dosName);
 }
 
