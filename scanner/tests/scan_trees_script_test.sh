@@ -145,4 +145,18 @@ for i in $(seq 1 60); do plant "$t/infected$i.com"; done
 (trap '' XFSZ; ulimit -f 2; timeout 60 "$script" "$t" 2>&1 >/dev/null; echo $? >"$work/full.rc") | cat >"$work/full.err"
 [ "$(cat "$work/full.rc")" -eq 2 ] || { cat "$work/full.err" >&2; fail "a report cut short: exit status not 2"; }
 grep -q "could not be written whole: the disk is full" "$work/full.err" || fail "a report cut short is not told"
+# A second start in the same system root, with no screen to bring the first one forward on.
+export ULBREK_ROOT=$work/instance
+mkdir -p "$ULBREK_ROOT"
+ULBREK_UI=headless "$program" >/dev/null 2>&1 &
+first=$!
+for i in 1 2 3 4 5 6; do  # until its main window is up
+  sleep 1
+  ULBREK_UI=headless timeout 5 "$program" >/dev/null 2>"$work/second.err"
+  rc=$?
+  [ $rc -ne 124 ] && break
+done
+kill "$first" 2>/dev/null
+[ $rc -eq 1 ] && grep -q "QTX95 is already running in this system root" "$work/second.err" ||
+  fail "a second start ends without a word (status $rc)"
 echo "scan trees: ok"
