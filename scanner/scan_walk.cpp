@@ -134,7 +134,7 @@ const char* FolderSkipReason(const plat::fs::FindData& found, const std::string&
   if (plat::fs::IsHostSystemFolder(path)) return "is a folder of the system";
   if (found.hostDevice != trail.device && !linksNamed) return "is on another file system";
   for (const auto& f : trail.folders)
-    if (f.first == found.hostDevice && f.second == found.hostInode) return "leads back into itself";
+    if (f.first == found.hostDevice && f.second == found.hostInode) return "leads back to a folder being scanned";
   return nullptr;
 }
 
@@ -202,14 +202,12 @@ int WalkDirectory(const std::string& pattern, int recurse, ScanReport& report, S
       continue;
     }
     if (found.sizeHigh != 0) {
-      // The check's record holds a 32-bit size: such a file is named, never counted as scanned.
-      ScanCounters ignored;
-      if (IsScannableFile(name, ignored, pattern.c_str())) {
-        ++dialog.m_counters.filesFound;
+      // The check's record holds a 32-bit size: such a file is found and named, never counted
+      // as scanned (the filter's own counts go to a throw-away set).
+      ++dialog.m_counters.filesFound;
+      ScanCounters filterCounts;
+      if (IsScannableFile(name, filterCounts, pattern.c_str()))
         NoteNotScanned(report, dialog, "File", folder + name, "is too large", NotesWritten());
-      } else {
-        ++dialog.m_counters.filesFound;
-      }
       continue;
     }
     if (IsScannableFile(name, dialog, pattern.c_str())) {

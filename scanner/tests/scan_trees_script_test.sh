@@ -8,7 +8,8 @@ script=$1
 program=$2
 work=$(mktemp -d)
 chmod 755 "$work"
-trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
+mounted=
+trap '[ -n "$mounted" ] && umount "$mounted"; chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 export ULBREK_SCAN_PROGRAM="$program"
 plant() {
@@ -48,7 +49,17 @@ ln -s .. "$t/build/Release"
 ln -s /proc "$t/proc"
 ln -s / "$t/root"
 ln -s ../a.com "$t/sub/again.com"
+# The tree mounted inside itself: no link, the same file system, a folder met again.
+skipped=7
+mkdir "$t/build/again"
+if mount --bind "$t" "$t/build/again" 2>/dev/null; then
+  mounted=$t/build/again
+  skipped=8
+else
+  echo "links: a tree mounted inside itself not tried (no mount here)"
+fi
 scan links "$t"
+[ -n "$mounted" ] && umount "$mounted" && mounted=
 [ $rc -eq 1 ] || { cat "$work/links.err" >&2; fail "links: exit status $rc, not 1"; }
 expect_infections links 3
 expect_once links '*** E:\A.COM -> AV-Test-File' '*** E:\build\C.COM -> AV-Test-File' '*** E:\sub\B.COM -> AV-Test-File' \
@@ -58,8 +69,9 @@ expect_once links '*** E:\A.COM -> AV-Test-File' '*** E:\build\C.COM -> AV-Test-
   '** Note! Directory E:\build\Release is a link and was not scanned!' \
   '** Note! Directory E:\proc is a link and was not scanned!' \
   '** Note! Directory E:\root is a link and was not scanned!'
-grep -q "^	Number of files and folders not scanned\.*: *7\$" "$work/links.out" || fail "links: the skipped are not counted"
-grep -q "7 files or folders were not scanned" "$work/links.err" || fail "links: the script does not say that some were skipped"
+[ "$skipped" -eq 7 ] || expect_once links '** Note! Directory E:\build\again leads back to a folder being scanned and was not scanned!'
+grep -q "^	Number of files and folders not scanned\.*: *$skipped\$" "$work/links.out" || fail "links: the skipped are not counted"
+grep -q "$skipped files or folders were not scanned" "$work/links.err" || fail "links: the script does not say that some were skipped"
 grep -qxF '*** E:\A.COM -> AV-Test-File' "$work/links.err" || fail "links: the infection is not told as it is found"
 
 # Names an 8.3 name cannot hold, and dot-files in dot-folders.
