@@ -74,6 +74,13 @@ grep -q "^	Number of files and folders not scanned\.*: *$skipped\$" "$work/links
 grep -q "$skipped files or folders were not scanned" "$work/links.err" || fail "links: the script does not say that some were skipped"
 grep -qxF '*** E:\A.COM -> AV-Test-File' "$work/links.err" || fail "links: the infection is not told as it is found"
 
+# On a terminal the scan tells its progress as it goes.
+if command -v script >/dev/null; then
+  script -qec "'$script' '$t'" /dev/null >"$work/tty.out" 2>&1
+  grep -q "files, E:" "$work/tty.out" || { cat "$work/tty.out" >&2; fail "no progress on a terminal"; }
+  grep -q "files, E:" "$work/links.err" && fail "progress told where standard error is no terminal"
+fi
+
 # Names an 8.3 name cannot hold, and dot-files in dot-folders.
 t=$work/names
 for f in "ü.com" "日本.com" "€.exe" " .com" "日本/d.com" "ü/e.com" ".cache/.f.com" ".local/share/g.com" "日本/ü.com"; do
