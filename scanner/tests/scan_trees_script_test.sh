@@ -157,6 +157,16 @@ for kind in $kinds; do
   done
 done
 
+# Damaged settings in an unattended command-line run: status 2 within 15 seconds, with the reason.
+root=$work/settings
+mkdir -p "$root/registry" "$root/c"
+printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\ULBREK\\QTX]\r\n"ScanOptNBool"="0111' >"$root/registry/HKCU.reg"
+printf '[C]\nPath=c\n\n[D]\nPath=/\n\n[E]\nPath=%s\n' "$work/links" >"$root/drives.ini"
+ULBREK_ROOT=$root ULBREK_UI=auto timeout 15 "$program" E: /N /BS- >/dev/null 2>"$work/settings.err"
+rc=$?
+[ $rc -eq 2 ] && grep -q "^QTX95: The settings file .*HKCU.reg cannot be read whole" "$work/settings.err" ||
+  { cat "$work/settings.err" >&2; fail "damaged settings: exit status $rc, or no reason told"; }
+
 # A report that cannot be written whole (the host refuses to let the file grow).
 t=$work/many
 for i in $(seq 1 60); do plant "$t/infected$i.com"; done
