@@ -2,24 +2,16 @@
 // the opcode table, operands resolved to pointers into emulated memory or the register file.
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "engine/emu/emu_internal.h"
+#include "engine/emu/emu_step.h"
 #include "engine/emu/opcode_table.h"
 
 namespace engine {
 
 namespace {
 
-constexpr std::array<uint8_t, 256> BuildParity() {
-  std::array<uint8_t, 256> t{};
-  for (int i = 0; i < 256; ++i) {
-    int bits = 0;
-    for (int b = 0; b < 8; ++b) bits += (i >> b) & 1;
-    t[i] = (bits & 1) ? 0 : kFlagPF;
-  }
-  return t;
-}
-constexpr std::array<uint8_t, 256> kParity = BuildParity();
 
 inline uint8_t* RegB(EmulatorState& s, unsigned r) {
   return reinterpret_cast<uint8_t*>(s.regs) + ((r & 3) << 1) + (r >> 2);
@@ -40,7 +32,7 @@ inline uint8_t& AL(EmulatorState& s) { return *RegB(s, 0); }
 inline uint8_t& AH(EmulatorState& s) { return *RegB(s, 4); }
 
 inline uint16_t Szp(uint32_t r, bool w) {
-  uint16_t f = kParity[r & 0xFF];
+  uint16_t f = __builtin_parity(r & 0xFF) ? 0 : kFlagPF;
   uint32_t mask = w ? 0xFFFF : 0xFF;
   if (!(r & mask)) f |= kFlagZF;
   if (r & (w ? 0x8000 : 0x80)) f |= kFlagSF;
@@ -85,7 +77,7 @@ __attribute__((always_inline)) inline uint32_t Alu(EmulatorState& s, unsigned ki
 }
 
 // INC and DEC: as ADD and SUB of 1, carry kept.
-inline uint32_t IncDec(EmulatorState& s, uint32_t d, bool dec, bool w) {
+__attribute__((always_inline)) inline uint32_t IncDec(EmulatorState& s, uint32_t d, bool dec, bool w) {
   uint16_t cf = s.status & kFlagCF;
   uint32_t r = Alu(s, dec ? kSub : kAdd, d, 1, w);
   s.status = static_cast<uint16_t>((s.status & ~kFlagCF) | cf);
@@ -210,9 +202,9 @@ inline uint16_t Pop(EmulatorState& s) {
   return v;
 }
 
-inline void ReloadQueue(EmulatorState& s) {
+// The queue at CS:IP after a transfer or at the end of a stretch.
+__attribute__((noinline)) void ReloadQueueSlow(EmulatorState& s, uint32_t linear) {
   EmulatedMemory& m = s.mem;
-  uint32_t linear = EmuLinear(s.sregs[kCS], s.ip) & 0xFFFFF;
   const uint8_t* p = EmuTranslate(s, linear, false);
   uint32_t page = linear >> 11;
   const uint8_t* end;
@@ -228,13 +220,33 @@ inline void ReloadQueue(EmulatorState& s) {
   s.stretchLeft = kEmuPageSize;
 }
 
+// A page and the one after it present, the usual case, takes no call.
+__attribute__((always_inline)) inline void ReloadQueue(EmulatorState& s) {
+  EmulatedMemory& m = s.mem;
+  const uint32_t linear = EmuLinear(s.sregs[kCS], s.ip) & 0xFFFFF;
+  const uint32_t page = linear >> 11;
+  uint8_t* ready = m.ready[page];
+  if (!ready || page + 1 >= kEmuBackedPages) {
+    ReloadQueueSlow(s, linear);
+    return;
+  }
+  // ready[page] means the next page is present as well; its bytes follow in the page area.
+  const uint8_t* p = ready + (linear & (kEmuPageSize - 1));
+  const uint8_t* end = ready + kEmuPageSize;
+  if (m.pageTable[page + 1] == end) end += kEmuPageSize;
+  s.queuePointer = p;
+  s.queueSafeEnd = end;
+  memcpy(s.queue, p, 8);
+  s.stretchLeft = kEmuPageSize;
+}
+
 // The queue moves on by the instruction's length before the instruction runs. It is read anew
 // at the end of a stretch, at the end of the present bytes, and when IP wraps.
-inline void AdvanceQueue(EmulatorState& s, unsigned len) {
+__attribute__((always_inline)) inline void AdvanceQueue(EmulatorState& s, unsigned len) {
   s.stretchLeft -= static_cast<int32_t>(len);
   const uint8_t* p = s.queuePointer + len;
-  if (s.stretchLeft <= 0 || s.ip < len || p + 8 > s.queueSafeEnd) {
-    ReloadQueue(s);
+  if (__builtin_expect(s.stretchLeft <= 0 || s.ip < len || p + 8 > s.queueSafeEnd, 0)) {
+    ReloadQueueSlow(s, EmuLinear(s.sregs[kCS], s.ip) & 0xFFFFF);
     return;
   }
   s.queuePointer = p;
@@ -247,7 +259,8 @@ inline void PassLoopGuard(EmulatorState& s) {
 
 inline void TransferTo(EmulatorState& s, uint16_t ip) {
   s.ip = ip;
-  EmuLoadQueue(s);
+  ReloadQueue(s);
+  s.runState |= kRunTransferred;
   PassLoopGuard(s);
 }
 
@@ -560,38 +573,26 @@ void EmuStartProgram(EmulatorState& s) {
   EmuLoadQueue(s);
 }
 
-void EmulateInstructions(EmulatorState& s) {
-  if (--s.countdown == 0) {
-    s.countdown = kEmuCountdownStart;
-    s.timerDue = true;
-  }
-  const uint8_t carriedStop = s.runState & kRunStop;
-  s.runState &= static_cast<uint8_t>(~(kRunStop | kRunNewJumpTarget | kRunWriteLogged | kRunTransferred));
-  s.stepIp = s.ip;
-  s.callInterrupt = 0;
+namespace {
 
+// One instruction after its opcode byte, with the opcode's operation and attributes (a group
+// entry's added) known at compile time, so that decoding does only what the instruction needs.
+template <uint8_t kOpcode, uint8_t kOperation, uint8_t kOperand, uint16_t kAttributes>
+void Execute(EmulatorState& s) {
+  constexpr uint8_t opcode = kOpcode;
+  constexpr uint8_t op = kOperation;
+  constexpr uint8_t sub = kOperand;
+  constexpr uint16_t attr = kAttributes;
   const uint8_t* q = s.queue;
-  const uint8_t opcode = q[0];
-  s.opcode = opcode;
-  OpcodeEntry e = kOpcodeTable[opcode];
-  uint16_t attr = e.attr;
-  uint8_t op = e.op;
-  uint8_t sub = e.sub;
   unsigned len = 1;
   uint8_t* rm = nullptr;
   uint8_t* reg = nullptr;
   uint16_t ea = 0;
 
-  if (attr & kAttrModRm) {
+  if constexpr ((attr & kAttrModRm) != 0) {
     const uint8_t modrm = q[1];
     len = 2;
     const unsigned r = (modrm >> 3) & 7;
-    if (attr & kAttrGroup) {
-      const OpcodeEntry& g = kGroupTables[sub][r];
-      op = g.op;
-      sub = g.sub;
-      attr |= g.attr;
-    }
     const bool w = attr & kAttrWord;
     if (attr & kAttrSegReg) reg = reinterpret_cast<uint8_t*>(&s.sregs[r & 3]);
     else reg = w ? RegW(s, r) : RegB(s, r);
@@ -600,7 +601,7 @@ void EmulateInstructions(EmulatorState& s) {
     if (mod == 3) {
       if (op == kOpRefuse || NeedsMemory(op)) {
         Refuse(s, len);
-        goto done;
+        return;
       }
       rm = w ? RegW(s, rmField) : RegB(s, rmField);
     } else {
@@ -632,7 +633,7 @@ void EmulateInstructions(EmulatorState& s) {
       }
       if (op == kOpRefuse) {
         Refuse(s, len + ((attr & kAttrImm) ? ((attr & (kAttrByte | kAttrShortImm)) ? 1 : 2) : 0));
-        goto done;
+        return;
       }
       if (s.overridePending) {
         seg = s.overrideSegment;
@@ -642,15 +643,15 @@ void EmulateInstructions(EmulatorState& s) {
       if (op != kOpLea) {
         const bool write = (attr & (kAttrWrites | kAttrDestRm)) == (kAttrWrites | kAttrDestRm);
         rm = EmuTranslate(s, EmuLinear(seg, ea), write);
-        if (Stopped(s)) goto done;
+        if (Stopped(s)) return;
       }
     }
-  } else if (attr & kAttrDirect) {
+  } else if constexpr ((attr & kAttrDirect) != 0) {
     ea = Get16(q + 1);
     len = 3;
     s.lastOffset = ea;
     rm = EmuTranslate(s, EmuLinear(SourceSegment(s), ea), attr & kAttrWrites);
-    if (Stopped(s)) goto done;
+    if (Stopped(s)) return;
   }
 
   {
@@ -673,22 +674,22 @@ void EmulateInstructions(EmulatorState& s) {
 
     if (op == kOpRefuse) {
       Refuse(s, len);
-      goto done;
+      return;
     }
     if (op == kOpEngineCall && s.sregs[kCS] != kEmuSystemSegment) {
       Refuse(s, len);
-      goto done;
+      return;
     }
     if (op == kOpTwoByte) {
       if (q[1] != 0x20 || q[2] != 0xC0) {
         Refuse(s, 1);
-        goto done;
+        return;
       }
       len = 3;
     } else if (op == kOpEscape) {
       if (q[1] != sub) {
         Refuse(s, 1);
-        goto done;
+        return;
       }
       len = 2;
     }
@@ -952,18 +953,60 @@ void EmulateInstructions(EmulatorState& s) {
       if (op < kOpMovs || op > kOpScas) s.repeatActive = false;
     }
   }
-
-done:
-  if (s.timerDue && !(s.runState & kRunStop)) {
-    // Not between a segment override and its instruction.
-    if (!s.overridePending) {
-      s.timerDue = false;
-      RaiseTimer(s);
-    }
-  } else if (s.timerDue) {
-    s.timerDue = false;
-  }
-  s.runState |= carriedStop;
 }
+
+template <uint8_t kOpcode, int kReg>
+constexpr OpcodeEntry GroupEntry() {
+  constexpr OpcodeEntry e = kOpcodeTable[kOpcode];
+  constexpr OpcodeEntry g = kGroupTables[e.sub][kReg];
+  return OpcodeEntry{g.op, g.sub, static_cast<uint16_t>(e.attr | g.attr)};
+}
+
+template <uint8_t kOpcode, int kReg>
+void ExecuteGroupEntry(EmulatorState& s) {
+  constexpr OpcodeEntry g = GroupEntry<kOpcode, kReg>();
+  Execute<kOpcode, g.op, g.sub, g.attr>(s);
+}
+
+template <uint8_t kOpcode>
+void Handle(EmulatorState& s) {
+  constexpr OpcodeEntry e = kOpcodeTable[kOpcode];
+  if constexpr ((e.attr & kAttrGroup) != 0) {
+    switch ((s.queue[1] >> 3) & 7) {
+      case 0: ExecuteGroupEntry<kOpcode, 0>(s); break;
+      case 1: ExecuteGroupEntry<kOpcode, 1>(s); break;
+      case 2: ExecuteGroupEntry<kOpcode, 2>(s); break;
+      case 3: ExecuteGroupEntry<kOpcode, 3>(s); break;
+      case 4: ExecuteGroupEntry<kOpcode, 4>(s); break;
+      case 5: ExecuteGroupEntry<kOpcode, 5>(s); break;
+      case 6: ExecuteGroupEntry<kOpcode, 6>(s); break;
+      default: ExecuteGroupEntry<kOpcode, 7>(s); break;
+    }
+  } else {
+    Execute<kOpcode, e.op, e.sub, e.attr>(s);
+  }
+}
+
+template <size_t... kOpcodes>
+constexpr std::array<EmuHandler, 256> BuildHandlers(std::index_sequence<kOpcodes...>) {
+  return {&Handle<static_cast<uint8_t>(kOpcodes)>...};
+}
+
+}  // namespace
+
+const std::array<EmuHandler, 256> kEmuHandlers = BuildHandlers(std::make_index_sequence<256>());
+
+void EmuTimerDue(EmulatorState& s) {
+  s.timerDue = false;
+  // Not between a segment override and its instruction: the interrupt waits for the next step.
+  if (s.runState & kRunStop) return;
+  if (s.overridePending) {
+    s.timerDue = true;
+    return;
+  }
+  RaiseTimer(s);
+}
+
+void EmulateInstructions(EmulatorState& s) { EmuStep(s); }
 
 }  // namespace engine
