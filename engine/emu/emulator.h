@@ -159,6 +159,10 @@ struct EmulatorState {
   TraceRecord* trace;
   uint16_t traceCount;
   uint16_t traceCapacity;
+  // The items by IP (an IP is 16 bits): slot = item index + 1, trusted only when that item is
+  // one of the current ones and holds the IP, so emptying a table needs no clearing here.
+  uint16_t writerByIp[0x10000];
+  uint16_t jumpTargetByIp[0x10000];
 };
 
 // --- state ---
