@@ -38,50 +38,113 @@ inline uint16_t Szp(uint32_t r, bool w) {
   if (r & (w ? 0x8000 : 0x80)) f |= kFlagSF;
   return f;
 }
-inline void SetStatus(EmulatorState& s, uint16_t mask, uint16_t value) {
-  s.status = static_cast<uint16_t>((s.status & ~mask) | (value & mask));
-}
-
 enum AluKind { kAdd, kOr, kAdc, kSbb, kAnd, kSub, kXor, kCmp, kTestKind };
 
-// Inlined: most callers pass a constant kind, and the ALU step is the hottest path.
-__attribute__((always_inline)) inline uint32_t Alu(EmulatorState& s, unsigned kind, uint32_t d, uint32_t v, bool w) {
+// Lazy flag kinds: an ALU kind + 1, or INC and DEC (the carry kept apart).
+enum : uint8_t { kLazyNone = 0, kLazyInc = kTestKind + 2, kLazyDec };
+
+// The status flags of a waiting arithmetic or logic step.
+uint16_t LazyFlags(const EmulatorState& s) {
+  const bool w = s.lazyWide;
   const uint32_t mask = w ? 0xFFFF : 0xFF;
   const uint32_t sign = w ? 0x8000 : 0x80;
-  uint32_t r;
-  uint16_t f;
-  switch (kind) {
-    case kAdd:
-    case kAdc: {
-      uint32_t c = kind == kAdc ? (s.status & kFlagCF) : 0;
-      r = d + v + c;
-      f = Szp(r, w) | (r > mask ? kFlagCF : 0) | ((d ^ v ^ r) & kFlagAF) |
-          ((~(d ^ v) & (d ^ r) & sign) ? kFlagOF : 0);
-      break;
+  const uint32_t d = s.lazyDst, v = s.lazySrc, r = s.lazyResult;
+  switch (s.lazyOp) {
+    case kAdd + 1:
+    case kAdc + 1:
+      return Szp(r, w) | (r > mask ? kFlagCF : 0) | ((d ^ v ^ r) & kFlagAF) |
+             ((~(d ^ v) & (d ^ r) & sign) ? kFlagOF : 0);
+    case kSub + 1:
+    case kCmp + 1:
+    case kSbb + 1: {
+      // r = d - v - c: the borrow in is what the result says it was.
+      const uint32_t c = d - v - r;
+      return Szp(r, w) | (d < v + (c & 1) ? kFlagCF : 0) | ((d ^ v ^ r) & kFlagAF) |
+             (((d ^ v) & (d ^ r) & sign) ? kFlagOF : 0);
     }
-    case kSub:
-    case kCmp:
-    case kSbb: {
-      uint32_t c = kind == kSbb ? (s.status & kFlagCF) : 0;
-      r = d - v - c;
-      f = Szp(r, w) | (d < v + c ? kFlagCF : 0) | ((d ^ v ^ r) & kFlagAF) |
-          (((d ^ v) & (d ^ r) & sign) ? kFlagOF : 0);
-      break;
-    }
-    case kOr: r = d | v; f = Szp(r, w); break;
-    case kXor: r = d ^ v; f = Szp(r, w); break;
-    default: r = d & v; f = Szp(r, w); break;
+    case kLazyInc:
+      return Szp(r, w) | s.lazyCarry | ((d ^ 1 ^ r) & kFlagAF) | ((~(d ^ 1) & (d ^ r) & sign) ? kFlagOF : 0);
+    case kLazyDec:
+      return Szp(r, w) | s.lazyCarry | ((d ^ 1 ^ r) & kFlagAF) | (((d ^ 1) & (d ^ r) & sign) ? kFlagOF : 0);
+    default:
+      return Szp(r, w);
   }
-  s.status = f;
+}
+
+inline uint16_t Status(EmulatorState& s) {
+  if (s.lazyOp != kLazyNone) {
+    s.status = LazyFlags(s);
+    s.lazyOp = kLazyNone;
+  }
+  return s.status;
+}
+inline void SetStatusAll(EmulatorState& s, uint16_t value) {
+  s.lazyOp = kLazyNone;
+  s.status = value;
+}
+inline void SetStatus(EmulatorState& s, uint16_t mask, uint16_t value) {
+  SetStatusAll(s, static_cast<uint16_t>((Status(s) & ~mask) | (value & mask)));
+}
+
+// CF alone, without computing the others.
+inline uint16_t Carry(const EmulatorState& s) {
+  const uint32_t mask = s.lazyWide ? 0xFFFF : 0xFF;
+  switch (s.lazyOp) {
+    case kLazyNone: return s.status & kFlagCF;
+    case kAdd + 1:
+    case kAdc + 1: return s.lazyResult > mask ? kFlagCF : 0;
+    case kSub + 1:
+    case kCmp + 1:
+    case kSbb + 1: {
+      const uint32_t c = s.lazyDst - s.lazySrc - s.lazyResult;
+      return s.lazyDst < s.lazySrc + (c & 1) ? kFlagCF : 0;
+    }
+    case kLazyInc:
+    case kLazyDec: return s.lazyCarry;
+    default: return 0;
+  }
+}
+
+// ZF alone.
+inline bool Zero(const EmulatorState& s) {
+  if (s.lazyOp == kLazyNone) return s.status & kFlagZF;
+  return (s.lazyResult & (s.lazyWide ? 0xFFFF : 0xFF)) == 0;
+}
+
+// Inlined: most callers pass a constant kind, and the ALU step is the hottest path. The flags
+// wait until something reads them; most are overwritten first.
+__attribute__((always_inline)) inline uint32_t Alu(EmulatorState& s, unsigned kind, uint32_t d, uint32_t v, bool w) {
+  const uint32_t mask = w ? 0xFFFF : 0xFF;
+  uint32_t r;
+  switch (kind) {
+    case kAdd: r = d + v; break;
+    case kAdc: r = d + v + Carry(s); break;
+    case kSub:
+    case kCmp: r = d - v; break;
+    case kSbb: r = d - v - Carry(s); break;
+    case kOr: r = d | v; break;
+    case kXor: r = d ^ v; break;
+    default: r = d & v; break;
+  }
+  s.lazyOp = static_cast<uint8_t>(kind + 1);
+  s.lazyWide = w;
+  s.lazyDst = d;
+  s.lazySrc = v;
+  s.lazyResult = r;
   return r & mask;
 }
 
 // INC and DEC: as ADD and SUB of 1, carry kept.
 __attribute__((always_inline)) inline uint32_t IncDec(EmulatorState& s, uint32_t d, bool dec, bool w) {
-  uint16_t cf = s.status & kFlagCF;
-  uint32_t r = Alu(s, dec ? kSub : kAdd, d, 1, w);
-  s.status = static_cast<uint16_t>((s.status & ~kFlagCF) | cf);
-  return r;
+  const uint32_t mask = w ? 0xFFFF : 0xFF;
+  s.lazyCarry = Carry(s);
+  const uint32_t r = dec ? d - 1 : d + 1;
+  s.lazyOp = dec ? kLazyDec : kLazyInc;
+  s.lazyWide = w;
+  s.lazyDst = d;
+  s.lazySrc = 1;
+  s.lazyResult = r;
+  return r & mask;
 }
 
 enum ShiftKind { kRol, kRor, kRcl, kRcr, kShl, kShr, kSal, kSar };
@@ -96,8 +159,9 @@ void Shift(EmulatorState& s, unsigned kind, uint8_t* dst, bool w, unsigned count
   }
   uint32_t v = Get(dst, w);
   uint32_t r = v;
-  uint16_t cf = s.status & kFlagCF;
-  uint16_t of = s.status & kFlagOF;
+  const uint16_t flags = Status(s);
+  uint16_t cf = flags & kFlagCF;
+  uint16_t of = flags & kFlagOF;
   switch (kind) {
     case kRol: {
       unsigned n = count % bits;
@@ -142,38 +206,42 @@ void Shift(EmulatorState& s, unsigned kind, uint8_t* dst, bool w, unsigned count
       r = (v << count) & mask;
       cf = (count <= bits && ((v >> (bits - count)) & 1)) ? kFlagCF : 0;
       if (byOne) of = (((r & msb) != 0) != (cf != 0)) ? kFlagOF : 0;
-      s.status = Szp(r, w) | cf | of;
+      SetStatusAll(s, Szp(r, w) | cf | of);
       break;
     case kShr:
       r = v >> count;
       cf = ((v >> (count - 1)) & 1) ? kFlagCF : 0;
       if (byOne) of = (v & msb) ? kFlagOF : 0;
-      s.status = Szp(r, w) | cf | of;
+      SetStatusAll(s, Szp(r, w) | cf | of);
       break;
     case kSar: {
       int32_t sv = w ? static_cast<int16_t>(v) : static_cast<int8_t>(v);
       r = static_cast<uint32_t>(sv >> count) & mask;
       cf = ((sv >> (count - 1)) & 1) ? kFlagCF : 0;
       if (byOne) of = 0;
-      s.status = Szp(r, w) | cf | of;
+      SetStatusAll(s, Szp(r, w) | cf | of);
       break;
     }
   }
   Put(dst, w, r);
 }
 
-inline bool Condition(const EmulatorState& s, unsigned c) {
-  const uint16_t f = s.status;
+inline bool Condition(EmulatorState& s, unsigned c) {
   bool r;
   switch (c >> 1) {
-    case 0: r = f & kFlagOF; break;
-    case 1: r = f & kFlagCF; break;
-    case 2: r = f & kFlagZF; break;
-    case 3: r = f & (kFlagCF | kFlagZF); break;
-    case 4: r = f & kFlagSF; break;
-    case 5: r = f & kFlagPF; break;
-    case 6: r = ((f & kFlagSF) != 0) != ((f & kFlagOF) != 0); break;
-    default: r = (f & kFlagZF) || (((f & kFlagSF) != 0) != ((f & kFlagOF) != 0)); break;
+    case 1: r = Carry(s); break;
+    case 2: r = Zero(s); break;
+    default: {
+      const uint16_t f = Status(s);
+      switch (c >> 1) {
+        case 0: r = f & kFlagOF; break;
+        case 3: r = f & (kFlagCF | kFlagZF); break;
+        case 4: r = f & kFlagSF; break;
+        case 5: r = f & kFlagPF; break;
+        case 6: r = ((f & kFlagSF) != 0) != ((f & kFlagOF) != 0); break;
+        default: r = (f & kFlagZF) || (((f & kFlagSF) != 0) != ((f & kFlagOF) != 0)); break;
+      }
+    }
   }
   return (c & 1) ? !r : r;
 }
@@ -354,7 +422,7 @@ void StringInstruction(EmulatorState& s, uint8_t op, bool w) {
   s.regs[kCX]--;
   bool again = s.regs[kCX] != 0;
   if (again && (op == kOpCmps || op == kOpScas)) {
-    bool equal = s.status & kFlagZF;
+    bool equal = Zero(s);
     again = s.repeatWhileEqual ? equal : !equal;
   }
   if (again) {
@@ -454,7 +522,7 @@ void Multiply(EmulatorState& s, uint32_t v, bool w, bool sign) {
     s.regs[kDX] = static_cast<uint16_t>(r >> 16);
     low = r & 0xFFFF;
   }
-  s.status = Szp(low, w) | (wide ? (kFlagCF | kFlagOF) : 0);
+  SetStatusAll(s, Szp(low, w) | (wide ? (kFlagCF | kFlagOF) : 0));
 }
 
 void EngineCall(EmulatorState& s, uint16_t control) {
@@ -473,8 +541,9 @@ void EngineCall(EmulatorState& s, uint16_t control) {
 void Daa(EmulatorState& s, bool subtract) {
   uint8_t al = AL(s);
   const uint8_t old = al;
-  const bool af = s.status & kFlagAF;
-  const bool cf = s.status & kFlagCF;
+  const uint16_t flags = Status(s);
+  const bool af = flags & kFlagAF;
+  const bool cf = flags & kFlagCF;
   uint16_t f = 0;
   if ((al & 0x0F) > 9 || af) {
     f |= kFlagAF;
@@ -496,7 +565,8 @@ void Daa(EmulatorState& s, bool subtract) {
 void Aaa(EmulatorState& s, bool subtract) {
   uint8_t al = AL(s);
   uint8_t ah = AH(s);
-  if ((al & 0x0F) > 9 || (s.status & kFlagAF)) {
+  const uint16_t flags = Status(s);
+  if ((al & 0x0F) > 9 || (flags & kFlagAF)) {
     if (subtract) {
       ah = static_cast<uint8_t>(ah - 1 - (al < 6 ? 1 : 0));
       al = static_cast<uint8_t>(al - 6);
@@ -534,7 +604,11 @@ void RaiseTimer(EmulatorState& s) {
 
 }  // namespace
 
-uint16_t EmuFlagsImage(const EmulatorState& s) { return static_cast<uint16_t>(s.status | s.control); }
+uint16_t EmuStatusFlags(const EmulatorState& s) { return s.lazyOp != kLazyNone ? LazyFlags(s) : s.status; }
+
+void EmuSettleFlags(EmulatorState& s) { Status(s); }
+
+uint16_t EmuFlagsImage(const EmulatorState& s) { return static_cast<uint16_t>(EmuStatusFlags(s) | s.control); }
 
 void EmuLoadQueue(EmulatorState& s) {
   ReloadQueue(s);
@@ -554,7 +628,7 @@ void EmuInterrupt(EmulatorState& s, uint8_t n) {
 
 void EmuResetCpu(EmulatorState& s) {
   EmuResetRunTables(s);
-  s.status = 0;
+  SetStatusAll(s, 0);
   s.control = kFlagIF;
   s.countdown = kEmuCountdownStart;
   s.overridePending = false;
@@ -787,12 +861,12 @@ void Execute(EmulatorState& s) {
       case kOpPushf: PushUnlogged(s, EmuFlagsImage(s)); break;
       case kOpPopf: {
         uint16_t v = Pop(s);
-        s.status = v & kStatusFlags;
+        SetStatusAll(s, v & kStatusFlags);
         s.control = v & kControlFlags;
         break;
       }
       case kOpSahf: SetStatus(s, 0xD5, AH(s)); break;
-      case kOpLahf: AH(s) = static_cast<uint8_t>(s.status & 0xD5); break;
+      case kOpLahf: AH(s) = static_cast<uint8_t>(Status(s) & 0xD5); break;
       case kOpMovAccMem: {
         uint8_t* acc = w ? RegW(s, kAX) : RegB(s, 0);
         if (sub) Put(rm, w, Get(acc, w));
@@ -839,14 +913,14 @@ void Execute(EmulatorState& s) {
       case kOpInt3: EmuInterrupt(s, 3); break;
       case kOpInt: EmuInterrupt(s, static_cast<uint8_t>(imm)); break;
       case kOpInto:
-        if (s.status & kFlagOF) EmuInterrupt(s, 4);
+        if (Status(s) & kFlagOF) EmuInterrupt(s, 4);
         break;
       case kOpIret: {
         const bool fromSystem = s.sregs[kCS] == kEmuSystemSegment;
         uint16_t ip = Pop(s);
         uint16_t cs = Pop(s);
         uint16_t v = Pop(s);
-        s.status = v & kStatusFlags;
+        SetStatusAll(s, v & kStatusFlags);
         s.control = v & kControlFlags;
         s.sregs[kCS] = cs;
         s.ip = ip;
@@ -858,16 +932,16 @@ void Execute(EmulatorState& s) {
         uint8_t al = AL(s);
         AH(s) = al / 10;
         AL(s) = al % 10;
-        s.status = Szp(AL(s), false);
+        SetStatusAll(s, Szp(AL(s), false));
         break;
       }
       case kOpAad: {
         AL(s) = static_cast<uint8_t>(AH(s) * 10 + AL(s));
         AH(s) = 0;
-        s.status = Szp(AL(s), false);
+        SetStatusAll(s, Szp(AL(s), false));
         break;
       }
-      case kOpSalc: AL(s) = (s.status & kFlagCF) ? 0xFF : 0; break;
+      case kOpSalc: AL(s) = Carry(s) ? 0xFF : 0; break;
       case kOpXlat: {
         uint16_t seg = SourceSegment(s);
         AL(s) = *EmuTranslate(s, EmuLinear(seg, static_cast<uint16_t>(s.regs[kBX] + AL(s))), false);
@@ -887,7 +961,7 @@ void Execute(EmulatorState& s) {
             break;
           }
         }
-        bool zf = s.status & kFlagZF;
+        bool zf = Zero(s);
         bool taken = cx != 0 && (sub == 2 || (sub == 1 ? zf : !zf));
         if (taken) TransferTo(s, target);
         else PassLoopGuard(s);
@@ -911,9 +985,9 @@ void Execute(EmulatorState& s) {
       case kOpJmpShort: TransferTo(s, static_cast<uint16_t>(s.ip + static_cast<int8_t>(imm))); break;
       case kOpJmpFar: FarTransferTo(s, static_cast<uint16_t>(imm >> 16), static_cast<uint16_t>(imm)); break;
       case kOpRep: RepeatPrefix(s, sub != 0); break;
-      case kOpCmc: s.status ^= kFlagCF; break;
-      case kOpClc: s.status &= static_cast<uint16_t>(~kFlagCF); break;
-      case kOpStc: s.status |= kFlagCF; break;
+      case kOpCmc: SetStatusAll(s, Status(s) ^ kFlagCF); break;
+      case kOpClc: SetStatusAll(s, Status(s) & static_cast<uint16_t>(~kFlagCF)); break;
+      case kOpStc: SetStatusAll(s, Status(s) | kFlagCF); break;
       case kOpCli: s.control &= static_cast<uint16_t>(~kFlagIF); break;
       case kOpSti: s.control |= kFlagIF; break;
       case kOpCld: s.control &= static_cast<uint16_t>(~kFlagDF); break;
