@@ -43,7 +43,7 @@ Hwnd Find(const WindowQuery& q);
 Hwnd WaitForWindow(const WindowQuery& q, int timeoutMs = 20000);
 // Waits until pred() holds, re-checked at every change of the model.
 bool WaitUntil(const std::function<bool()>& pred, int timeoutMs = 20000);
-// Waits until the thread waits for messages with an empty queue.
+// Waits until the thread waits for messages with an empty queue (no paint or due timer either).
 bool WaitIdle(ThreadId t, int timeoutMs = 20000);
 bool WaitGone(Hwnd h, int timeoutMs = 20000);
 
