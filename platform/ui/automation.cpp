@@ -205,6 +205,16 @@ int CheckState(Hwnd button) {
   return s ? s->check : 0;
 }
 
+std::string ImageName(Hwnd control) {
+  uint32_t image = 0;
+  {
+    auto lk = Lock();
+    if (auto* s = StateOf<StaticState>(control)) image = s->image;
+    if (auto* b = StateOf<ButtonState>(control)) image = b->image;
+  }
+  return image ? IconResourceName(image) : std::string();
+}
+
 bool Enabled(Hwnd h) {
   auto lk = Lock();
   Window* w = detail::Find(h);

@@ -51,6 +51,8 @@ bool WaitGone(Hwnd h, int timeoutMs = 20000);
 std::string Text(Hwnd h);
 std::string ItemText(Hwnd dlg, int id);
 int CheckState(Hwnd button);
+// The image file that a static icon or bitmap, or a button, shows ("" when none).
+std::string ImageName(Hwnd control);
 bool Enabled(Hwnd h);  // itself and its top-level window
 std::vector<std::string> Items(Hwnd listOrCombo);  // list box, combo box, tab control
 int Selection(Hwnd ctl);  // list box, combo box, tab control, list view (first selected)
