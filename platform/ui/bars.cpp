@@ -194,6 +194,7 @@ Lresult ToolBarProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
     if (msg == TB_BUTTONCOUNT) return static_cast<Lresult>(s->buttons.size());
     if (msg == TB_COMMANDTOINDEX) return index;
     if (!b) return 0;
+    uint32_t before = b->state;
     auto flag = [&](uint32_t bit) {
       if (LoWord(static_cast<uintptr_t>(lp))) {
         b->state |= bit;
@@ -213,6 +214,8 @@ Lresult ToolBarProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
       case TB_SETSTATE: b->state = LoWord(static_cast<uintptr_t>(lp)); r = 1; break;
       default: return 0;
     }
+    // The idle pass sets every button's state each time; only a change repaints the bar.
+    if (b->state == before) return r;
     Touch();
   }
   Changed(h);
