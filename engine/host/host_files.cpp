@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <map>
+#include <new>
 #include <mutex>
 
 #include "platform/fs/file.h"
@@ -11,13 +12,16 @@ namespace engine::host {
 namespace {
 
 // What Alloc handed out, for Free. Built on first use and never destroyed: the engine library
-// allocates from its own load on, and frees at exit after static destructors may have run.
+// allocates from its own load on, and frees at exit after static destructors may have run. It
+// lives in static storage, not on the heap, so that a library unloaded with nothing allocated
+// leaves nothing behind.
 struct Blocks {
   std::mutex mutex;
   std::map<void*, size_t> sizes;
 };
 Blocks& TheBlocks() {
-  static Blocks* blocks = new Blocks;
+  alignas(Blocks) static unsigned char storage[sizeof(Blocks)];
+  static Blocks* blocks = new (storage) Blocks;
   return *blocks;
 }
 
