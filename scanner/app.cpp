@@ -1,5 +1,6 @@
 #include "scanner/app.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -49,6 +50,8 @@ BOOL CQtxntApp::InitApplication() {
 int CQtxntApp::ActivatePreviousInstance() {
   ui::Hwnd previous = ui::FindWindow(kFrameClassName, "");
   if (!previous) return 1;
+  // Without a screen nobody sees the first window come forward: this start says why it ends.
+  std::fputs("QTX95: QTX95 is already running in this system root; this start gives way to it.\n", stderr);
   ui::Hwnd popup = ui::GetLastActivePopup(previous);
   ui::SetForegroundWindow(previous);
   if (ui::IsIconic(previous)) ui::ShowWindow(previous, ui::SW_RESTORE);

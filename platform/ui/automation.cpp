@@ -388,6 +388,8 @@ void SetResponder(bool on) {
   T().on = on ? 1 : 0;
 }
 
+bool ResponderAnswers() { return ResponderActive(); }
+
 }  // namespace plat::ui::automation
 
 namespace plat::ui::detail {

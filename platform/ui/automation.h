@@ -100,5 +100,7 @@ void ResponderSkip(Hwnd dlg);
 std::vector<std::string> ResponderLog();
 // Turns the responder on or off in process (tests); $ULBREK_UI=auto turns it on at start.
 void SetResponder(bool on);
+// True while the responder answers this process's dialogs: nobody is there to ask.
+bool ResponderAnswers();
 
 }  // namespace plat::ui::automation

@@ -40,7 +40,9 @@ class ScanRun : public ScanRunTest {
     Put("SUB/TEST.EXE", TestExe());
     Put("SUB/LOCKED.COM", AntivirusTestFile());
     Put("INFECTED/HIDE.COM", AntivirusTestFile());
-    // A file of 5 GiB that takes no room: counted, never read.
+    // A folder in lower case: its directory line is upper-cased like the status line.
+    Put("lowsub/low.com", AntivirusTestFile());
+    // A file of 5 GiB that takes no room: found, named as not scanned, never read.
     Put("BIG.EXE", "");
     std::filesystem::resize_file(tree_ + "/BIG.EXE", 5ull << 30);
     // Five levels of 50-character folders: the fourth is walked, the fifth is too long.

@@ -287,7 +287,10 @@ class Fltk : public Backend {
   }
 
   void Sync(Hwnd top) {
-    if (!IsWindow(top) || !IsWindowVisible(top)) {
+    // A window wholly left of or above the screen (pelxcfg's, which is there only to give the
+    // program a taskbar entry) shows nothing.
+    Rect placed = IsWindow(top) ? GetWindowRect(top) : Rect{};
+    if (!IsWindow(top) || !IsWindowVisible(top) || placed.right <= 0 || placed.bottom <= 0) {
       Drop(top);
       return;
     }
