@@ -55,7 +55,7 @@ std::string DescribeFailure(const MemberReport& r) {
       return "bomb: " + std::to_string(r.declared) + " bytes from " + std::to_string(r.packed);
     case Failure::kZip64: return "ZIP64 archive";
     case Failure::kUnsupportedMethod:
-      return "method " + std::to_string(r.method) + " (" + ZipMethodName(r.method) + ")";
+      return "method " + std::to_string(r.method) + ", " + ZipMethodName(r.method);
     case Failure::kNotPlainBinary: return "not a plain binary member";
     case Failure::kNoName: return "no name";
     case Failure::kNoOutput: return "cannot create output";
