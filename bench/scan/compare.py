@@ -122,11 +122,11 @@ def mixed_corpus(folder, target_mb=213, files=2000, seed=213):
         chunk = docs[n * 40:(n + 1) * 40] or docs[:40]
         name = os.path.join(folder, "archive%02d" % n)
         if n % 2:
-            subprocess.run(["zip", "-q", "-j", name + ".zip"] + chunk, check=True)
+            subprocess.run(["zip", "-q", name + ".zip"] + chunk, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             made[0] += 1
             made[1] += os.path.getsize(name + ".zip")
         else:
-            subprocess.run(["tar", "-czf", name + ".tar.gz", "-P"] + chunk, check=True)
+            subprocess.run(["tar", "-czf", name + ".tar.gz", "-P"] + chunk, check=True, stderr=subprocess.DEVNULL)
             made[0] += 1
             made[1] += os.path.getsize(name + ".tar.gz")
     for n in range(150):
