@@ -19,14 +19,18 @@ here = os.path.dirname(os.path.abspath(__file__))
 repo = os.path.normpath(os.path.join(here, "..", ".."))
 
 
-def run(argv, env=None):
-    """Wall time and peak resident memory (KB) of one run, output discarded."""
+def run(argv, work, env=None):
+    """Wall time and peak resident memory (KB, of the largest process of the run) of one run,
+    output discarded. GNU time measures the memory: a child forked from this script would
+    count the script's own pages as its peak."""
+    log = os.path.join(work, "time.log")
     t0 = time.monotonic()
-    p = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
-    out = p.stdout.read()
-    _, status, usage = os.wait4(p.pid, 0)
-    p.returncode = os.waitstatus_to_exitcode(status)
-    return time.monotonic() - t0, usage.ru_maxrss, out
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", log] + argv, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, env=env)
+    took = time.monotonic() - t0
+    with open(log) as f:
+        peak = int(f.read().split()[-1])
+    return took, peak
 
 
 # --- corpora ---
@@ -201,7 +205,7 @@ def main():
                     order.reverse()
                 took = {}
                 for who, argv in order:
-                    t, rss, _ = run(argv + [target], env)
+                    t, rss = run(argv + [target], work, env)
                     took[who] = t
                     times[who].append(t)
                     peaks[who] = max(peaks[who], rss)
