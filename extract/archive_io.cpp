@@ -184,8 +184,7 @@ void SetMemberSizes(uint32_t packed, uint32_t expectedSize, uint32_t expectedCrc
 
 bool ReserveMemberOutput(uint64_t declared, uint64_t packed) {
   ArchiveInput& a = g_archive;
-  const uint64_t allowed = std::max(kMaxRatio * packed, kRatioFreeSize);
-  if (declared > allowed || declared > a.outputLeft) {
+  if (IsBomb(declared, packed) || declared > a.outputLeft) {
     Fail(Failure::kBomb);
     return false;
   }

@@ -118,6 +118,10 @@ inline int Fail(Failure why) {
   return 1;
 }
 inline bool ArjFail(Failure why) { return Fail(why) == 0; }
+// Whether a member of that declared size and packed bytes passes the bound of one member.
+inline bool IsBomb(uint64_t declared, uint64_t packed) {
+  return declared > (kMaxRatio * packed > kRatioFreeSize ? kMaxRatio * packed : kRatioFreeSize);
+}
 // False, with the failure kBomb, when a member of that declared size and packed bytes would
 // pass the output bounds; else it takes its share of the archive's bound.
 bool ReserveMemberOutput(uint64_t declared, uint64_t packed);

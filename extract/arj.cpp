@@ -45,12 +45,14 @@ ArjFind ReadArjHeader(ArjHeader& header) {
   header.firstHeaderSize = basic[0];
   header.archiverVersion = basic[1];
   header.minimumVersion = basic[2];
+  header.hostOs = basic[3];
   header.flags = basic[4];
   header.method = basic[5];
   header.fileType = basic[6];
   header.packedSize = plat::core::Le32(basic + 12);
   header.originalSize = plat::core::Le32(basic + 16);
   header.originalCrc = plat::core::Le32(basic + 20);
+  header.accessMode = plat::core::Le16(basic + 26);
   const uint16_t nameAt = header.firstHeaderSize;
   if (nameAt >= size) return ArjFind::kBroken;
   const void* nul = memchr(basic + nameAt, 0, size - nameAt);
@@ -59,6 +61,7 @@ ArjFind ReadArjHeader(ArjHeader& header) {
   uint8_t ext[2];
   if (ReadArchiveBytes(ext, 2) < 2) return ArjFind::kBroken;
   const uint16_t extSize = plat::core::Le16(ext);
+  header.extendedHeader = extSize != 0;
   if (extSize) SetReadPosition(ReadPosition() + extSize + 4);
   return ArjFind::kHeader;
 }

@@ -9,6 +9,7 @@
 #include "platform/proc/program_main.h"
 #include "platform/ui/ui.h"
 #include "scanner/app_values.h"
+#include "scanner/archive_workdir.h"
 #include "scanner/doc_view.h"
 #include "scanner/engine_host.h"
 #include "scanner/engine_startup.h"
@@ -72,6 +73,7 @@ void PrepareProcessValues(const char* commandLine, const char* programDirectory)
 
 BOOL CQtxntApp::InitInstance() {
   if (!ActivatePreviousInstance()) return FALSE;
+  RemoveStaleWorkDirectory();  // a scan that was killed left it
   PrepareProcessValues(plat::proc::ArgumentsOf(plat::proc::CommandLine()).c_str(), plat::proc::ProgramFolder().c_str());
   AddDocTemplate(new plat::fw::CSingleDocTemplate(kIdrMainFrame, RUNTIME_CLASS(CQtxntDoc), RUNTIME_CLASS(CMainFrame),
                                                   RUNTIME_CLASS(CQtxntView)));

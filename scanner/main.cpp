@@ -5,6 +5,7 @@
 #include "platform/ui/ui.h"
 #include "scanner/app.h"
 #include "scanner/start_options.h"
+#include "scanner/unattended_run.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ char** g_argv;
 
 int ScannerMain(const char*) {
   plat::registry::SetDamageReporter([](const std::string& message) {
+    if (qtx::IsUnattendedRun()) qtx::EndUnattendedRun(message + " This unattended scan stops here.");
     plat::ui::MessageBox(0, message, qtx::kApplicationTitle, plat::ui::MB_OK | plat::ui::MB_ICONEXCLAMATION);
   });
   return plat::fw::AfxWinMain(g_argc, g_argv);

@@ -278,9 +278,11 @@ int ScanDirectory(const char* patternText, int recurse, ScanReport& report, Scan
       return 2;
     }
   }
+  // A file the user chose is named by the user, link or not.
+  trail.startLinksNamed = pattern.find('*') == std::string::npos;
   if (start.size() == 3 && start[1] == ':') {
     std::optional<plat::fs::Drive> drive = plat::fs::FindDrive(start[0]);
-    trail.startLinksNamed = drive && drive->rootLinksNamed;
+    trail.startLinksNamed = trail.startLinksNamed || (drive && drive->rootLinksNamed);
   }
   return WalkDirectory(pattern, recurse, report, params, dialog, writeDirectoryLine, trail);
 }

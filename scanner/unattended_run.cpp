@@ -8,6 +8,8 @@
 #include <mutex>
 
 #include "platform/ui/automation.h"
+#include "scanner/app_values.h"
+#include "scanner/command_line.h"
 #include "scanner/scanning_dlg.h"
 #include "scanner/start_options.h"
 
@@ -26,7 +28,10 @@ void ClearProgressLocked() {
 
 }  // namespace
 
-bool IsUnattendedRun() { return g_commandLineMode && plat::ui::automation::ResponderAnswers(); }
+// The command line itself counts too: settings are read before the frame has settled the mode.
+bool IsUnattendedRun() {
+  return (g_commandLineMode || IsCommandLineMode(g_commandLine)) && plat::ui::automation::ResponderAnswers();
+}
 
 void EndUnattendedRun(const std::string& message) {
   {

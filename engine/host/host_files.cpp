@@ -10,15 +10,15 @@
 namespace engine::host {
 namespace {
 
-// What Alloc handed out, for Free. Built on first use and never destroyed: the engine library
-// allocates from its own load on, and frees at exit after static destructors may have run.
+// What Alloc handed out, for Free. Built on first use, not by a static initialiser: the engine
+// library allocates from its own load on, while its initialisers may still be running.
 struct Blocks {
   std::mutex mutex;
   std::map<void*, size_t> sizes;
 };
 Blocks& TheBlocks() {
-  static Blocks* blocks = new Blocks;
-  return *blocks;
+  static Blocks blocks;
+  return blocks;
 }
 
 uint32_t Open(const char* path, uint32_t access, uint32_t share, plat::fs::Disposition disposition) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/fs/names.h"
 #include "platform/fs/path_parse.h"
@@ -21,6 +22,8 @@ namespace {
 
 // Aliases are numbered up to this; past it the stem becomes a hash of the name.
 constexpr unsigned kMaxAlias = 999999;
+// Hashed stems tried for one name before it is given up.
+constexpr unsigned kHashRounds = 65536;
 constexpr size_t kCacheSize = 256;
 // File system times are coarse: a folder changed within this many seconds of a read may have
 // changed again without a new time stamp.
@@ -97,13 +100,14 @@ class Listing {
       std::string key = UpperName(e->hostName);
       if (IsValidLongName(e->hostName) && Free(key)) {
         e->longName = e->hostName;
-        reserved_.emplace(key, e);
+        reserved_.insert(key);
       }
     }
     for (DirEntry* e : pending) {
       e->shortName = NewAlias(e->hostName);
+      if (!e->longName.empty()) reserved_.erase(UpperName(e->longName));
+      if (e->shortName.empty()) continue;
       if (e->longName.empty()) e->longName = e->shortName;
-      reserved_.erase(UpperName(e->longName));
       Insert(std::move(*e));
     }
     reserved_.clear();
@@ -142,7 +146,7 @@ class Listing {
     }
     uint32_t hash = 2166136261u;  // FNV-1a
     for (unsigned char c : hostName) hash = (hash ^ c) * 16777619u;
-    for (unsigned round = 0;; ++round, hash = hash * 16777619u + 1) {
+    for (unsigned round = 0; round < kHashRounds; ++round, hash = hash * 16777619u + 1) {
       char stem[8];
       snprintf(stem, sizeof stem, "%04X", static_cast<unsigned>(hash & 0xFFFF));
       AliasParts hashed{stem, parts.ext};
@@ -150,15 +154,15 @@ class Listing {
         std::string alias = AliasName(hashed, n);
         if (Free(alias)) return alias;
       }
-      (void)round;
     }
+    return {};  // a folder past every alias a name could get: the name is left out
   }
 
   std::map<std::string, DirEntry, NameOrder> shown_;        // by long name
   std::unordered_map<std::string, std::string> byKey_;      // upper long or short name -> long name
   std::unordered_map<std::string, std::string> byHost_;     // host name -> long name
   std::unordered_map<std::string, unsigned> nextNumber_;    // per alias prefix: numbers below are taken
-  std::unordered_map<std::string, DirEntry*> reserved_;     // long names held during one Add
+  std::unordered_set<std::string> reserved_;                 // long names held during one Add
 };
 
 struct Folder {

@@ -168,10 +168,12 @@ bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   auto lk = Lock();
   for (;;) {
-    uint64_t gen = S().generation;
+    // What the condition changed itself (a send it made) is no news: only others' changes wake it.
+    uint64_t gen = S().generation, own = OwnChanges();
     lk.unlock();
     if (pred()) return true;
     lk.lock();
+    gen += OwnChanges() - own;
     if (!S().changed.wait_until(lk, deadline, [&] { return S().generation != gen; })) {
       lk.unlock();
       return pred();
@@ -185,7 +187,7 @@ bool WaitIdle(ThreadId t, int timeoutMs) {
         auto it = S().threads.find(t);
         if (it == S().threads.end()) return true;
         ThreadQueue& q = *it->second;
-        return q.waiting > 0 && q.posted.empty() && q.sent.empty();
+        return q.waiting > 0 && NothingQueued(q);
       },
       timeoutMs);
 }
@@ -201,6 +203,16 @@ int CheckState(Hwnd button) {
   auto lk = Lock();
   auto* s = StateOf<ButtonState>(button);
   return s ? s->check : 0;
+}
+
+std::string ImageName(Hwnd control) {
+  uint32_t image = 0;
+  {
+    auto lk = Lock();
+    if (auto* s = StateOf<StaticState>(control)) image = s->image;
+    if (auto* b = StateOf<ButtonState>(control)) image = b->image;
+  }
+  return image ? IconResourceName(image) : std::string();
 }
 
 bool Enabled(Hwnd h) {

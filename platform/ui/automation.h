@@ -43,7 +43,7 @@ Hwnd Find(const WindowQuery& q);
 Hwnd WaitForWindow(const WindowQuery& q, int timeoutMs = 20000);
 // Waits until pred() holds, re-checked at every change of the model.
 bool WaitUntil(const std::function<bool()>& pred, int timeoutMs = 20000);
-// Waits until the thread waits for messages with an empty queue.
+// Waits until the thread waits for messages with an empty queue (no paint or due timer either).
 bool WaitIdle(ThreadId t, int timeoutMs = 20000);
 bool WaitGone(Hwnd h, int timeoutMs = 20000);
 
@@ -51,6 +51,8 @@ bool WaitGone(Hwnd h, int timeoutMs = 20000);
 std::string Text(Hwnd h);
 std::string ItemText(Hwnd dlg, int id);
 int CheckState(Hwnd button);
+// The image file that a static icon or bitmap, or a button, shows ("" when none).
+std::string ImageName(Hwnd control);
 bool Enabled(Hwnd h);  // itself and its top-level window
 std::vector<std::string> Items(Hwnd listOrCombo);  // list box, combo box, tab control
 int Selection(Hwnd ctl);  // list box, combo box, tab control, list view (first selected)

@@ -1,7 +1,8 @@
 #!/bin/sh
 # QTX95 over a user hive that cannot be read whole (UTF-16, over-sized, cut short): the file is
 # kept byte for byte beside itself, a message box tells the user, and the program runs on its
-# defaults and ends normally when closed. A hive with a line it cannot read keeps that line.
+# defaults and ends normally when closed (an unattended scan ends with status 2). A hive with a
+# line it cannot read keeps that line.
 set -u
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -61,6 +62,19 @@ for kind in utf16 oversized cut; do
   ! grep -q 0111010011 "$root/registry/HKCU.reg" 2>/dev/null || bad "$kind: the new hive holds the old values"
   [ $fail -eq 0 ] && echo "ok: $kind hive kept, user told, program ended"
 done
+
+# An unattended command-line scan cannot ask anyone: it ends with status 2 and the notice on
+# standard error, the file kept all the same.
+root="$work/unattended"
+mkdir -p "$root/registry"
+printf "$hive_text" | iconv -f latin1 -t utf-16 >"$root/registry/HKCU.reg"
+cp "$root/registry/HKCU.reg" "$work/unattended.original"
+ULBREK_ROOT=$root ULBREK_UI=auto timeout 60 "$ULBREK_BIN/QTX95" 'C:\' /N /BS- >"$root.out" 2>"$root.err"
+status=$?
+[ $status -eq 2 ] || bad "unattended: exit status $status, not 2"
+grep -q '^QTX95: The settings file .*cannot be read whole' "$root.err" || { cat "$root.err"; bad "unattended: not told on standard error"; }
+cmp -s "$work/unattended.original" "$root/registry/HKCU.reg.damaged" || bad "unattended: the kept file differs from the original"
+[ $fail -eq 0 ] && echo "ok: an unattended scan ends with status 2 and says why"
 
 root="$work/badline"
 mkdir -p "$root/registry"

@@ -106,6 +106,19 @@ TEST_F(ScanRun, PathTargetScansReservedFoldersAndAsksAboutLockedFiles) {
   EXPECT_NE(report.find("** Scan completed **\r\n"), std::string::npos);
 }
 
+// A file the user chose is checked even when it is a link; links met in a walk are not.
+TEST_F(ScanRun, ChosenLinkIsCheckedLinksInAWalkAreNot) {
+  std::filesystem::create_symlink(tree_ + "/TEST.COM", tree_ + "/SUB/POINTER.COM");
+  g_scanRun.singleFile = 1;
+  Run("", "E:\\SUB\\POINTER.COM");
+  std::string report = Read("C:\\ULBREK.RPT");
+  EXPECT_NE(report.find("*** E:\\SUB\\POINTER.COM -> AV-Test-File\r\n"), std::string::npos) << report;
+  Run("", "E:\\SUB");
+  report = Read("C:\\ULBREK.RPT");
+  EXPECT_EQ(report.find("POINTER.COM -> "), std::string::npos) << report;
+  EXPECT_NE(report.find("\tNumber of files and folders not scanned......:      1\r\n"), std::string::npos) << report;
+}
+
 TEST_F(ScanRun, VirusQuestionContinueThenCancelScan) {
   g_optionFlags.DontStopOnVirus = 0;
   int asked = 0;

@@ -74,6 +74,13 @@ grep -q "^	Number of files and folders not scanned\.*: *$skipped\$" "$work/links
 grep -q "$skipped files or folders were not scanned" "$work/links.err" || fail "links: the script does not say that some were skipped"
 grep -qxF '*** E:\A.COM -> AV-Test-File' "$work/links.err" || fail "links: the infection is not told as it is found"
 
+# On a terminal the scan tells its progress as it goes.
+if command -v script >/dev/null; then
+  script -qec "'$script' '$t'" /dev/null >"$work/tty.out" 2>&1
+  grep -q "files, E:" "$work/tty.out" || { cat "$work/tty.out" >&2; fail "no progress on a terminal"; }
+  grep -q "files, E:" "$work/links.err" && fail "progress told where standard error is no terminal"
+fi
+
 # Names an 8.3 name cannot hold, and dot-files in dot-folders.
 t=$work/names
 for f in "ü.com" "日本.com" "€.exe" " .com" "日本/d.com" "ü/e.com" ".cache/.f.com" ".local/share/g.com" "日本/ü.com"; do
@@ -149,6 +156,16 @@ for kind in $kinds; do
     grep -q "Error in .DEF-file! .*\\\\$file: " "$err" || { cat "$err" >&2; fail "database $file $kind: the file is not named"; }
   done
 done
+
+# Damaged settings in an unattended command-line run: status 2 within 15 seconds, with the reason.
+root=$work/settings
+mkdir -p "$root/registry" "$root/c"
+printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\ULBREK\\QTX]\r\n"ScanOptNBool"="0111' >"$root/registry/HKCU.reg"
+printf '[C]\nPath=c\n\n[D]\nPath=/\n\n[E]\nPath=%s\n' "$work/links" >"$root/drives.ini"
+ULBREK_ROOT=$root ULBREK_UI=auto timeout 15 "$program" E: /N /BS- >/dev/null 2>"$work/settings.err"
+rc=$?
+[ $rc -eq 2 ] && grep -q "^QTX95: The settings file .*HKCU.reg cannot be read whole" "$work/settings.err" ||
+  { cat "$work/settings.err" >&2; fail "damaged settings: exit status $rc, or no reason told"; }
 
 # A report that cannot be written whole (the host refuses to let the file grow).
 t=$work/many

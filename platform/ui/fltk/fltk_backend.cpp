@@ -34,6 +34,7 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/fltk/drawn_window.h"
+#include "platform/ui/fltk/images.h"
 #include "platform/ui/fltk/menu_bar.h"
 #include "platform/ui/fltk/tool_strip.h"
 #include "platform/ui/fltk/tray_window.h"
@@ -238,7 +239,7 @@ class Fltk : public Backend {
       s += "|" + std::to_string(c) + ":" + GetWindowText(c) + ":" + std::to_string(GetStyle(c)) + ":" +
            std::to_string(at::CheckState(c)) + ":" + std::to_string(at::Selection(c)) + ":" +
            std::to_string(at::Progress(c).pos) + ":" + std::to_string(at::ScrollBar(c).pos) + "/" +
-           std::to_string(at::ScrollBar(c).max);
+           std::to_string(at::ScrollBar(c).max) + ":" + at::ImageName(c);
       for (auto& i : at::Items(c)) s += "," + i;
       for (auto& r : at::Rows(c)) s += ";" + (r.empty() ? std::string() : r[0]);
       for (auto& l : at::Tree(c)) s += "/" + l.text;
@@ -493,9 +494,15 @@ class Fltk : public Backend {
     } else {
       // Static texts and anything else the model knows: a label.
       uint32_t kind = style & SS_TYPEMASK;
-      const char* label = (kind == SS_ICON || kind == SS_BITMAP) ? Keep(s, "(i)") : text;
-      auto* b = new Fl_Box(x, y, w, h, label);
-      b->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+      bool picture = kind == SS_ICON || kind == SS_BITMAP;
+      Fl_Image* image = picture ? fltk::ResourceImage(at::ImageName(c)) : nullptr;
+      auto* b = new Fl_Box(x, y, w, h, image ? nullptr : picture ? Keep(s, "(i)") : text);
+      if (image) {
+        b->image(image);
+        b->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+      } else {
+        b->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+      }
       widget = b;
     }
     widget->labelsize(12);
