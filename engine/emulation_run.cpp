@@ -1,6 +1,8 @@
 // The run modes over the emulator's single steps, with the per-file step budget.
 #include "engine/emulation_run.h"
 
+#include "engine/emu/emu_step.h"
+
 namespace engine {
 
 namespace {
@@ -12,14 +14,15 @@ constexpr uint8_t kAllModes = kModeLogWrites | kModeLoopGuard | kModeCompareLimi
 
 uint32_t g_stepsLeft = kEmuStepsPerFile;
 
-// One instruction, or a stop when the file's budget is spent.
-void Step(EmulatorState& s) {
-  if (g_stepsLeft == 0) {
+// One instruction, or a stop when the file's budget is spent. Inline: the run loops are the
+// emulator's hot path.
+__attribute__((always_inline)) inline void Step(EmulatorState& s) {
+  if (__builtin_expect(g_stepsLeft == 0, 0)) {
     s.runState |= kRunStop;
     return;
   }
   --g_stepsLeft;
-  EmulateInstructions(s);
+  EmuStep(s);
 }
 
 void Begin(EmulatorState& s, uint8_t modes) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/emu/emulator.h"
+#include "engine/emu/emu_step.h"
 
 using namespace engine;
 
@@ -48,7 +48,7 @@ Result RunImage(const std::vector<uint8_t>& image) {
   uint64_t steps = 0;
   auto t0 = std::chrono::steady_clock::now();
   while (!(s->runState & kRunStop)) {
-    EmulateInstructions(*s);
+    EmuStep(*s);  // as the run loops step
     ++steps;
   }
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -1,6 +1,6 @@
 // What the steps feed for the run control: the write log (which instruction writes where) and
-// the loop guard over the addresses reached by transfers. Both search from the newest item back,
-// which finds the running loop's item first.
+// the loop guard over the addresses reached by transfers. An item's IP is unique in its table,
+// so the index by IP finds the same item a search from the newest back would, in one look-up.
 #include <cstring>
 
 #include "engine/emu/emulator.h"
@@ -31,9 +31,10 @@ void ProgressCheck(EmulatorState& s) {
 
 void EmuLogWrite(EmulatorState& s, uint32_t linear) {
   s.runState |= kRunWriteLogged;
-  for (int i = s.writeLogCount - 1; i >= 0; --i) {
+  const uint16_t ip = s.stepIp;
+  const int i = s.writerByIp[ip] - 1;
+  if (i >= 0 && i < s.writeLogCount && s.writeLog[i].ip == ip) {
     WriterEntry& w = s.writeLog[i];
-    if (w.ip != s.stepIp) continue;
     s.currentWriter = i;
     if (linear != w.lowest) {
       w.count++;
@@ -45,23 +46,25 @@ void EmuLogWrite(EmulatorState& s, uint32_t linear) {
     s.runState |= kRunStop;
     return;
   }
-  s.writeLog[s.writeLogCount] = WriterEntry{s.stepIp, linear, 0, 0};
+  s.writeLog[s.writeLogCount] = WriterEntry{ip, linear, 0, 0};
   s.currentWriter = s.writeLogCount++;
+  s.writerByIp[ip] = static_cast<uint16_t>(s.writeLogCount);
 }
 
 void EmuPassLoopGuard(EmulatorState& s) {
   if (!(s.runMode & kModeLoopGuard)) return;
-  for (int i = s.jumpTargetCount - 1; i >= 0; --i) {
-    JumpTargetEntry& t = s.jumpTargets[i];
-    if (t.ip != s.ip) continue;
-    if (--t.remaining == 0) ProgressCheck(s);
+  const uint16_t ip = s.ip;
+  const int i = s.jumpTargetByIp[ip] - 1;
+  if (i >= 0 && i < s.jumpTargetCount && s.jumpTargets[i].ip == ip) {
+    if (--s.jumpTargets[i].remaining == 0) ProgressCheck(s);
     return;
   }
   if (--s.jumpTargetBudget <= 0 || s.jumpTargetCount >= s.jumpTargetCapacity) {
     s.runState |= kRunStop;
     return;
   }
-  s.jumpTargets[s.jumpTargetCount++] = JumpTargetEntry{s.ip, kPassesPerTarget};
+  s.jumpTargets[s.jumpTargetCount++] = JumpTargetEntry{ip, kPassesPerTarget};
+  s.jumpTargetByIp[ip] = s.jumpTargetCount;
   s.runState |= kRunNewJumpTarget;
 }
 

@@ -109,6 +109,9 @@ ui::Resources Make() {
       {kIdsViral, "Viral"},
       {kIdsCertified, "Certified"},
       {kIdsTitle, "Pellix v%s Configuration"},
+      {kIdsCertUnreadable,
+       "The list of certified macros in %s could not be read.\n\nSave the list shown in its place? The file that "
+       "could not be read is kept as %s."},
   };
   r.icons = {{kIdiProgram, "pelxcfg.ico"}};
   r.bitmaps = {{kIdbLogo, "pelxcfg_logo.bmp"}, {kIdbAboutPicture, "pellix_about.bmp"}, {kIdbAboutEdge, "pellix_edge.bmp"}};

@@ -47,6 +47,7 @@ struct Driver {
   std::mutex mutex;
   uint8_t clientPass = 0;
   int opens = 0;
+  int refuseRoutines = 0;  // registrations still to refuse
   UmxDriverState state;
   std::list<std::unique_ptr<Record>> outstanding;  // kept valid until acknowledged
 };
@@ -89,6 +90,10 @@ bool TargetRequest(Driver& d, int t, const uint8_t* block, uint32_t* error) {
   }
   if (fn == kFnRoutine[t]) {
     if (command != 2) return Refuse(error, kErrorInvalidParameter);
+    if (d.refuseRoutines > 0) {
+      --d.refuseRoutines;
+      return Refuse(error, kErrorAccessDenied);
+    }
     target.routine = core::Le64(data);
     target.thread = target.routine ? sync::CurrentThreadId() : 0;
     return true;
@@ -179,6 +184,7 @@ void RegisterUmxMonitorDevice(uint8_t clientPass) {
     Driver& d = D();
     std::lock_guard<std::mutex> l(d.mutex);
     d.clientPass = clientPass;
+    d.refuseRoutines = 0;
   }
   RegisterDeviceClass(kUmxMonitorName, [](const OpenRequest&, uint32_t* error) -> std::unique_ptr<Device> {
     // The driver's file must lie in the current directory.
@@ -191,6 +197,12 @@ void RegisterUmxMonitorDevice(uint8_t clientPass) {
     }
     return std::make_unique<UmxMonitorDevice>();
   });
+}
+
+void RefuseUmxAlertRoutines(int count) {
+  Driver& d = D();
+  std::lock_guard<std::mutex> l(d.mutex);
+  d.refuseRoutines = count;
 }
 
 bool RaiseUmxAlert(const UmxAlert& alert) {

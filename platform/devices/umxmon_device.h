@@ -28,6 +28,11 @@ struct UmxAlert {
   std::vector<uint8_t> sector;  // up to 512 bytes
 };
 
+// Fault injection: the next count registrations of an alert routine are refused (access
+// denied at the first target), as a driver that takes no further client would refuse them.
+// Registering the device class again clears it.
+void RefuseUmxAlertRoutines(int count);
+
 // Raises an alert as the driver would. False when the driver is not loaded, not started or no
 // routine is registered.
 bool RaiseUmxAlert(const UmxAlert& alert);

@@ -70,16 +70,29 @@ int AfxWinMain(int argc, char** argv) {
   return app->Run();
 }
 
+namespace {
+// A paint changes no command state: after one the idle work is not done again (it would
+// repaint what it touched and run once more, for ever).
+bool RearmsIdle(const ui::Msg& m) { return m.message != ui::WM_PAINT; }
+}  // namespace
+
 int CWinApp::Run() {
   ui::Msg m;
+  bool idle = true;
+  long count = 0;
   for (;;) {
-    // Idle work (tool bar states) while nothing waits in the queue.
-    for (long count = 0; !ui::PeekMessage(&m, 0, ui::PM_NOREMOVE) && OnIdle(count); ++count) {
+    // Idle work (layout, tool bar states) once the queue has emptied, until OnIdle wants no more.
+    while (idle && !ui::PeekMessage(&m, 0, ui::PM_NOREMOVE)) {
+      if (!OnIdle(count++)) idle = false;
     }
     if (!ui::GetMessage(&m)) break;
     if (!PreTranslateMessage(&m)) {
       ui::TranslateMessage(m);
       ui::DispatchMessage(m);
+    }
+    if (RearmsIdle(m)) {
+      idle = true;
+      count = 0;
     }
   }
   int code = ExitInstance();

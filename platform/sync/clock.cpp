@@ -1,5 +1,6 @@
 #include "platform/sync/clock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -107,12 +108,15 @@ bool Clock::WaitSlice(std::unique_lock<std::mutex>& lk, std::condition_variable_
     }
     return true;
   }
+  // The C library's condition variable (i386) was seen to lose a broadcast about once in ten
+  // million waits; no wait sleeps longer than a slice before its caller looks again.
+  constexpr int64_t kSliceMs = 250;
   if (g_test || deadlineMs == INT64_MAX) {
-    cv.wait(lk);
+    cv.wait_for(lk, std::chrono::milliseconds(kSliceMs));
     return true;
   }
   int64_t left = deadlineMs - RealMonotonic();
-  if (left > 0) cv.wait_for(lk, std::chrono::milliseconds(left));
+  if (left > 0) cv.wait_for(lk, std::chrono::milliseconds(std::min(left, kSliceMs)));
   return true;
 }
 

@@ -168,10 +168,12 @@ bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   auto lk = Lock();
   for (;;) {
-    uint64_t gen = S().generation;
+    // What the condition changed itself (a send it made) is no news: only others' changes wake it.
+    uint64_t gen = S().generation, own = OwnChanges();
     lk.unlock();
     if (pred()) return true;
     lk.lock();
+    gen += OwnChanges() - own;
     if (!S().changed.wait_until(lk, deadline, [&] { return S().generation != gen; })) {
       lk.unlock();
       return pred();
@@ -185,7 +187,7 @@ bool WaitIdle(ThreadId t, int timeoutMs) {
         auto it = S().threads.find(t);
         if (it == S().threads.end()) return true;
         ThreadQueue& q = *it->second;
-        return q.waiting > 0 && q.posted.empty() && q.sent.empty();
+        return q.waiting > 0 && NothingQueued(q);
       },
       timeoutMs);
 }
@@ -397,6 +399,8 @@ void SetResponder(bool on) {
   std::lock_guard<std::mutex> lk(T().mu);
   T().on = on ? 1 : 0;
 }
+
+bool ResponderAnswers() { return ResponderActive(); }
 
 }  // namespace plat::ui::automation
 

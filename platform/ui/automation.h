@@ -43,7 +43,7 @@ Hwnd Find(const WindowQuery& q);
 Hwnd WaitForWindow(const WindowQuery& q, int timeoutMs = 20000);
 // Waits until pred() holds, re-checked at every change of the model.
 bool WaitUntil(const std::function<bool()>& pred, int timeoutMs = 20000);
-// Waits until the thread waits for messages with an empty queue.
+// Waits until the thread waits for messages with an empty queue (no paint or due timer either).
 bool WaitIdle(ThreadId t, int timeoutMs = 20000);
 bool WaitGone(Hwnd h, int timeoutMs = 20000);
 
@@ -102,5 +102,7 @@ void ResponderSkip(Hwnd dlg);
 std::vector<std::string> ResponderLog();
 // Turns the responder on or off in process (tests); $ULBREK_UI=auto turns it on at start.
 void SetResponder(bool on);
+// True while the responder answers this process's dialogs: nobody is there to ask.
+bool ResponderAnswers();
 
 }  // namespace plat::ui::automation

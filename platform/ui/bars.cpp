@@ -178,6 +178,7 @@ Lresult ToolBarProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
   if (msg < TB_ENABLEBUTTON || msg > TB_COMMANDTOINDEX) return DefWindowProc(h, msg, wp, lp);
   int cmd = static_cast<int>(wp);
   Lresult r = 0;
+  uint32_t before = 0, after = 0;
   {
     auto lk = Lock();
     auto* s = StateOf<ToolBarState>(h);
@@ -194,6 +195,7 @@ Lresult ToolBarProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
     if (msg == TB_BUTTONCOUNT) return static_cast<Lresult>(s->buttons.size());
     if (msg == TB_COMMANDTOINDEX) return index;
     if (!b) return 0;
+    before = b->state;
     auto flag = [&](uint32_t bit) {
       if (LoWord(static_cast<uintptr_t>(lp))) {
         b->state |= bit;
@@ -213,9 +215,12 @@ Lresult ToolBarProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
       case TB_SETSTATE: b->state = LoWord(static_cast<uintptr_t>(lp)); r = 1; break;
       default: return 0;
     }
-    Touch();
+    after = b->state;
+    if (after != before) Touch();
   }
-  Changed(h);
+  // The frame sets every button's state at each idle moment: only a change repaints, or the
+  // idle work and the paint it caused would follow each other for ever.
+  if (after != before) Changed(h);
   return r;
 }
 

@@ -120,6 +120,8 @@ Window* Find(Hwnd h);
 ThreadQueue& Me();
 std::shared_ptr<ThreadQueue> MeShared();
 void Touch();  // a change: wake automation waiters
+uint64_t OwnChanges();  // how many changes the calling thread has made so far
+bool NothingQueued(ThreadQueue& q);  // no message of any kind, paints and due timers included
 bool IsDescendant(Hwnd h, Hwnd ancestor);
 Window* Top(Window* w);  // the top-level window of a child
 

@@ -1,5 +1,6 @@
 // Message queues: posting, sending across threads, message waits and timers.
 #include <algorithm>
+#include <chrono>
 
 #include "platform/sync/clock.h"
 #include "platform/ui/automation_internal.h"
@@ -28,6 +29,13 @@ Lresult Deliver(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
 }  // namespace detail
 
 namespace {
+
+constexpr std::chrono::milliseconds kWaitSlice{250};
+
+// A thread entering a message wait tells the automation waiters (WaitIdle) without counting as a
+// change of the model: a WaitUntil whose condition sends to that thread would otherwise wake
+// itself for ever.
+void WakeWatchers() { S().changed.notify_all(); }
 
 // Serves the first message sent to this thread; lock held on entry and exit.
 void ServeOneSent(std::unique_lock<std::mutex>& lk, ThreadQueue& q) {
@@ -105,7 +113,7 @@ bool NextMessage(Msg* m, Hwnd filter, bool wait, bool remove) {
     if (!wait) return false;
     int64_t next = NextDue(q.id);
     ++q.waiting;
-    Touch();
+    WakeWatchers();
     Clock::WaitUntil(lk, q.cv, next, [&] {
       return !q.sent.empty() || HasPosted(q, filter) || q.quit || InvalidWindow(q.id, filter) ||
              Clock::MonotonicMs() >= next;
@@ -115,6 +123,12 @@ bool NextMessage(Msg* m, Hwnd filter, bool wait, bool remove) {
 }
 
 }  // namespace
+
+namespace detail {
+bool NothingQueued(ThreadQueue& q) {
+  return q.posted.empty() && q.sent.empty() && !q.quit && !InvalidWindow(q.id, 0) && !DueTimer(q.id, Clock::MonotonicMs());
+}
+}  // namespace detail
 
 bool Post(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
   if (h && !IsLocalHandle(h)) return remote::Post(h, msg, wp, lp);
@@ -164,6 +178,7 @@ Lresult Send(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
   SendRecord rec{h, msg, wp, lp, 0, false, me};
   it->second->sent.push_back(&rec);
   it->second->cv.notify_all();
+  Touch();
   while (!rec.done) {
     // Serve what others send to this thread's windows meanwhile.
     if (!me->sent.empty()) {
@@ -171,8 +186,10 @@ Lresult Send(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
       continue;
     }
     ++me->waiting;
-    Touch();
-    me->cv.wait(lk, [&] { return rec.done || !me->sent.empty(); });
+    WakeWatchers();
+    // Bounded: a broadcast can be lost inside the C library's condition variable (see the
+    // clock's wait), and this wait must still end.
+    me->cv.wait_for(lk, kWaitSlice, [&] { return rec.done || !me->sent.empty(); });
     --me->waiting;
   }
   return rec.result;

@@ -41,10 +41,17 @@ Window* Find(Hwnd h) {
   return it == S().windows.end() ? nullptr : it->second.get();
 }
 
+namespace {
+thread_local uint64_t t_touches = 0;  // changes this thread made
+}  // namespace
+
 void Touch() {
   ++S().generation;
+  ++t_touches;
   S().changed.notify_all();
 }
+
+uint64_t OwnChanges() { return t_touches; }
 
 bool IsDescendant(Hwnd h, Hwnd ancestor) {
   for (Window* w = Find(h); w; w = Find(w->parent)) {
@@ -324,7 +331,7 @@ void SetStyle(Hwnd h, uint32_t style) {
   {
     auto lk = Lock();
     Window* w = Find(h);
-    if (!w) return;
+    if (!w || w->style == style) return;
     w->style = style;
     Touch();
   }
@@ -410,7 +417,10 @@ void MoveWindow(Hwnd h, int x, int y, int cx, int cy) {
     auto lk = Lock();
     Window* w = Find(h);
     if (!w) return;
-    w->rect = Rect{x, y, x + cx, y + cy};
+    Rect r{x, y, x + cx, y + cy};
+    // Layout passes move every bar each time; a window that stays put hears nothing.
+    if (r.left == w->rect.left && r.top == w->rect.top && r.right == w->rect.right && r.bottom == w->rect.bottom) return;
+    w->rect = r;
     Touch();
   }
   Notify(Event::kChanged, h);

@@ -59,6 +59,11 @@ class CTestApp : public CWinApp {
  public:
   CTestApp() : CWinApp("FwTest") {}
   void OnApp() { g_route.push_back("app"); }
+  BOOL OnIdle(long count) override {
+    ++idles;
+    return CWinApp::OnIdle(count);
+  }
+  std::atomic<int> idles{0};
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
@@ -208,7 +213,11 @@ END_MESSAGE_MAP()
 class CTestView : public CView {
   DECLARE_DYNCREATE(CTestView)
  public:
-  void OnDraw(CDC* dc) override { dc->TextOut(1, 1, "drawn"); }
+  void OnDraw(CDC* dc) override {
+    ++paints;
+    dc->TextOut(1, 1, "drawn");
+  }
+  static inline std::atomic<int> paints{0};
   void OnViewCmd() { g_route.push_back("view"); }
   DECLARE_MESSAGE_MAP()
 };
@@ -322,9 +331,28 @@ TEST_F(FwTest, CommandsRouteViewDocumentFrameApplication) {
   auto ops = ui::DrawnOps(view);
   ASSERT_FALSE(ops.empty());
   EXPECT_EQ(ops.back().text, "drawn");
-  // Closing the main window ends the message loop.
-  at::Close(h);
+  // The message loop sleeps while nothing is queued: its idle work runs once after a message,
+  // and not again after a mere repaint. Closing the main window ends the loop.
+  ui::ThreadId loop = ui::CurrentThread();
+  std::thread user([&] {
+    auto settled = [&] { return at::WaitIdle(loop, 3000); };
+    ASSERT_TRUE(settled());
+    int idles = theApp.idles;
+    EXPECT_GE(idles, 1);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(theApp.idles, idles);
+    at::PickMenu(h, static_cast<int>(kAppCmd));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(theApp.idles, idles + 1);
+    int paints = CTestView::paints;
+    ui::InvalidateRect(view);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(CTestView::paints, paints + 1);
+    EXPECT_EQ(theApp.idles, idles + 1);
+    at::Close(h);
+  });
   EXPECT_EQ(theApp.Run(), 0);
+  user.join();
   EXPECT_FALSE(ui::IsWindow(h));
 }
 
