@@ -3,7 +3,6 @@
 #include <sys/mman.h>
 
 #include <map>
-#include <new>
 #include <mutex>
 
 #include "platform/fs/file.h"
@@ -11,18 +10,15 @@
 namespace engine::host {
 namespace {
 
-// What Alloc handed out, for Free. Built on first use and never destroyed: the engine library
-// allocates from its own load on, and frees at exit after static destructors may have run. It
-// lives in static storage, not on the heap, so that a library unloaded with nothing allocated
-// leaves nothing behind.
+// What Alloc handed out, for Free. Built on first use, not by a static initialiser: the engine
+// library allocates from its own load on, while its initialisers may still be running.
 struct Blocks {
   std::mutex mutex;
   std::map<void*, size_t> sizes;
 };
 Blocks& TheBlocks() {
-  alignas(Blocks) static unsigned char storage[sizeof(Blocks)];
-  static Blocks* blocks = new (storage) Blocks;
-  return *blocks;
+  static Blocks blocks;
+  return blocks;
 }
 
 uint32_t Open(const char* path, uint32_t access, uint32_t share, plat::fs::Disposition disposition) {

@@ -67,7 +67,9 @@ std::vector<Output> RunExamples(const std::string& library, const std::string& f
   std::string python = ULBREK_PYTHON_FOR_LIBRARY;
   EXPECT_NE(python, "") << "no Python for the library's architecture: scripts/setup installs libpython3.11:i386";
   return {RunCommand(c + library + " " + files + " 2>&1"),
-          RunCommand(python + " " + ULBREK_CTYPES_EXAMPLE + " " + library + " " + files + " 2>&1")};
+          // The interpreter keeps its own memory at exit: no leak report of a sanitizer build.
+          RunCommand("ASAN_OPTIONS=detect_leaks=0 " + python + " " + ULBREK_CTYPES_EXAMPLE + " " + library + " " +
+                     files + " 2>&1")};
 }
 
 using InitInfoFn = int(QTXENGNT_API*)(QtxEngineInfo*);
