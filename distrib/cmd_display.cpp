@@ -1,5 +1,3 @@
-#include <cctype>
-
 #include "distrib/commands.h"
 #include "distrib/keyboard.h"
 #include "distrib/messages.h"
@@ -34,7 +32,7 @@ int CmdWait(Line& line) {
   if (g_settings.veryQuiet) {
     WriteMessage(0, Fmt("Warning: Line %d: Waiting for keypress without screen output.", line.number));
   }
-  char key = static_cast<char>(toupper(static_cast<unsigned char>(ReadKey())));
+  char key = plat::core::AsciiUpper(ReadKey());
   SetVariable("$KEY", key ? std::string(1, key) : std::string());
   return kLineDone;
 }

@@ -1,6 +1,4 @@
 // COPY, DELETE, MAKEDIR, RENAME and SEARCH.
-#include <strings.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -61,7 +59,7 @@ std::string TargetFileName(const std::string& source, std::string target) {
 
 bool SameFile(const std::string& a, const std::string& b) {
   std::optional<std::string> la = fs::LongPath(a), lb = fs::LongPath(b);
-  return la && lb && strcasecmp(la->c_str(), lb->c_str()) == 0;
+  return la && lb && EqualNoCase(*la, *lb);
 }
 
 bool Earlier(plat::core::DosDateTime a, plat::core::DosDateTime b) {
@@ -70,7 +68,7 @@ bool Earlier(plat::core::DosDateTime a, plat::core::DosDateTime b) {
 
 int CopyOneFile(const std::string& source, const std::string& targetArgument, const std::string& optionWord) {
   const std::string target = TargetFileName(source, targetArgument);
-  const bool update = Upper(optionWord) == "UPDATE";
+  const bool update = UpperCased(optionWord) == "UPDATE";
   if (SameFile(source, target)) {
     // Copying a file onto itself would truncate the only copy.
     WriteMessage(0, Fmt("Source and target are the same file: '%s'", source.c_str()));
@@ -174,7 +172,7 @@ int DeleteVisitor(const Visit& v, int* result) {
 }
 
 int DeleteCommand(const std::string& path, const std::string& optionWord) {
-  const std::string option = Upper(optionWord);
+  const std::string option = UpperCased(optionWord);
   if (option == "RECURSE") {
     int result = 0;
     WalkTree(path, [&result](const Visit& v) { return DeleteVisitor(v, &result); }, EntryFilter::kTree);
@@ -255,7 +253,7 @@ int FindPhraseInFile(const std::string& variable, const std::string& file, const
   }
   text.resize(got);
   if (text.empty()) return 2;
-  size_t at = Upper(text).find(Upper(phrase));
+  size_t at = UpperCased(text).find(UpperCased(phrase));
   if (at == std::string::npos) return 2;
   size_t begin = at;
   while (begin > 0 && text[begin - 1] != '\r' && text[begin - 1] != '\n') --begin;
@@ -275,13 +273,13 @@ int FindFileInTree(const std::string& variable, const std::string& pattern, cons
                    bool* found) {
   *found = false;
   if (variable.empty() || variable[0] != '$') return 1;
-  const std::string wanted = exact ? name : Upper(name);
+  const std::string wanted = exact ? name : UpperCased(name);
   std::string hit;
   int stop = WalkTree(
       pattern,
       [&](const Visit& v) {
         std::string last = v.path.substr(DirectoryPart(v.path).size());
-        if ((exact ? last : Upper(last)) != wanted) return 0;
+        if ((exact ? last : UpperCased(last)) != wanted) return 0;
         hit = v.path;
         return 3;
       },
@@ -296,7 +294,7 @@ int FindFileInTree(const std::string& variable, const std::string& pattern, cons
 bool EnvironmentValue(const std::string& name, std::string* value) {
   for (char** e = environ; e && *e; ++e) {
     const char* eq = strchr(*e, '=');
-    if (eq && static_cast<size_t>(eq - *e) == name.size() && strncasecmp(*e, name.c_str(), name.size()) == 0) {
+    if (eq && EqualNoCase(std::string_view(*e, static_cast<size_t>(eq - *e)), name)) {
       *value = eq + 1;
       return true;
     }
@@ -350,7 +348,7 @@ int CmdRename(Line& line) {
   if (!ExpandWord(line, 1, &from) || !ExpandWord(line, 2, &to)) return kLineMissingVariable;
   std::optional<std::string> fullFrom = fs::FullPath(from), fullTo = fs::FullPath(to);
   // A rename stays on its drive.
-  bool sameDrive = fullFrom && fullTo && toupper((*fullFrom)[0]) == toupper((*fullTo)[0]);
+  bool sameDrive = fullFrom && fullTo && plat::core::AsciiUpper((*fullFrom)[0]) == plat::core::AsciiUpper((*fullTo)[0]);
   if (!sameDrive || !fs::MoveFile(from, to))
     return Failed(Fmt("Line %d: Renaming '%s' to '%s' failed!", line.number, from.c_str(), to.c_str()));
   Verbose(Fmt("Renamed '%s' to '%s'.", from.c_str(), to.c_str()));
@@ -360,7 +358,7 @@ int CmdRename(Line& line) {
 int CmdSearch(Line& line) {
   const std::string& variable = line.Word(1);
   std::string where, what;
-  if (Upper(line.Word(2)) == "ENVIRONMENT") {
+  if (UpperCased(line.Word(2)) == "ENVIRONMENT") {
     if (!ExpandWord(line, 3, &what)) return kLineMissingVariable;
     std::string value;
     if (EnvironmentValue(StripQuotes(what), &value)) SetVariable(variable, value);
@@ -376,7 +374,7 @@ int CmdSearch(Line& line) {
     }
     return kLineDone;
   }
-  const bool exact = Upper(line.Word(4)) == "CASE";
+  const bool exact = UpperCased(line.Word(4)) == "CASE";
   Verbose(Fmt("Searching from '%s' for file '%s'", where.c_str(), what.c_str()));
   bool found = false;
   if (FindFileInTree(variable, where, what, exact, &found) != 0) {

@@ -12,13 +12,13 @@ constexpr size_t kLabelMax = 29;
 }  // namespace
 
 int CmdGoto(Line& line) {
-  g_gotoLabel = Cut(Upper(line.Word(1)), kLabelMax);
+  g_gotoLabel = Cut(UpperCased(line.Word(1)), kLabelMax);
   g_errorFlag = false;
   return kLineJump;
 }
 
 int CmdOption(Line& line) {
-  std::string word = Upper(line.Word(1));
+  std::string word = UpperCased(line.Word(1));
   RunSettings& s = g_settings;
   // Longer words first: VERYQUIET holds QUIET, NOSINGLE holds SINGLE.
   if (Contains(word, "VERYQUIET")) {

@@ -83,7 +83,7 @@ bool IsEol(char c) { return c == '\r' || c == '\n'; }
 
 size_t FindNoCase(const std::string& text, const std::string& part, size_t from = 0) {
   if (part.empty()) return from <= text.size() ? from : std::string::npos;
-  return Upper(text).find(Upper(part), from);
+  return UpperCased(text).find(UpperCased(part), from);
 }
 
 size_t LineStart(const std::string& text, size_t at) {
@@ -162,9 +162,9 @@ void Insert(std::string& img, InsertForm form, const std::string& anchor, const 
 
 int InsertText(const std::string& file, const std::string& where, const std::string& w3, const std::string& w4,
                const std::string& w5) {
-  const bool nodup = Upper(w4) == "NODUP" || Upper(w5) == "NODUP";
-  const bool w4Given = w4.size() >= 2 && Upper(w4) != "NODUP";
-  const std::string up = Upper(where);
+  const bool nodup = UpperCased(w4) == "NODUP" || UpperCased(w5) == "NODUP";
+  const bool w4Given = w4.size() >= 2 && UpperCased(w4) != "NODUP";
+  const std::string up = UpperCased(where);
   InsertForm form;
   std::string anchor, text = w3;
   if (up == "BEGINNING" || up == "END") {
@@ -177,8 +177,8 @@ int InsertText(const std::string& file, const std::string& where, const std::str
     }
   } else if (!up.empty() && up[0] == '[') {
     anchor = up.back() == ']' ? up : up + "]";
-    form = Upper(w3) == "END" ? InsertForm::kSectionEnd : InsertForm::kSectionStart;
-    if (Upper(w3) == "END" || Upper(w3) == "BEGINNING") text = w4;
+    form = UpperCased(w3) == "END" ? InsertForm::kSectionEnd : InsertForm::kSectionStart;
+    if (UpperCased(w3) == "END" || UpperCased(w3) == "BEGINNING") text = w4;
   } else {
     ReportError(0, Fmt("Don't know where to put '%s' (beginning,end,section?)!", up.c_str()));
     return 1;
@@ -202,7 +202,7 @@ int RemoveLines(const std::string& file, const std::string& text, const std::str
                  &image))
     return 1;
   std::string& img = image.bytes;
-  const bool all = Upper(option) == "ALL";
+  const bool all = UpperCased(option) == "ALL";
   bool removed = false;
   for (size_t at = text.empty() ? std::string::npos : FindNoCase(img, text); at != std::string::npos;
        at = FindNoCase(img, text, at)) {
@@ -236,8 +236,8 @@ int ReplaceWords(const std::string& from, const std::string& to, const std::stri
                  {"Cannot open file '%s' for word replacement, ", "Cannot 'stat' file '%s' for word replacement, "},
                  &image))
     return 1;
-  const bool all = Upper(o1) == "ALL" || Upper(o2) == "ALL";
-  const bool nocase = Upper(o1) == "NOCASE" || Upper(o2) == "NOCASE";
+  const bool all = UpperCased(o1) == "ALL" || UpperCased(o2) == "ALL";
+  const bool nocase = UpperCased(o1) == "NOCASE" || UpperCased(o2) == "NOCASE";
   std::string img = image.bytes;
   bool replaced = false;
   for (size_t at = nocase ? FindNoCase(img, from) : img.find(from); at != std::string::npos;
@@ -270,7 +270,7 @@ std::string Unbracketed(const std::string& section) {
 size_t FindKey(const std::string& img, size_t from, const std::string& key) {
   size_t limit = img.find('[', from);
   if (limit == std::string::npos) limit = img.size();
-  const std::string text = Upper(img), entry = Upper(key + "=");
+  const std::string text = UpperCased(img), entry = UpperCased(key + "=");
   for (size_t at = text.find(entry, from); at != std::string::npos && at < limit; at = text.find(entry, at + 1)) {
     size_t start = at;
     while (start > from && (img[start - 1] == ' ' || img[start - 1] == '\t')) --start;

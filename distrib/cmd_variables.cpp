@@ -48,7 +48,7 @@ bool CutWord(std::string& text, const std::string& word) {
   size_t trail = 0;
   while (trail < word.size() && word[word.size() - 1 - trail] == ' ') ++trail;
   std::string core = word.substr(lead, word.size() - lead - trail);
-  size_t at = Upper(text).find(Upper(core));
+  size_t at = UpperCased(text).find(UpperCased(core));
   if (at == std::string::npos) return false;
   size_t begin = at;
   while (begin > 0 && text[begin - 1] != ' ') --begin;

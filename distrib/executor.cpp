@@ -57,7 +57,7 @@ int ExecuteLine(int number, std::string text) {
   line.words = SplitWords(text);
   if (line.words[0].empty() || line.words[0].rfind("/*", 0) == 0) return kLineDone;
   line.commandAsWritten = Cut(line.words[0], kCommandAsWrittenMax);
-  line.words[0] = Upper(line.words[0]);
+  line.words[0] = UpperCased(line.words[0]);
   if (g_settings.verbose) {
     size_t lead = text.find_first_not_of(" \t");
     WriteMessage(0, Fmt("Line %d: ", number) + (lead == std::string::npos ? "" : text.substr(lead)));

@@ -25,7 +25,7 @@ ScriptLine* FindLabel(const std::string& label) {
   for (ScriptLine* line = FirstScriptLine(); line; line = line->next) {
     std::string text = line->text.substr(LeadingSpaces(line->text));
     if (Contains(text, "KJP END")) return nullptr;
-    if (Upper(text.substr(0, text.find(' '))) == label) return line;
+    if (UpperCased(text.substr(0, text.find(' '))) == label) return line;
   }
   return nullptr;
 }
@@ -42,7 +42,7 @@ void RunScript() {
   while (line) {
     size_t lead = LeadingSpaces(line->text);
     if (!inBlock) {
-      line->text = Upper(line->text);
+      line->text = UpperCased(line->text);
       if (Contains(line->text.c_str() + lead, "KJP BEGIN")) inBlock = true;
       line = line->next;
       continue;

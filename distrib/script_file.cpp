@@ -58,7 +58,7 @@ ScriptFormat CheckScriptFormat() {
     return ScriptFormat::kUnusable;
   }
   plat::fs::CloseFile(h);
-  head = Upper(head.substr(0, head.find('\0')));
+  head = UpperCased(head.substr(0, head.find('\0')));
   if (Contains(head, "KJP BEGIN")) return ScriptFormat::kKjp;
   if (Contains(head, "[ULBREKQTX]") || Contains(head, "[ULBREK QTX]")) return ScriptFormat::kObsolete;
   ReportError(1, Fmt("Script file format not reckognized: '%s'", g_names.scriptPath.c_str()));

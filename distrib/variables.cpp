@@ -40,9 +40,9 @@ int SetVariable(std::string_view name, std::string_view value) {
 namespace {
 
 int StoreVariable(std::string_view name, std::string_view value) {
-  std::string upper = Upper(name);
+  std::string upper = UpperCased(name);
   if (upper == "$ERROR") {
-    std::string v = Upper(value);
+    std::string v = UpperCased(value);
     if (Contains(v, "TRUE")) {
       g_errorFlag = true;
     } else if (Contains(v, "FALSE")) {
@@ -73,7 +73,7 @@ int StoreVariable(std::string_view name, std::string_view value) {
 }  // namespace
 
 int GetVariable(std::string_view name, std::string* out) {
-  std::string upper = Upper(name);
+  std::string upper = UpperCased(name);
   out->clear();
   if (upper == "$ERROR") {
     *out = g_errorFlag ? "TRUE" : "FALSE";
@@ -86,7 +86,7 @@ int GetVariable(std::string_view name, std::string* out) {
   return 0;
 }
 
-bool HasVariable(std::string_view name) { return Find(Upper(name)) != nullptr; }
+bool HasVariable(std::string_view name) { return Find(UpperCased(name)) != nullptr; }
 
 void FreeVariables() {
   while (g_first) {

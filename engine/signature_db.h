@@ -60,6 +60,9 @@ extern LoadedDatabase g_database;
 // 0 read, 0xFFFF unreadable.
 uint16_t ReadNameEntry(NameEntry* out, uint16_t offset);
 void FreeSignatureSegments();
+// Closes the database file and frees the macro database, the work memory and the segments: the
+// engine is unloaded. Unloading and a failed load both end here.
+void ReleaseDatabase();
 // Sum of the record segments' ByteSum16 and of index entries 0 .. last-1 taken as 32-bit numbers.
 uint32_t ComputeLoadTotal();
 uint16_t ByteSum16(const uint8_t* bytes, uint32_t count, uint16_t start);

@@ -22,14 +22,7 @@ void IdleStep(const EngineInfo* info) {
 // Releases what this load allocated, closes the database file and leaves the engine unloaded.
 int FailLoad(EngineInfo* info, uint16_t status) {
   info->status = status;
-  if (db.fileOpen) {
-    g_host.host.HostClose(db.fileHandle);
-    db.fileOpen = false;
-  }
-  FreeMacroDatabase(&db.macroDb);
-  FreeWorkMemory();
-  FreeSignatureSegments();
-  db.loaded = false;
+  ReleaseDatabase();
   return 0;
 }
 
