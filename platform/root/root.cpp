@@ -91,10 +91,15 @@ const char kInstalledSystem[] =
     "[Programs]\nNotepad=TEXTVIEW\nWinHelp=HELPVIEW\n";
 
 const char kEmptyHive[] = "REGEDIT4\n\n";
+// A user's machine has the system's own keys that programs open and expect to be there: the
+// programs started with Windows.
+const char kInstalledMachineHive[] =
+    "REGEDIT4\n\n"
+    "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]\n\n";
 
 // Test roots leave out what a test sets up itself when it needs it: the disk image (boot-area
-// checks would otherwise read it in every scan) and the viewer programs (a headless test has no
-// one to close them).
+// checks would otherwise read it in every scan), the viewer programs (a headless test has no
+// one to close them) and the system's registry keys.
 void Populate(const std::string& root, bool forTests) {
   MakeDirs(root, 0700);
   chmod(root.c_str(), 0700);
@@ -110,7 +115,7 @@ void Populate(const std::string& root, bool forTests) {
   }
   WriteIfMissing(drives, forTests ? std::string(kTestDrives) : InstalledDrives());
   WriteIfMissing(root + "/system.ini", forTests ? kTestSystem : kInstalledSystem);
-  WriteIfMissing(root + "/registry/HKLM.reg", kEmptyHive);
+  WriteIfMissing(root + "/registry/HKLM.reg", forTests ? kEmptyHive : kInstalledMachineHive);
   WriteIfMissing(root + "/registry/HKCU.reg", kEmptyHive);
 }
 

@@ -3,7 +3,8 @@
 // system. $ULBREK_ROOT, else $XDG_DATA_HOME/ulbrek, else ~/.local/share/ulbrek. It is created
 // (mode 0700) with defaults on first use, as a working installation:
 //
-//   registry/HKLM.reg, registry/HKCU.reg   hives (REGEDIT4 text)
+//   registry/HKLM.reg, registry/HKCU.reg   hives (REGEDIT4 text); HKLM holds the system's
+//                                          Run key (...\Windows\CurrentVersion\Run)
 //   drives.ini                             drive letters, one section per letter:
 //                                            [C]  Path=c  Type=fixed  Bios=0x80
 //                                                 Image=c.img (its boot areas, system_disk.h)
@@ -29,8 +30,8 @@ const std::string& Path();
 // Host path of a file or folder inside the root ("drives.ini", "c/WINDOWS").
 std::string HostPath(std::string_view relative);
 // Creates a fresh root in a new temporary folder, points $ULBREK_ROOT at it and makes it the
-// root of this process. For tests; returns its path. It has no disk image and names no viewer
-// programs: a test that wants them writes drives.ini or system.ini itself. The roots a process made are removed when
+// root of this process. For tests; returns its path. It has no disk image, names no viewer
+// programs and its hives are empty: a test that wants them sets them up itself. The roots a process made are removed when
 // it exits (set ULBREK_KEEP_TEST_ROOTS to keep them for a look).
 std::string MakeTestRoot();
 // Forgets the cached root so that the next Path() looks at the environment again.

@@ -161,6 +161,7 @@ constexpr uint32_t VK_RIGHT = 0x27;
 constexpr uint32_t VK_DOWN = 0x28;
 constexpr uint32_t VK_DELETE = 0x2E;
 constexpr uint32_t VK_F1 = 0x70;
+constexpr uint32_t VK_F3 = 0x72;
 
 // ---- queue status ----
 constexpr uint32_t QS_KEY = 0x01;

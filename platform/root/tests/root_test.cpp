@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 
@@ -61,6 +63,9 @@ TEST(InstalledRoot, SystemDriveIsTheFirstHardDiskWithABootPartition) {
 
 TEST(InstalledRoot, NamesTheViewerProgramsAndKeepsWhatTheUserChanged) {
   std::string root = FreshUserRoot();
+  std::ifstream hive(root + "/registry/HKLM.reg");
+  std::string text((std::istreambuf_iterator<char>(hive)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]"), std::string::npos);
   EXPECT_EQ(plat::ini::GetString(root + "/system.ini", "Programs", "Notepad"), "TEXTVIEW");
   EXPECT_EQ(plat::ini::GetString(root + "/system.ini", "Programs", "WinHelp"), "HELPVIEW");
   // A later start leaves the user's files as they are, and makes no disk for drives of their own.

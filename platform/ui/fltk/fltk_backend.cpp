@@ -133,14 +133,6 @@ class Fltk : public Backend {
     return true;
   }
 
-  void OnHelp(const HelpCall& call) override {
-    {
-      std::lock_guard<std::mutex> lk(mu_);
-      help_.push_back(call);
-    }
-    Fl::awake();
-  }
-
  private:
   struct Shown {
     Fl_Double_Window* window = nullptr;
@@ -209,11 +201,9 @@ class Fltk : public Backend {
   void TakeChanges() {
     ParkIfStopping();
     std::set<Hwnd> work;
-    std::vector<HelpCall> help;
     {
       std::lock_guard<std::mutex> lk(mu_);
       work.swap(dirty_);
-      help.swap(help_);
     }
     // Under an open menu only texts change in place; rebuilding could take the menu's own
     // widgets away. The rest waits until the menu closes.
@@ -222,7 +212,6 @@ class Fltk : public Backend {
       waiting_.clear();
     }
     for (Hwnd h : work) Sync(h);
-    for (const HelpCall& c : help) ShowHelp(c);
     tray_.Sync();
   }
 
@@ -370,7 +359,17 @@ class Fltk : public Backend {
   static void Clicked(Fl_Widget*, void* data) { at::Click(static_cast<Hwnd>(reinterpret_cast<uintptr_t>(data))); }
   static void Chosen(Fl_Widget* w, void* data) {
     Hwnd h = static_cast<Hwnd>(reinterpret_cast<uintptr_t>(data));
-    if (auto* b = dynamic_cast<Fl_Hold_Browser*>(w)) at::Select(h, b->value() - 1);
+    if (auto* b = dynamic_cast<Fl_Hold_Browser*>(w)) {
+      // A click on a tree's line selects its item and opens or closes it.
+      std::vector<at::TreeLine> tree = Is(GetClassName(h), kTreeViewClass) ? at::Tree(h) : std::vector<at::TreeLine>();
+      int line = b->value() - 1;
+      if (line >= 0 && line < static_cast<int>(tree.size())) {
+        at::SelectTree(h, tree[static_cast<size_t>(line)].item);
+        at::ExpandTree(h, tree[static_cast<size_t>(line)].item);
+      } else {
+        at::Select(h, line);
+      }
+    }
     if (auto* c = dynamic_cast<Fl_Choice*>(w)) at::Select(h, c->value());
   }
   // A move of one is a line; anything else (a page, a drag) lands where the thumb now is.
@@ -434,7 +433,8 @@ class Fltk : public Backend {
     } else if (Is(cls, kListBoxClass) || Is(cls, kListViewClass) || Is(cls, kTreeViewClass)) {
       auto* b = new Fl_Hold_Browser(x, y, w, h);
       if (Is(cls, kListBoxClass)) {
-        for (auto& i : at::Items(c)) b->add(Keep(s, Label(i)));
+        // Items are plain text: one that starts with FLTK's format mark gets "@." (no format).
+        for (auto& i : at::Items(c)) b->add(Keep(s, i.empty() || i[0] != '@' ? i : "@." + i));
       } else if (Is(cls, kListViewClass)) {
         for (auto& row : at::Rows(c)) {
           std::string line;
@@ -445,7 +445,10 @@ class Fltk : public Backend {
         for (auto& l : at::Tree(c)) b->add(Keep(s, std::string(static_cast<size_t>(l.depth) * 3, ' ') + Label(l.text)));
       }
       int sel = at::Selection(c);
-      if (sel >= 0) b->value(sel + 1);
+      if (sel >= 0) {
+        b->value(sel + 1);
+        b->make_visible(sel + 1);  // a rebuilt list starts at its top
+      }
       b->callback(Chosen, data);
       widget = b;
     } else if (Is(cls, kComboBoxClass)) {
@@ -509,36 +512,6 @@ class Fltk : public Backend {
     if (style & WS_DISABLED) widget->deactivate();
   }
 
-  // The help viewer: one window that shows the file and topic of the latest call; HELP_QUIT
-  // closes it.
-  void ShowHelp(const HelpCall& c) {
-    if (c.command == HELP_QUIT) {
-      if (helpWindow_) helpWindow_->hide();
-      return;
-    }
-    std::string topic;
-    if (c.command == HELP_KEY) {
-      topic = "Keyword: " + c.keyword;
-    } else if (c.command == HELP_CONTEXT) {
-      topic = "Topic number: " + std::to_string(c.data);
-    } else if (c.command == HELP_HELPONHELP) {
-      topic = "How to use help";
-    } else {
-      topic = "Contents";
-    }
-    helpText_ = Label("Help file: " + c.file + "\n" + topic);
-    if (!helpWindow_) {
-      helpWindow_ = new Fl_Double_Window(420, 120, "Help");
-      helpBox_ = new Fl_Box(10, 10, 400, 100);
-      helpBox_->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
-      helpBox_->labelsize(12);
-      helpWindow_->end();
-    }
-    helpBox_->label(helpText_.c_str());
-    helpWindow_->show();
-    helpWindow_->redraw();
-  }
-
   struct PopupRequest {
     Menu menu = 0;
     ThreadId thread = 0;
@@ -552,10 +525,6 @@ class Fltk : public Backend {
   std::thread::id thread_;
   std::set<Hwnd> dirty_;
   std::deque<std::shared_ptr<PopupRequest>> popups_;
-  std::vector<HelpCall> help_;
-  Fl_Double_Window* helpWindow_ = nullptr;  // FLTK thread only, as the two below
-  Fl_Box* helpBox_ = nullptr;
-  std::string helpText_;
   std::map<Hwnd, Shown> shown_;  // FLTK thread only, as the two below
   std::set<Hwnd> waiting_;        // rebuilds put off while a menu is open
   fltk::TrayWindow tray_;
