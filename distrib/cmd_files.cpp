@@ -24,13 +24,7 @@ constexpr uint32_t kPhraseWindow = 32767;
 constexpr size_t kFoundLineMax = 512;
 
 void Verbose(const std::string& text) {
-  if (g_settings.verbose) WriteMessage(0, text);
-}
-
-int Failed(const std::string& message) {
-  ReportError(0, message);
-  g_errorFlag = true;
-  return kLineDone;
+  if (g_settings.verbose) WriteMessage(kMsgDetail, text);
 }
 
 bool IsDirectory(const std::string& path) {
@@ -71,18 +65,18 @@ int CopyOneFile(const std::string& source, const std::string& targetArgument, co
   const bool update = UpperCased(optionWord) == "UPDATE";
   if (SameFile(source, target)) {
     // Copying a file onto itself would truncate the only copy.
-    WriteMessage(0, Fmt("Source and target are the same file: '%s'", source.c_str()));
+    WriteMessage(kMsgDetail, Fmt("Source and target are the same file: '%s'", source.c_str()));
     return 0;
   }
   fs::FileHandle in = fs::OpenFile(source, fs::kAccessRead, fs::kShareRead, fs::Disposition::kOpenExisting);
   if (in == fs::kInvalidFile) {
-    ReportError(3, Fmt("Cannot open source file '%s', ", source.c_str()));
+    ReportError(kMsgWithReason, Fmt("Cannot open source file '%s', ", source.c_str()));
     return 1;
   }
   int64_t size = fs::FileSize(in);
   plat::core::DosDateTime stamp;
   if (size < 0 || !fs::GetDosWriteTime(in, &stamp)) {
-    ReportError(3, Fmt("Cannot 'stat' source file '%s', ", source.c_str()));
+    ReportError(kMsgWithReason, Fmt("Cannot 'stat' source file '%s', ", source.c_str()));
     fs::CloseFile(in);
     return 1;
   }
@@ -93,7 +87,7 @@ int CopyOneFile(const std::string& source, const std::string& targetArgument, co
     plat::core::DosDateTime targetStamp;
     if (old == fs::kInvalidFile || !fs::GetDosWriteTime(old, &targetStamp)) {
       if (old != fs::kInvalidFile) fs::CloseFile(old);
-      ReportError(3, Fmt("Cannot open target file '%s', ", target.c_str()));
+      ReportError(kMsgWithReason, Fmt("Cannot open target file '%s', ", target.c_str()));
       fs::CloseFile(in);
       return 1;
     }
@@ -106,7 +100,7 @@ int CopyOneFile(const std::string& source, const std::string& targetArgument, co
   }
   fs::FileHandle out = fs::OpenFile(target, fs::kAccessWrite, fs::kShareNone, fs::Disposition::kCreateAlways);
   if (out == fs::kInvalidFile) {
-    ReportError(3, Fmt(update && existed ? "Cannot open target file: '%s', " : "Cannot open target file '%s', ",
+    ReportError(kMsgWithReason, Fmt(update && existed ? "Cannot open target file: '%s', " : "Cannot open target file '%s', ",
                        target.c_str()));
     fs::CloseFile(in);
     return 1;
@@ -116,18 +110,18 @@ int CopyOneFile(const std::string& source, const std::string& targetArgument, co
   for (;;) {
     uint32_t got = 0, put = 0;
     if (!fs::ReadFile(in, piece.data(), kCopyPiece, &got)) {
-      ReportError(3, Fmt("Copy: Error reading source file '%s'!", source.c_str()));
+      ReportError(kMsgWithReason, Fmt("Copy: Error reading source file '%s'!", source.c_str()));
       fs::CloseFile(in);
       fs::CloseFile(out);
-      WriteMessage(0, "Removing incomplete file.");
+      WriteMessage(kMsgDetail, "Removing incomplete file.");
       fs::DeleteFile(target);
       return 1;
     }
     if (got > 0 && (!fs::WriteFile(out, piece.data(), got, &put) || put != got)) {
-      ReportError(1, Fmt("Copy: Cannot write %u bytes to '%s'!", got, target.c_str()));
+      ReportError(kMsgNotice, Fmt("Copy: Cannot write %u bytes to '%s'!", got, target.c_str()));
       fs::CloseFile(out);
       fs::CloseFile(in);
-      WriteMessage(0, "Removing incomplete file.");
+      WriteMessage(kMsgDetail, "Removing incomplete file.");
       fs::DeleteFile(target);
       return 1;
     }
@@ -138,11 +132,11 @@ int CopyOneFile(const std::string& source, const std::string& targetArgument, co
   fs::CloseFile(out);
   fs::CloseFile(in);
   if (written != size) {
-    ReportError(1, Fmt("Copy: Total size mismatch: %lld bytes - should be: %lld bytes", static_cast<long long>(written),
+    ReportError(kMsgNotice, Fmt("Copy: Total size mismatch: %lld bytes - should be: %lld bytes", static_cast<long long>(written),
                        static_cast<long long>(size)));
     // A file that was there before is someone's; only our own half copy goes.
     if (!existed) {
-      WriteMessage(0, "Removing incomplete file...");
+      WriteMessage(kMsgDetail, "Removing incomplete file...");
       fs::DeleteFile(target);
     }
     return 1;
@@ -156,7 +150,7 @@ int DeleteVisitor(const Visit& v, int* result) {
     Verbose(Fmt("Removing directory '%s'...", v.path.c_str()));
     if (!fs::RemoveDirectory(v.path)) {
       *result = 1;
-      if (g_settings.verbose) ReportError(3, Fmt("Cannot remove directory '%s', ", v.path.c_str()));
+      if (g_settings.verbose) ReportError(kMsgWithReason, Fmt("Cannot remove directory '%s', ", v.path.c_str()));
     }
     return 0;
   }
@@ -166,7 +160,7 @@ int DeleteVisitor(const Visit& v, int* result) {
   Verbose(Fmt("Deleting file '%s'...", v.path.c_str()));
   if (!fs::DeleteFile(v.path)) {
     *result = 1;
-    if (g_settings.verbose) ReportError(3, Fmt("Cannot delete file '%s', ", v.path.c_str()));
+    if (g_settings.verbose) ReportError(kMsgWithReason, Fmt("Cannot delete file '%s', ", v.path.c_str()));
   }
   return 0;
 }
@@ -183,7 +177,7 @@ int DeleteCommand(const std::string& path, const std::string& optionWord) {
                                                : EntryFilter::kFiles;
   std::vector<ListedEntry> entries = ListEntries(path, filter);
   if (entries.empty()) {
-    WriteMessage(0, Fmt("Cannot find file '%s'.", path.c_str()));
+    WriteMessage(kMsgDetail, Fmt("Cannot find file '%s'.", path.c_str()));
     return 0;
   }
   const std::string dir = DirectoryPart(path);
@@ -191,10 +185,10 @@ int DeleteCommand(const std::string& path, const std::string& optionWord) {
     if (e.name == "." || e.name == "..") continue;
     const std::string full = dir + e.name;
     if (e.attributes & fs::kAttrDirectory) {
-      if (!fs::RemoveDirectory(full)) WriteMessage(0, Fmt("Cannot delete directory '%s'.", full.c_str()));
+      if (!fs::RemoveDirectory(full)) WriteMessage(kMsgDetail, Fmt("Cannot delete directory '%s'.", full.c_str()));
     } else {
       Verbose(Fmt("Deleting '%s'...", full.c_str()));
-      if (!fs::DeleteFile(full)) WriteMessage(0, Fmt("Cannot delete file '%s'.", full.c_str()));
+      if (!fs::DeleteFile(full)) WriteMessage(kMsgDetail, Fmt("Cannot delete file '%s'.", full.c_str()));
     }
   }
   return 0;
@@ -216,13 +210,13 @@ void MakeDirectoryPath(std::string path, int lineNumber) {
     }
     uint32_t why = fs::LastError();
     if (why == 5) {
-      ReportError(0, Fmt("Line %d: Accessing directory '%s' failed. No permission!", lineNumber, prefix.c_str()));
+      ReportError(kMsgDetail, Fmt("Line %d: Accessing directory '%s' failed. No permission!", lineNumber, prefix.c_str()));
       g_errorFlag = true;
       return;
     }
     if (why != 2 && why != 3) continue;
     if (!fs::CreateDirectory(prefix)) {
-      ReportError(0, Fmt("Line %d: Creating directory '%s' failed!", lineNumber, prefix.c_str()));
+      ReportError(kMsgDetail, Fmt("Line %d: Creating directory '%s' failed!", lineNumber, prefix.c_str()));
       g_errorFlag = true;
     }
     Verbose(Fmt("Creating '%s'.", prefix.c_str()));
@@ -234,12 +228,12 @@ int FindPhraseInFile(const std::string& variable, const std::string& file, const
   const std::string phrase = StripQuotes(phraseArgument);
   fs::FileHandle h = fs::OpenFile(file, fs::kAccessReadWrite, fs::kShareReadWrite, fs::Disposition::kOpenExisting);
   if (h == fs::kInvalidFile) {
-    ReportError(3, Fmt("Cannot open file '%s' for line fetch, ", file.c_str()));
+    ReportError(kMsgWithReason, Fmt("Cannot open file '%s' for line fetch, ", file.c_str()));
     return 1;
   }
   int64_t size = fs::FileSize(h);
   if (size < 0) {
-    ReportError(3, Fmt("Cannot 'stat' file '%s' for line fetch, ", file.c_str()));
+    ReportError(kMsgWithReason, Fmt("Cannot 'stat' file '%s' for line fetch, ", file.c_str()));
     fs::CloseFile(h);
     return 1;
   }
@@ -248,7 +242,7 @@ int FindPhraseInFile(const std::string& variable, const std::string& file, const
   bool read = fs::ReadFile(h, text.data(), static_cast<uint32_t>(text.size()), &got);
   fs::CloseFile(h);
   if (!read) {
-    ReportError(3, "Cannot read file, ");
+    ReportError(kMsgWithReason, "Cannot read file, ");
     return 1;
   }
   text.resize(got);
@@ -263,7 +257,7 @@ int FindPhraseInFile(const std::string& variable, const std::string& file, const
   long lineNumber = 1;
   for (size_t i = 0; i < at; ++i) lineNumber += text[i] == '\n';
   if (g_settings.verbose)
-    WriteMessage(0, Fmt("Phrase '%s' found in line %ld of '%s'.", phrase.c_str(), lineNumber, file.c_str()));
+    WriteMessage(kMsgDetail, Fmt("Phrase '%s' found in line %ld of '%s'.", phrase.c_str(), lineNumber, file.c_str()));
   SetVariable(variable, found);
   return 0;
 }
@@ -304,14 +298,14 @@ bool EnvironmentValue(const std::string& name, std::string* value) {
 
 }  // namespace
 
-int CmdCopy(Line& line) {
+LineResult CmdCopy(Line& line) {
   std::string source, target;
   if (!ExpandWord(line, 1, &source) || !ExpandWord(line, 2, &target)) return kLineMissingVariable;
   if (!source.empty() && source.back() == '\\') source += "*.*";
   const std::string dir = DirectoryPart(source);
   std::vector<ListedEntry> entries = ListEntries(source, EntryFilter::kFiles);
   if (entries.empty()) {
-    ReportError(0, Fmt("Invalid source path: '%s'", source.c_str()));
+    ReportError(kMsgDetail, Fmt("Invalid source path: '%s'", source.c_str()));
     g_errorFlag = true;
     return kLineDone;
   }
@@ -322,40 +316,40 @@ int CmdCopy(Line& line) {
     }
     Verbose(Fmt("Copying '%s'...", (dir + e.name).c_str()));
     if (CopyOneFile(dir + e.name, target, line.Word(3)) != 0) {
-      ReportError(0, Fmt("Line %d: Copy '%s' to '%s' failed !", line.number, (dir + e.name).c_str(), target.c_str()));
+      ReportError(kMsgDetail, Fmt("Line %d: Copy '%s' to '%s' failed !", line.number, (dir + e.name).c_str(), target.c_str()));
       g_errorFlag = true;
     }
   }
   return kLineDone;
 }
 
-int CmdDelete(Line& line) {
+LineResult CmdDelete(Line& line) {
   std::string path;
   if (!ExpandWord(line, 1, &path)) return kLineMissingVariable;
-  if (DeleteCommand(path, line.Word(2)) != 0) return Failed(Fmt("Failed to remove '%s'!", path.c_str()));
+  if (DeleteCommand(path, line.Word(2)) != 0) return CommandFailed(Fmt("Failed to remove '%s'!", path.c_str()));
   return kLineDone;
 }
 
-int CmdMakeDir(Line& line) {
+LineResult CmdMakeDir(Line& line) {
   std::string path;
   if (!ExpandWord(line, 1, &path)) return kLineMissingVariable;
   MakeDirectoryPath(path, line.number);
   return kLineDone;
 }
 
-int CmdRename(Line& line) {
+LineResult CmdRename(Line& line) {
   std::string from, to;
   if (!ExpandWord(line, 1, &from) || !ExpandWord(line, 2, &to)) return kLineMissingVariable;
   std::optional<std::string> fullFrom = fs::FullPath(from), fullTo = fs::FullPath(to);
   // A rename stays on its drive.
   bool sameDrive = fullFrom && fullTo && plat::core::AsciiUpper((*fullFrom)[0]) == plat::core::AsciiUpper((*fullTo)[0]);
   if (!sameDrive || !fs::MoveFile(from, to))
-    return Failed(Fmt("Line %d: Renaming '%s' to '%s' failed!", line.number, from.c_str(), to.c_str()));
+    return CommandFailed(Fmt("Line %d: Renaming '%s' to '%s' failed!", line.number, from.c_str(), to.c_str()));
   Verbose(Fmt("Renamed '%s' to '%s'.", from.c_str(), to.c_str()));
   return kLineDone;
 }
 
-int CmdSearch(Line& line) {
+LineResult CmdSearch(Line& line) {
   const std::string& variable = line.Word(1);
   std::string where, what;
   if (UpperCased(line.Word(2)) == "ENVIRONMENT") {
@@ -367,9 +361,9 @@ int CmdSearch(Line& line) {
   if (!ExpandWord(line, 2, &where) || !ExpandWord(line, 3, &what)) return kLineMissingVariable;
   if (fs::GetAttributes(where) != fs::kInvalidAttributes) {
     int result = FindPhraseInFile(variable, where, what);
-    if (result == 1) return Failed(Fmt("Line %d: Error searching '%s' !", line.number, where.c_str()));
+    if (result == 1) return CommandFailed(Fmt("Line %d: Error searching '%s' !", line.number, where.c_str()));
     if (result == 2) {
-      WriteMessage(0, Fmt("Line %d: '%s' not found in '%s'.", line.number, what.c_str(), where.c_str()));
+      WriteMessage(kMsgDetail, Fmt("Line %d: '%s' not found in '%s'.", line.number, what.c_str(), where.c_str()));
       g_errorFlag = true;
     }
     return kLineDone;
@@ -378,7 +372,7 @@ int CmdSearch(Line& line) {
   Verbose(Fmt("Searching from '%s' for file '%s'", where.c_str(), what.c_str()));
   bool found = false;
   if (FindFileInTree(variable, where, what, exact, &found) != 0) {
-    ReportError(1, Fmt("Line %d: '%s' is not a valid variable name!", line.number, variable.c_str()));
+    ReportError(kMsgNotice, Fmt("Line %d: '%s' is not a valid variable name!", line.number, variable.c_str()));
     g_errorFlag = true;
   } else if (!found) {
     g_errorFlag = true;

@@ -11,13 +11,13 @@ constexpr size_t kLabelMax = 29;
 
 }  // namespace
 
-int CmdGoto(Line& line) {
+LineResult CmdGoto(Line& line) {
   g_gotoLabel = Cut(UpperCased(line.Word(1)), kLabelMax);
   g_errorFlag = false;
   return kLineJump;
 }
 
-int CmdOption(Line& line) {
+LineResult CmdOption(Line& line) {
   std::string word = UpperCased(line.Word(1));
   RunSettings& s = g_settings;
   // Longer words first: VERYQUIET holds QUIET, NOSINGLE holds SINGLE.
@@ -43,7 +43,7 @@ int CmdOption(Line& line) {
   } else if (Contains(word, "NOSOUND")) {
     s.noSound = 1;
   } else {
-    ReportError(1, Fmt("Line %d: Unknown option '%s'!", line.number, word.c_str()));
+    ReportError(kMsgNotice, Fmt("Line %d: Unknown option '%s'!", line.number, word.c_str()));
     g_errorFlag = true;
   }
   return kLineDone;

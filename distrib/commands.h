@@ -7,45 +7,48 @@
 
 namespace vorlun {
 
-using Command = int (*)(Line& line);
+using Command = LineResult (*)(Line& line);
+
+// A command that failed: the message at detail level, the error flag set, the line done.
+LineResult CommandFailed(const std::string& message);
 
 // Conditions and flow (cmd_if.cpp, cmd_flow.cpp).
-int CmdIf(Line& line);
-int CmdGoto(Line& line);
-int CmdOption(Line& line);
+LineResult CmdIf(Line& line);
+LineResult CmdGoto(Line& line);
+LineResult CmdOption(Line& line);
 // Screen, sound, pauses and programs (cmd_display.cpp, cmd_beep.cpp, cmd_run.cpp).
-int CmdDisplay(Line& line);
-int CmdBeep(Line& line);
-int CmdWait(Line& line);
-int CmdRun(Line& line);
+LineResult CmdDisplay(Line& line);
+LineResult CmdBeep(Line& line);
+LineResult CmdWait(Line& line);
+LineResult CmdRun(Line& line);
 // Variables (cmd_variables.cpp).
-int CmdSet(Line& line);
-int CmdCutWord(Line& line);
-int CmdGetPath(Line& line);
-int CmdGetDrive(Line& line);
-int CmdIncrement(Line& line);
-int CmdDecrement(Line& line);
+LineResult CmdSet(Line& line);
+LineResult CmdCutWord(Line& line);
+LineResult CmdGetPath(Line& line);
+LineResult CmdGetDrive(Line& line);
+LineResult CmdIncrement(Line& line);
+LineResult CmdDecrement(Line& line);
 // Files and directories.
-int CmdCopy(Line& line);
-int CmdDelete(Line& line);
-int CmdMakeDir(Line& line);
-int CmdRename(Line& line);
-int CmdSearch(Line& line);
+LineResult CmdCopy(Line& line);
+LineResult CmdDelete(Line& line);
+LineResult CmdMakeDir(Line& line);
+LineResult CmdRename(Line& line);
+LineResult CmdSearch(Line& line);
 // Text and INI files.
-int CmdInsert(Line& line);
-int CmdRemove(Line& line);
-int CmdReplace(Line& line);
-int CmdSetIni(Line& line);
-int CmdGetIni(Line& line);
+LineResult CmdInsert(Line& line);
+LineResult CmdRemove(Line& line);
+LineResult CmdReplace(Line& line);
+LineResult CmdSetIni(Line& line);
+LineResult CmdGetIni(Line& line);
 // Registry.
-int CmdSetRegistry(Line& line);
-int CmdGetRegistry(Line& line);
-int CmdClearRegistry(Line& line);
+LineResult CmdSetRegistry(Line& line);
+LineResult CmdGetRegistry(Line& line);
+LineResult CmdClearRegistry(Line& line);
 // Start-menu items.
-int CmdRegister(Line& line);
-int CmdUnregister(Line& line);
+LineResult CmdRegister(Line& line);
+LineResult CmdUnregister(Line& line);
 // Plug-in libraries.
-int CmdImport(Line& line);
+LineResult CmdImport(Line& line);
 
 enum PluginResult { kPluginDone = 0, kPluginNotFound = 1, kPluginFailed = 5 };
 // Calls the command of an imported library; buffer receives the text it left.

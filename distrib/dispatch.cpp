@@ -1,4 +1,6 @@
 #include "distrib/commands.h"
+#include "distrib/messages.h"
+#include "distrib/settings.h"
 #include "distrib/text.h"
 
 namespace vorlun {
@@ -45,6 +47,12 @@ constexpr Entry kCommands[] = {
 };
 
 }  // namespace
+
+LineResult CommandFailed(const std::string& message) {
+  ReportError(kMsgDetail, message);
+  g_errorFlag = true;
+  return kLineDone;
+}
 
 Command FindCommand(const std::string& word) {
   for (const Entry& e : kCommands) {
