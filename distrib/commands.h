@@ -1,7 +1,9 @@
 #pragma once
-// The built-in commands, one function each, in the order the dispatcher tests them
+// The built-in commands, one function each, and the table that matches command words to them
 // (dispatch.cpp). Each takes the split line and returns a LineResult.
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "distrib/executor.h"
 
@@ -55,7 +57,18 @@ enum PluginResult { kPluginDone = 0, kPluginNotFound = 1, kPluginFailed = 5 };
 int CallPluginCommand(const std::string& wordAsWritten, const std::string& line, std::string* buffer);
 void FreeLibraries();
 
-// The command for an upper-cased command word, nullptr when none matches.
+// One row of the command table: its keyword (upper case), its command, and whether a longer
+// word holds it only at its start.
+struct CommandEntry {
+  const char* keyword;
+  Command command;
+  bool prefixOnly;
+};
+// The built-in commands in the order the executor tests them.
+std::span<const CommandEntry> CommandTable();
+// The command for an upper-cased command word: the row whose keyword is the word, else the first
+// row whose keyword the word holds; nullptr when none.
+Command FindCommandIn(std::span<const CommandEntry> table, std::string_view word);
 Command FindCommand(const std::string& word);
 
 }  // namespace vorlun
