@@ -14,7 +14,8 @@ using plat::core::UpperCased;
 
 std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
 bool Contains(std::string_view text, std::string_view part);
-// The text cut to at most max characters (the fixed buffers of the original layout).
+// The text cut to at most max characters: each word, label and message of a line has a fixed
+// capacity, and what goes beyond it is dropped.
 std::string Cut(std::string_view text, size_t max);
 // The leading decimal number of a text (an optional sign first), 0 when it has none.
 long LeadingNumber(std::string_view text);
