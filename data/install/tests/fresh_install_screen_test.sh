@@ -15,7 +15,7 @@ cd "$ULBREK_BIN"
 
 xvfb-run -a -s "-screen 0 1024x768x24" sh -eu -c '
   ctl() { ULBREK_UI=headless "$ULBREK_TOOLS/ui-ctl" "$@"; }
-  fail() { echo "FAIL: $*"; ctl list || true; exit 1; }
+  fail() { echo "FAIL: $*" >&2; ctl list >&2 || true; exit 1; }
   # Waits until CLASS [TITLE] has a window and prints it.
   wait_window() {
     i=0
