@@ -25,31 +25,7 @@ wait $scan || true
 
 cd "$ULBREK_ROOT/c"
 xvfb-run -a -s "-screen 0 1024x768x24" sh -eu -c '
-  ctl() { ULBREK_UI=headless "$ULBREK_TOOLS/ui-ctl" "$@"; }
-  fail() { echo "FAIL: $*" >&2; ctl list >&2 || true; exit 1; }
-  x_window() {
-    i=0
-    until w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$w" ]; do
-      i=$((i + 1)); [ $i -lt 300 ] || fail "no X window \"$1\""
-      sleep 0.05
-    done
-    echo "$w"
-  }
-  x_gone() {
-    i=0
-    while xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; do
-      i=$((i + 1)); [ $i -lt 300 ] || fail "\"$1\" stays on the screen"
-      sleep 0.05
-    done
-  }
-  wait_window() {
-    i=0
-    until h=$(ctl find "$@"); do
-      i=$((i + 1)); [ $i -lt 300 ] || fail "no window $*"
-      sleep 0.05
-    done
-    echo "$h"
-  }
+  . "$ULBREK_SOURCE/tools/uictl/screen_helpers.sh"
   # The arguments of the newest running program of that name, one a line.
   arguments() { tr "\0" "\n" < /proc/$(pgrep -n -x "$1")/cmdline | tail -n +2; }
 

@@ -17,6 +17,19 @@ std::vector<std::string> Drawn(Hwnd h) {
   return out;
 }
 
+// A visible window of a class of its own.
+Hwnd MakeWindow(const char* cls, WndProc proc) {
+  WindowClass c;
+  c.name = cls;
+  c.proc = proc;
+  RegisterClass(c);
+  CreateParams p;
+  p.cls = cls;
+  p.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+  p.cx = p.cy = 100;
+  return CreateWindow(p);
+}
+
 int g_paints = 0;
 
 // Erases with a fill of its own and paints its paint's number.
@@ -36,15 +49,7 @@ Lresult PaintingProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
 }
 
 TEST_F(PaintTest, APaintErasesAndDrawsAnew) {
-  WindowClass c;
-  c.name = "PaintTestWindow";
-  c.proc = PaintingProc;
-  ASSERT_TRUE(RegisterClass(c));
-  CreateParams p;
-  p.cls = c.name;
-  p.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-  p.cx = p.cy = 100;
-  Hwnd h = CreateWindow(p);
+  Hwnd h = MakeWindow("PaintTestWindow", PaintingProc);
   ASSERT_NE(h, 0u);
   for (int i = 0; i < 3; ++i) {
     InvalidateRect(h);
@@ -67,15 +72,8 @@ Lresult SometimesPaintingProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
 }
 
 TEST_F(PaintTest, TheDefaultPaintLeavesNothingOfAnEarlierDrawing) {
-  WindowClass c;
-  c.name = "PaintTestSometimes";
-  c.proc = SometimesPaintingProc;
-  ASSERT_TRUE(RegisterClass(c));
-  CreateParams p;
-  p.cls = c.name;
-  p.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-  p.cx = p.cy = 100;
-  Hwnd h = CreateWindow(p);
+  Hwnd h = MakeWindow("PaintTestSometimes", SometimesPaintingProc);
+  ASSERT_NE(h, 0u);
   InvalidateRect(h);
   UpdateWindow(h);
   EXPECT_EQ(Drawn(h), std::vector<std::string>{"icon"});

@@ -16,8 +16,7 @@ printf '[A]\nPath=a\nType=removable\n[C]\nPath=c\nType=fixed\n[D]\nPath=/\nType=
 export SHOTS="$PWD" WORK="$work"
 
 xvfb-run -a -s "-screen 0 800x600x24" sh -eu -c '
-  ctl() { ULBREK_UI=headless "$ULBREK_TOOLS/ui-ctl" "$@"; }
-  fail() { echo "FAIL: $*"; exit 1; }
+  . "$ULBREK_SOURCE/tools/uictl/screen_helpers.sh"
   # Where the picture file lies in the shot, best place first found on both at a smaller scale:
   # prints "X Y DIFFERING-PIXELS PIXELS".
   find_picture() {
