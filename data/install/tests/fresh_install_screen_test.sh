@@ -14,29 +14,10 @@ export SHOTS="$PWD"
 cd "$ULBREK_BIN"
 
 xvfb-run -a -s "-screen 0 1024x768x24" sh -eu -c '
-  ctl() { ULBREK_UI=headless "$ULBREK_TOOLS/ui-ctl" "$@"; }
-  fail() { echo "FAIL: $*"; ctl list || true; exit 1; }
-  # Waits until CLASS [TITLE] has a window and prints it.
-  wait_window() {
-    i=0
-    until h=$(ctl find "$@"); do
-      i=$((i + 1)); [ $i -lt 300 ] || fail "no window $*"
-      sleep 0.05
-    done
-    echo "$h"
-  }
+  . "$ULBREK_SOURCE/tools/uictl/screen_helpers.sh"
   # No message box or dialog of the root says that something went wrong.
   no_errors() {
     if ctl list | grep -E "Fatal error|Critical error|Unable to|ERROR|cannot|Cannot"; then fail "an error was shown"; fi
-  }
-  # The X window of a title, once it is mapped.
-  x_window() {
-    i=0
-    until w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$w" ]; do
-      i=$((i + 1)); [ $i -lt 300 ] || fail "no X window \"$1\""
-      sleep 0.05
-    done
-    echo "$w"
   }
   # Clicks (button 1 or 3, once or twice) on the tray'"'"'s one icon.
   tray_click() {
