@@ -1,5 +1,6 @@
 // The resources of the drive view, the start-up information and About boxes and the path
 // choosers: dialog templates, strings, bitmaps and icons.
+#include "platform/ui/dialog_builder.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/ui.h"
 #include "scanner/about_dlg.h"
@@ -11,81 +12,55 @@ namespace qtx {
 namespace {
 
 namespace ui = plat::ui;
-using ui::DialogItem;
 using ui::DialogTemplate;
 
-constexpr uint32_t kModalFrame = ui::DS_MODALFRAME | ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU;
+using namespace ui::build;
 
 DialogTemplate ScanDirFileTemplate() {
-  return DialogTemplate{
-      .id = static_cast<int>(kIddScanDirFile),
-      .title = "Scan directory or file",
-      .x = 30, .y = 30, .cx = 281, .cy = 77,
-      .style = kModalFrame,
-      .items = {{ui::IDOK, ui::kButtonClass, "&Start scan", 5, 60, 50, 14, ui::BS_DEFPUSHBUTTON | ui::WS_TABSTOP, 0},
-                {53, ui::kButtonClass, "&Find...", 60, 60, 50, 14, ui::WS_TABSTOP, 0},
-                {ui::IDCANCEL, ui::kButtonClass, "Cancel", 115, 60, 50, 14, ui::WS_TABSTOP, 0},
-                {1036, ui::kButtonClass, "&Help", 170, 60, 50, 14, ui::WS_TABSTOP, 0},
-                {1090, ui::kStaticClass, "Directory or filename:", 10, 11, 85, 15, 0, 0},
-                {32776, ui::kEditClass, "", 100, 10, 173, 14, ui::ES_AUTOHSCROLL | ui::WS_BORDER | ui::WS_TABSTOP, 0},
-                {1089, ui::kButtonClass, "Scan subdirectories", 100, 30, 102, 13, ui::BS_AUTOCHECKBOX | ui::WS_TABSTOP, 0}},
-  };
+  return DialogAt(kIddScanDirFile, "Scan directory or file", 30, 30, 281, 77, kModalDialog,
+                  {Button(ui::IDOK, "&Start scan", 5, 60, 50, 14, kDefaultButton),
+                   Button(53, "&Find...", 60, 60, 50, 14),
+                   Button(ui::IDCANCEL, "Cancel", 115, 60, 50, 14),
+                   Button(1036, "&Help", 170, 60, 50, 14),
+                   Label(1090, "Directory or filename:", 10, 11, 85, 15),
+                   Edit(32776, 100, 10, 173, 14),
+                   Check(1089, "Scan subdirectories", 100, 30, 102, 13)});
 }
 
 DialogTemplate FindDirTemplate() {
-  return DialogTemplate{
-      .id = static_cast<int>(kIddFindDir),
-      .title = "Find directory",
-      .x = 30, .y = 30, .cx = 252, .cy = 161,
-      .style = kModalFrame,
-      .items = {{ui::IDOK, ui::kButtonClass, "OK", 195, 5, 50, 14, ui::BS_DEFPUSHBUTTON | ui::WS_TABSTOP, 0},
-                {ui::IDCANCEL, ui::kButtonClass, "Cancel", 195, 25, 50, 14, ui::WS_TABSTOP, 0},
-                {1090, ui::kStaticClass, "Directory name:", 5, 130, 60, 8, 0, 0},
-                {1097, ui::kEditClass, "", 5, 140, 185, 15, ui::ES_READONLY | ui::ES_AUTOHSCROLL | ui::WS_BORDER, 0},
-                // Expand buttons, lines, lines at the root.
-                {1094, ui::kTreeViewClass, "", 5, 5, 185, 115, 0x0001 | 0x0002 | 0x0004 | ui::WS_BORDER | ui::WS_TABSTOP, 0}},
-  };
+  return DialogAt(kIddFindDir, "Find directory", 30, 30, 252, 161, kModalDialog,
+                  {Button(ui::IDOK, "OK", 195, 5, 50, 14, kDefaultButton),
+                   Button(ui::IDCANCEL, "Cancel", 195, 25, 50, 14),
+                   Label(1090, "Directory name:", 5, 130, 60, 8),
+                   Edit(1097, 5, 140, 185, 15, ui::ES_READONLY | ui::ES_AUTOHSCROLL | ui::WS_BORDER),
+                   // Expand buttons, lines, lines at the root.
+                   Control(1094, ui::kTreeViewClass, "", 5, 5, 185, 115, 0x0001 | 0x0002 | 0x0004 | ui::WS_BORDER | ui::WS_TABSTOP)});
 }
 
 // Borderless: the picture is the whole box.
 DialogTemplate StartupInfoTemplate() {
-  return DialogTemplate{
-      .id = static_cast<int>(kIddStartupInfo),
-      .title = "",
-      .cx = 160, .cy = 190,
-      .style = ui::WS_POPUP,
-      .items = {{1157, ui::kButtonClass, "", 0, 0, 160, 190, ui::BS_OWNERDRAW, 0},
-                {1041, ui::kStaticClass, "", 30, 140, 100, 30, 0, 0},
-                {1042, ui::kStaticClass, "", 30, 160, 100, 25, 0, 0}},
-  };
+  return Dialog(kIddStartupInfo, "", 160, 190, ui::WS_POPUP,
+                {Button(1157, "", 0, 0, 160, 190, ui::BS_OWNERDRAW),
+                 Label(1041, "", 30, 140, 100, 30),
+                 Label(1042, "", 30, 160, 100, 25)});
 }
 
 DialogTemplate AboutTemplate() {
-  return DialogTemplate{
-      .id = static_cast<int>(kIddAbout),
-      .title = "About Ulbrek QTX",
-      .cx = 213, .cy = 148,
-      .style = kModalFrame,
-      .items = {{1157, ui::kButtonClass, "", 0, 0, 213, 148, ui::BS_OWNERDRAW, 0},
-                {1127, ui::kStaticClass, "", 7, 30, 120, 9, 0, 0},
-                {1138, ui::kStaticClass, "", 7, 45, 120, 36, 0, 0},
-                {1128, ui::kStaticClass, "", 7, 120, 120, 9, 0, 0},
-                {ui::IDOK, ui::kButtonClass, "OK", 160, 120, 45, 14, ui::BS_DEFPUSHBUTTON | ui::WS_TABSTOP, 0},
-                {1031, ui::kButtonClass, "&Ulbrek", 160, 100, 45, 14, ui::WS_TABSTOP, 0}},
-  };
+  return Dialog(kIddAbout, "About Ulbrek QTX", 213, 148, kModalDialog,
+                {Button(1157, "", 0, 0, 213, 148, ui::BS_OWNERDRAW),
+                 Label(1127, "", 7, 30, 120, 9),
+                 Label(1138, "", 7, 45, 120, 36),
+                 Label(1128, "", 7, 120, 120, 9),
+                 Button(ui::IDOK, "OK", 160, 120, 45, 14, kDefaultButton),
+                 Button(1031, "&Ulbrek", 160, 100, 45, 14)});
 }
 
 DialogTemplate ContactsTemplate() {
-  return DialogTemplate{
-      .id = static_cast<int>(kIddContacts),
-      .title = "Ulbrek contacts",
-      .x = 40, .y = 40, .cx = 200, .cy = 110,
-      .style = kModalFrame,
-      .items = {{1169, ui::kStaticClass, "Region:", 7, 9, 30, 8, 0, 0},
-                {CContactsDlg::kRegionList, ui::kComboBoxClass, "", 40, 7, 100, 60, ui::CBS_DROPDOWNLIST | ui::WS_TABSTOP, 0},
-                {CContactsDlg::kAddress, ui::kStaticClass, "", 7, 26, 186, 56, 0, 0},
-                {ui::IDOK, ui::kButtonClass, "OK", 75, 90, 50, 14, ui::BS_DEFPUSHBUTTON | ui::WS_TABSTOP, 0}},
-  };
+  return DialogAt(kIddContacts, "Ulbrek contacts", 40, 40, 200, 110, kModalDialog,
+                  {Label(1169, "Region:", 7, 9, 30, 8),
+                   ComboBox(CContactsDlg::kRegionList, 40, 7, 100, 60, ui::CBS_DROPDOWNLIST | ui::WS_TABSTOP),
+                   Label(CContactsDlg::kAddress, "", 7, 26, 186, 56),
+                   Button(ui::IDOK, "OK", 75, 90, 50, 14, kDefaultButton)});
 }
 
 ui::Resources Make() {
