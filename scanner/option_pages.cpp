@@ -29,47 +29,6 @@ CUserDef* g_userDefPage;
 
 namespace {
 
-// Control ids of the pages.
-enum : int {
-  kMultipleDiskettes = 1008,
-  kDontStop = 1009,
-  kIgnoreLocked = 1010,
-  kExeHeader = 1011,
-  kArchives = 1012,
-  kExitUponCompletion = 1013,
-  kCompressed = 221,
-  kMemoryScan = 1195,
-
-  kToFile = 1014,
-  kOnlyIfInfection = 1100,
-  kToPrinter = 1013,
-  kLogInfected = 1015,
-  kLogDirectories = 1016,
-  kLogFiles = 1017,
-  kFileName = 1006,
-  kOverwrite = 1141,
-
-  kOverwriteBeforeDelete = 1007,
-  kRepair = 1020,
-  kMoveDirectory = 1005,
-  kNoAction = 1018,
-  kDelete = 1019,
-  kMove = 1021,
-
-  kBeep = 1027,
-  kScanAll = 1023,
-  kDelay = 1025,
-  kIgnoreSystemAreas = 1024,
-  kMoreSpecific = 1022,
-  kMinimize = 1154,
-
-  kRemove = 1032,
-  kAdd = 1031,
-  kNewExtension = 1029,
-  kNewType = 1028,
-  kExtensionList = 1101,
-};
-
 constexpr size_t kReportNameMax = 100;
 constexpr size_t kMoveDirectoryMax = 259;
 constexpr size_t kExtensionMax = 3;
@@ -158,7 +117,7 @@ void CPropOpt::OnDefaults() {
     p->m_exitUponCompletion = 0;
     p->m_compressed = 0;
     // The memory scan keeps its value: take what the box shows now.
-    if (p->m_hWnd) p->m_memoryScan = Checked(p, kMemoryScan) ? 1 : 0;
+    if (p->m_hWnd) p->m_memoryScan = Checked(p, CScanOptions::kMemoryScan) ? 1 : 0;
     if (p->m_hWnd) {
       p->UpdateData(FALSE);
       p->ApplyRules();

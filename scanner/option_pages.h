@@ -44,6 +44,16 @@ class CPropOpt : public plat::fw::CPropertySheet {
 
 class CScanOptions : public plat::fw::CPropertyPage {
  public:
+  enum Control : int {
+    kArchives = 1012,
+    kExeHeader = 1011,
+    kIgnoreLocked = 1010,
+    kMultipleDiskettes = 1008,
+    kDontStop = 1009,
+    kExitUponCompletion = 1013,
+    kCompressed = 221,
+    kMemoryScan = 1195,
+  };
   CScanOptions();
   ~CScanOptions() override;
   int m_archives = 0, m_exeHeader = 0, m_ignoreLocked = 0, m_multipleDiskettes = 0, m_dontStop = 0,
@@ -57,6 +67,16 @@ class CScanOptions : public plat::fw::CPropertyPage {
 
 class CRepOptions : public plat::fw::CPropertyPage {
  public:
+  enum Control : int {
+    kToFile = 1014,
+    kOnlyIfInfection = 1100,
+    kToPrinter = 1013,
+    kLogInfected = 1015,  // the detail radio buttons, in their order
+    kLogDirectories = 1016,
+    kLogFiles = 1017,
+    kFileName = 1006,
+    kOverwrite = 1141,
+  };
   CRepOptions();
   ~CRepOptions() override;
   int m_reportToFile = 0, m_onlyIfInfection = 0, m_toPrinter = 0, m_detail = 0;
@@ -78,6 +98,14 @@ class CRepOptions : public plat::fw::CPropertyPage {
 
 class CInfFiles : public plat::fw::CPropertyPage {
  public:
+  enum Control : int {
+    kOverwriteBeforeDelete = 1007,
+    kRepair = 1020,
+    kMoveDirectory = 1005,
+    kNoAction = 1018,  // the action radio buttons, in their order
+    kDelete = 1019,
+    kMove = 1021,
+  };
   CInfFiles();
   ~CInfFiles() override;
   int m_overwriteBeforeDelete = 0, m_repair = 0;
@@ -98,6 +126,14 @@ class CInfFiles : public plat::fw::CPropertyPage {
 
 class CAddInfFiles : public plat::fw::CPropertyPage {
  public:
+  enum Control : int {
+    kBeep = 1027,
+    kScanAll = 1023,
+    kDelay = 1025,
+    kIgnoreSystemAreas = 1024,
+    kMoreSpecific = 1022,
+    kMinimize = 1154,
+  };
   CAddInfFiles();
   ~CAddInfFiles() override;
   int m_beep = 0, m_scanAll = 0, m_delay = 0, m_ignoreSystemAreas = 0, m_moreSpecific = 0, m_minimize = 0;
@@ -108,6 +144,14 @@ class CAddInfFiles : public plat::fw::CPropertyPage {
 
 class CUserDef : public plat::fw::CPropertyPage {
  public:
+  enum Control : int {
+    kRemove = 1032,
+    kAdd = 1031,
+    kNewExtension = 1029,
+    kNewType = 1028,
+    kListLabel = 1034,
+    kExtensionList = 1101,
+  };
   CUserDef();
   ~CUserDef() override;
   plat::fw::CButton m_remove, m_add;

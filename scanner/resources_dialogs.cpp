@@ -14,27 +14,21 @@ using namespace ui::build;
 
 ui::DialogTemplate Scanning() {
   ui::DialogTemplate t = Dialog(kScanningDlgTemplate, "Scanning for viruses", 299, 206, kModalDialog | ui::WS_MINIMIZEBOX, {
-      Label(1164, "Scanning:", 7, 7, 40, 8),
+      Label(kIdcScanningLabel, "Scanning:", 7, 7, 40, 8),
       Label(kIdcStatusLine, "", 50, 7, 242, 8),
-      Label(1080, "Variants:", 7, 19, 40, 8),
+      Label(kIdcVariantsLabel, "Variants:", 7, 19, 40, 8),
       Label(kIdcVariants, "", 50, 19, 40, 8),
-      Label(1082, "Log:", 96, 19, 20, 8),
+      Label(kIdcLogLabel, "Log:", 96, 19, 20, 8),
       Label(kIdcLogFlag, "", 116, 19, 10, 8),
-      Label(1084, "Selected areas:", 128, 19, 76, 8),
+      Label(kIdcSelectedAreasLabel, "Selected areas:", 128, 19, 76, 8),
       Label(kIdcSelectedAreas, "", 206, 19, 86, 8),
-      Group(2226, "Number of files found:", 7, 31, 285, 48),
+      Group(kIdcFilesFoundGroup, "Number of files found:", 7, 31, 285, 48),
   });
   // Four columns of label and number in the group box.
-  struct Cell {
-    int label, number, column, row;
-  };
-  const Cell cells[] = {{1041, kIdcFilesFound, 0, 0}, {1042, kIdcComFiles, 1, 0},     {1043, kIdcSysFiles, 2, 0},
-                        {1044, kIdcExeFiles, 3, 0},   {1045, kIdcInfections, 0, 1},   {1051, kIdcFilesScanned, 1, 1},
-                        {1052, kIdcDoFiles, 2, 1},    {1053, kIdcDllFiles, 3, 1},     {1054, kIdcOtherFiles, 0, 2}};
-  for (const Cell& c : cells) {
-    int x = 12 + c.column * 70, y = 44 + c.row * 11;
-    t.items.push_back(Label(c.label, "", x, y, 44, 8));
-    t.items.push_back(Label(c.number, "0", x + 44, y, 22, 8, ui::SS_RIGHT));
+  for (int i = 0; i < 9; ++i) {
+    const int x = 12 + (i % 4) * 70, y = 44 + (i / 4) * 11;
+    t.items.push_back(Label(kCounterCells[i].label, "", x, y, 44, 8));
+    t.items.push_back(Label(kCounterCells[i].number, "0", x + 44, y, 22, 8, ui::SS_RIGHT));
   }
   t.items.push_back(Progress(kIdcScanProgress, 7, 84, 245, 10));
   t.items.push_back(Label(kIdcScanPercentage, "0%", 256, 85, 36, 8, ui::SS_RIGHT));

@@ -18,46 +18,47 @@ using namespace ui::build;
 
 DialogTemplate ScanDirFileTemplate() {
   return DialogAt(kIddScanDirFile, "Scan directory or file", 30, 30, 281, 77, kModalDialog,
-                  {Button(ui::IDOK, "&Start scan", 5, 60, 50, 14, kDefaultButton),
-                   Button(53, "&Find...", 60, 60, 50, 14),
+                  {Button(CScanDirFileDlg::kStartScan, "&Start scan", 5, 60, 50, 14, kDefaultButton),
+                   Button(CScanDirFileDlg::kFindDir, "&Find...", 60, 60, 50, 14),
                    Button(ui::IDCANCEL, "Cancel", 115, 60, 50, 14),
-                   Button(1036, "&Help", 170, 60, 50, 14),
-                   Label(1090, "Directory or filename:", 10, 11, 85, 15),
-                   Edit(32776, 100, 10, 173, 14),
-                   Check(1089, "Scan subdirectories", 100, 30, 102, 13)});
+                   Button(CScanDirFileDlg::kHelp, "&Help", 170, 60, 50, 14),
+                   Label(CScanDirFileDlg::kPathLabel, "Directory or filename:", 10, 11, 85, 15),
+                   Edit(CScanDirFileDlg::kPath, 100, 10, 173, 14),
+                   Check(CScanDirFileDlg::kSubdirectories, "Scan subdirectories", 100, 30, 102, 13)});
 }
 
 DialogTemplate FindDirTemplate() {
   return DialogAt(kIddFindDir, "Find directory", 30, 30, 252, 161, kModalDialog,
                   {Button(ui::IDOK, "OK", 195, 5, 50, 14, kDefaultButton),
                    Button(ui::IDCANCEL, "Cancel", 195, 25, 50, 14),
-                   Label(1090, "Directory name:", 5, 130, 60, 8),
-                   Edit(1097, 5, 140, 185, 15, ui::ES_READONLY | ui::ES_AUTOHSCROLL | ui::WS_BORDER),
+                   Label(CFindDirDlg::kNameLabel, "Directory name:", 5, 130, 60, 8),
+                   Edit(CFindDirDlg::kDirName, 5, 140, 185, 15, ui::ES_READONLY | ui::ES_AUTOHSCROLL | ui::WS_BORDER),
                    // Expand buttons, lines, lines at the root.
-                   Control(1094, ui::kTreeViewClass, "", 5, 5, 185, 115, 0x0001 | 0x0002 | 0x0004 | ui::WS_BORDER | ui::WS_TABSTOP)});
+                   Control(CFindDirDlg::kTree, ui::kTreeViewClass, "", 5, 5, 185, 115,
+                           0x0001 | 0x0002 | 0x0004 | ui::WS_BORDER | ui::WS_TABSTOP)});
 }
 
 // Borderless: the picture is the whole box.
 DialogTemplate StartupInfoTemplate() {
   return Dialog(kIddStartupInfo, "", 160, 190, ui::WS_POPUP,
-                {Button(1157, "", 0, 0, 160, 190, ui::BS_OWNERDRAW),
-                 Label(1041, "", 30, 140, 100, 30),
-                 Label(1042, "", 30, 160, 100, 25)});
+                {Button(CStartupInfoDlg::kPicture, "", 0, 0, 160, 190, ui::BS_OWNERDRAW),
+                 Label(CStartupInfoDlg::kVersionText, "", 30, 140, 100, 30),
+                 Label(CStartupInfoDlg::kCopyright, "", 30, 160, 100, 25)});
 }
 
 DialogTemplate AboutTemplate() {
   return Dialog(kIddAbout, "About Ulbrek QTX", 213, 148, kModalDialog,
-                {Button(1157, "", 0, 0, 213, 148, ui::BS_OWNERDRAW),
-                 Label(1127, "", 7, 30, 120, 9),
-                 Label(1138, "", 7, 45, 120, 36),
-                 Label(1128, "", 7, 120, 120, 9),
+                {Button(CScannerAboutDlg::kPicture, "", 0, 0, 213, 148, ui::BS_OWNERDRAW),
+                 Label(CScannerAboutDlg::kVersion, "", 7, 30, 120, 9),
+                 Label(CScannerAboutDlg::kNumbers, "", 7, 45, 120, 36),
+                 Label(CScannerAboutDlg::kCopyright, "", 7, 120, 120, 9),
                  Button(ui::IDOK, "OK", 160, 120, 45, 14, kDefaultButton),
-                 Button(1031, "&Ulbrek", 160, 100, 45, 14)});
+                 Button(CScannerAboutDlg::kContacts, "&Ulbrek", 160, 100, 45, 14)});
 }
 
 DialogTemplate ContactsTemplate() {
   return DialogAt(kIddContacts, "Ulbrek contacts", 40, 40, 200, 110, kModalDialog,
-                  {Label(1169, "Region:", 7, 9, 30, 8),
+                  {Label(CContactsDlg::kRegionLabel, "Region:", 7, 9, 30, 8),
                    ComboBox(CContactsDlg::kRegionList, 40, 7, 100, 60, ui::CBS_DROPDOWNLIST | ui::WS_TABSTOP),
                    Label(CContactsDlg::kAddress, "", 7, 26, 186, 56),
                    Button(ui::IDOK, "OK", 75, 90, 50, 14, kDefaultButton)});
@@ -69,18 +70,18 @@ ui::Resources Make() {
   for (const ViewPicture& p : ViewPictures()) r.bitmaps[static_cast<int>(p.id)] = p.file;
   r.strings = {
       {kIdsNoSuchPath, "This file or directory does not exist!"},
-      {57417, "Scan directory or file"},
-      {57418, "Directory or filename:"},
-      {57419, "Scan subdirectories"},
-      {57420, "&Start scan"},
-      {57422, "Find &dir..."},
-      {57423, "Find directory"},
-      {57563, "Scan subdirectories:"},
-      {57395, "Virus variants:"},
-      {57396, "Signature version:"},
-      {57397, "Scanning engine ver:"},
+      {kIdsScanDirTitle, "Scan directory or file"},
+      {kIdsPathLabel, "Directory or filename:"},
+      {kIdsSubdirectories, "Scan subdirectories"},
+      {kIdsStartScan, "&Start scan"},
+      {kIdsFindDirButton, "Find &dir..."},
+      {kIdsFindDirTitle, "Find directory"},
+      {kIdsScanDirHelpKey, "Scan subdirectories:"},
+      {CScannerAboutDlg::kIdsVariants, "Virus variants:"},
+      {CScannerAboutDlg::kIdsSignatureVersion, "Signature version:"},
+      {CScannerAboutDlg::kIdsEngineVersion, "Scanning engine ver:"},
       {kIdsSignatureDate, "Signature date:"},
-      {57412, "About Ulbrek QTX"},
+      {CScannerAboutDlg::kIdsTitle, "About Ulbrek QTX"},
       {CContactsDlg::kIdsFirstRegion + 0, "Europe"},
       {CContactsDlg::kIdsFirstRegion + 1, "North America"},
       {CContactsDlg::kIdsFirstRegion + 2, "Asia and Pacific"},
@@ -88,8 +89,9 @@ ui::Resources Make() {
       {CContactsDlg::kIdsFirstAddress + 1, "Ulbrek Inc.\n400 Main Street\nTel. +1 555 0100\nsupport-us@ulbrek.example"},
       {CContactsDlg::kIdsFirstAddress + 2, "Ulbrek Asia Pacific\n8 Marina View\nTel. +65 0000 0000\nsupport-ap@ulbrek.example"},
   };
-  r.icons = {{1184, "drive_removable.ico"}, {1185, "drive_fixed.ico"}, {1186, "drive_cdrom.ico"},
-             {1187, "drive_network.ico"},   {1188, "folder.ico"},      {1189, "file.ico"}};
+  r.icons = {{kIdiTreeRemovable, "drive_removable.ico"}, {kIdiTreeFixed, "drive_fixed.ico"},
+             {kIdiTreeCdrom, "drive_cdrom.ico"},         {kIdiTreeNetwork, "drive_network.ico"},
+             {kIdiTreeFolder, "folder.ico"},             {kIdiTreeFile, "file.ico"}};
   return r;
 }
 

@@ -148,7 +148,7 @@ int SetEngineScanFlags() {
 }
 
 uint16_t ENGINE_HOSTCALL OnMemoryScanProgress(uint16_t percent) {
-  if (percent % 5 == 0 && g_memCheckWindow) ui::SendDlgItemMessage(g_memCheckWindow, 1191, ui::PBM_SETPOS, percent);
+  if (percent % 5 == 0 && g_memCheckWindow) ui::SendDlgItemMessage(g_memCheckWindow, kIdcMemCheckProgress, ui::PBM_SETPOS, percent);
   return 0;
 }
 

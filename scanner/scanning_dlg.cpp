@@ -39,7 +39,6 @@ namespace {
 // Runs the closure in lParam on the dialog's thread.
 constexpr uint32_t kMsgRunOnDialogThread = ui::WM_APP + 0x123;
 
-constexpr int kLabelIds[9] = {1041, 1042, 1043, 1044, 1045, 1051, 1052, 1053, 1054};
 constexpr int kColumnCaptionSize = 49;
 constexpr int kStatusSize = 49;
 constexpr plat::fw::UINT kImageListColor16 = 0x0004;
@@ -94,7 +93,7 @@ void CScanningDlg::DoDataExchange(plat::fw::CDataExchange* dx) {
   plat::fw::DDX_Control(dx, kIdcLogList, m_logList);
   plat::fw::DDX_Text(dx, kIdcVariants, m_variantsText);
   plat::fw::DDX_Text(dx, kIdcSelectedAreas, m_selectedAreas);
-  for (int i = 0; i < 9; ++i) plat::fw::DDX_Text(dx, kLabelIds[i], m_labels[i]);
+  for (int i = 0; i < 9; ++i) plat::fw::DDX_Text(dx, kCounterCells[i].label, m_labels[i]);
   plat::fw::DDX_Text(dx, kIdcLogFlag, m_logFlagText);
   plat::fw::DDX_Text(dx, kIdcScanPercentage, m_percentageText);
   struct Shown {
@@ -120,11 +119,11 @@ BOOL CScanningDlg::OnInitDialog() {
   SetDlgItemText(kIdcDeleteFile, ScanString(kIdsDeleteButton));
   SetDlgItemText(kIdcRepairFile, ScanString(kIdsRepairButton));
   SetDlgItemText(kIdcViewReport, ScanString(kIdsViewReportButton));
-  SetDlgItemText(1164, ScanString(kIdsScanningLabel));
-  SetDlgItemText(1080, ScanString(kIdsVariantsLabel));
-  SetDlgItemText(1082, ScanString(kIdsLogLabel));
-  SetDlgItemText(1084, ScanString(kIdsSelectedAreasLabel));
-  SetDlgItemText(2226, ScanString(kIdsFilesFoundGroup));
+  SetDlgItemText(kIdcScanningLabel, ScanString(kIdsScanningLabel));
+  SetDlgItemText(kIdcVariantsLabel, ScanString(kIdsVariantsLabel));
+  SetDlgItemText(kIdcLogLabel, ScanString(kIdsLogLabel));
+  SetDlgItemText(kIdcSelectedAreasLabel, ScanString(kIdsSelectedAreasLabel));
+  SetDlgItemText(kIdcFilesFoundGroup, ScanString(kIdsFilesFoundGroup));
   m_helpButton.EnableWindow(TRUE);
   m_logList.ShowWindow(ui::SW_HIDE);
   m_variantsText.Format("%d", static_cast<int>(g_engineInfo.variantCount));

@@ -39,7 +39,30 @@ enum ScanningDlgControl : int {
   kIdcDllFiles = 1056,
   kIdcOtherFiles = 1057,
   kIdcInfections = 1058,
+  // Labels.
+  kIdcScanningLabel = 1164,
+  kIdcVariantsLabel = 1080,
+  kIdcLogLabel = 1082,
+  kIdcSelectedAreasLabel = 1084,
+  kIdcFilesFoundGroup = 2226,
+  kIdcFilesFoundLabel = 1041,
+  kIdcComLabel = 1042,
+  kIdcSysLabel = 1043,
+  kIdcExeLabel = 1044,
+  kIdcInfectionsLabel = 1045,
+  kIdcScannedLabel = 1051,
+  kIdcDoLabel = 1052,
+  kIdcDllLabel = 1053,
+  kIdcOtherLabel = 1054,
 };
+// The counters of the group box, four to a row: each label and its number.
+struct CounterCell {
+  int label, number;
+};
+inline constexpr CounterCell kCounterCells[9] = {
+    {kIdcFilesFoundLabel, kIdcFilesFound}, {kIdcComLabel, kIdcComFiles},         {kIdcSysLabel, kIdcSysFiles},
+    {kIdcExeLabel, kIdcExeFiles},          {kIdcInfectionsLabel, kIdcInfections}, {kIdcScannedLabel, kIdcFilesScanned},
+    {kIdcDoLabel, kIdcDoFiles},            {kIdcDllLabel, kIdcDllFiles},         {kIdcOtherLabel, kIdcOtherFiles}};
 constexpr uintptr_t kScanTimerId = 123;
 // The alert template forbids stopping a scan.
 constexpr uint32_t kMsgNoAbort = 0x04;

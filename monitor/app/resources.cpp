@@ -1,4 +1,6 @@
 // VANTUMX's dialogs, string table, icons and pictures.
+#include <string>
+
 #include "monitor/app/resource_ids.h"
 #include "monitor/app/settings_pages.h"
 #include "platform/ui/dialog_builder.h"
@@ -90,7 +92,7 @@ ui::Resources Make() {
           Label(kIdSplashBottom, "Starting the monitor...", 10, 94, 180, 10, ui::SS_CENTER),
       }),
       Dialog(kIddAbout, "About", 200, 80, kModalDialog, {
-          Label(0, "#129", 10, 10, 20, 20, ui::SS_ICON),  // kIdiTray
+          Label(0, "#" + std::to_string(kIdiTray), 10, 10, 20, 20, ui::SS_ICON),
           Label(kIdAboutTitle, "", 40, 10, 150, 9),
           Label(0, "Version 4.35", 40, 22, 150, 9),
           Label(0, "Watches programs as they run and warns of viruses.", 40, 34, 150, 18),
