@@ -22,14 +22,7 @@ void IdleStep(const EngineInfo* info) {
 // Releases what this load allocated, closes the database file and leaves the engine unloaded.
 int FailLoad(EngineInfo* info, uint16_t status) {
   info->status = status;
-  if (db.fileOpen) {
-    g_host.host.HostClose(db.fileHandle);
-    db.fileOpen = false;
-  }
-  FreeMacroDatabase(&db.macroDb);
-  FreeWorkMemory();
-  FreeSignatureSegments();
-  db.loaded = false;
+  ReleaseDatabase();
   return 0;
 }
 
@@ -53,7 +46,7 @@ uint8_t* AllocSegment(uint16_t size) {
 // 0 when a part or gap crosses the segment's end or a part length is out of range.
 uint32_t RecordEnd(const uint8_t* seg, uint32_t size, uint32_t pos) {
   if (size - pos < sizeof(SignatureRecordHead)) return 0;
-  uint32_t len = seg[pos + 7];
+  uint32_t len = RecordFirstLength(seg + pos);
   if (len == 0 || len > kMaxPartLength) return 0;
   uint32_t p = pos + sizeof(SignatureRecordHead) + len;
   // Every further part takes at least 4 bytes, so the segment's size bounds the loop.

@@ -67,16 +67,14 @@ bool FindDirectory(Directory* d) {
 
 // What the extra fields change: the Unicode path (another name the unpacker may use) and the
 // ZIP64 sizes.
-void ReadExtra(const uint8_t* extra, uint32_t length, ListedMember* m, std::vector<ListedMember>* out) {
+void ReadExtra(const uint8_t* extra, uint32_t length, ListedMember* m, std::vector<std::string>* aliases) {
   for (uint32_t at = 0; at + 4 <= length;) {
     const uint16_t tag = Le16(extra + at);
     const uint32_t n = Le16(extra + at + 2);
     const uint8_t* field = extra + at + 4;
     if (at + 4 + n > length) break;
     if (tag == kUnicodePath && n > 5) {
-      ListedMember alias = *m;
-      alias.name.assign(reinterpret_cast<const char*>(field + 5), n - 5);
-      out->push_back(alias);
+      aliases->emplace_back(reinterpret_cast<const char*>(field + 5), n - 5);
     } else if (tag == kZip64Extra) {
       uint32_t k = 0;
       if (m->size == 0xFFFFFFFF && k + 8 <= n) m->size = Le64(field + k), k += 8;
@@ -111,9 +109,13 @@ bool ListZipMembers(const char* archivePath, std::vector<ListedMember>* members)
     m.size = Le32(h + 24);
     m.folder = !m.name.empty() && (m.name.back() == '/' || m.name.back() == '\\');
     m.link = (Le16(h + 4) >> 8) == kUnixHost && ((Le32(h + 38) >> 16) & 0xF000) == kLinkMode;
-    const size_t at = members->size();
+    std::vector<std::string> aliases;
+    ReadExtra(variable.data() + nameLength, extraLength, &m, &aliases);
     members->push_back(m);
-    ReadExtra(variable.data() + nameLength, extraLength, &(*members)[at], members);
+    for (std::string& alias : aliases) {
+      members->push_back(m);
+      members->back().name = std::move(alias);
+    }
   }
   CloseArchiveInput();
   return ok;

@@ -12,8 +12,8 @@ struct MethodName {
 };
 // The methods of the ZIP application note that no decoder here reads.
 constexpr MethodName kZipMethods[] = {
-    {7, "Tokenizing"}, {9, "Deflate64"},  {10, "PKWARE DCL Implode"}, {12, "bzip2"},     {14, "LZMA"},
-    {16, "IBM z/OS CMPSC"}, {18, "IBM TERSE"}, {19, "IBM LZ77 z Architecture"}, {20, "Zstandard"},
+    {7, "Tokenizing"}, {9, "Deflate64"},  {10, "DCL Implode"}, {12, "bzip2"},     {14, "LZMA"},
+    {16, "CMPSC"}, {18, "TERSE"}, {19, "LZ77 z"}, {20, "Zstandard"},
     {93, "Zstandard"}, {94, "MP3"},        {95, "XZ"},                 {96, "JPEG"},      {97, "WavPack"},
     {98, "PPMd"},      {99, "AE-x encryption"},
 };
@@ -55,7 +55,7 @@ std::string DescribeFailure(const MemberReport& r) {
       return "bomb: " + std::to_string(r.declared) + " bytes from " + std::to_string(r.packed);
     case Failure::kZip64: return "ZIP64 archive";
     case Failure::kUnsupportedMethod:
-      return "method " + std::to_string(r.method) + " (" + ZipMethodName(r.method) + ")";
+      return "method " + std::to_string(r.method) + ", " + ZipMethodName(r.method);
     case Failure::kNotPlainBinary: return "not a plain binary member";
     case Failure::kNoName: return "no name";
     case Failure::kNoOutput: return "cannot create output";

@@ -51,7 +51,7 @@ struct MemberReport {
   uint64_t packed = 0;       // its packed bytes
 };
 
-// "encrypted", "method 9 (Deflate64)", "ZIP64 archive", "bomb: 1073785524 bytes from 64",
+// "encrypted", "method 9, Deflate64", "ZIP64 archive", "bomb: 1073785524 bytes from 64",
 // "bad data: ..."; empty for kNone.
 std::string DescribeFailure(const MemberReport& report);
 // The name of a ZIP compression method ("Deflate64", "bzip2"), or "unknown".

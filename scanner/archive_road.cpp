@@ -33,7 +33,7 @@ namespace {
 // Longest subfolder chain of a work directory that is looked into, and most entries checked for
 // one archive (an unpacker may leave any number).
 constexpr int kMaxMemberDepth = 16;
-constexpr int kMaxMemberEntries = 100000;
+constexpr int kMaxMemberEntries = 200000;
 
 uint32_t CreateNewFile(const char* path) {
   const plat::fs::FileHandle h =
@@ -97,7 +97,12 @@ void ScanMemberFolder(MemberWalk& walk, const std::string& pattern, const std::s
   const std::string folder = PatternFolder(pattern);
   std::vector<std::string> subfolders;
   do {
-    if (--walk.entriesLeft < 0) break;
+    if (--walk.entriesLeft < 0) {
+      if (walk.entriesLeft == -1)
+        NoteMember(walk.report, walk.archivePath, "*",
+                   "beyond the first " + std::to_string(kMaxMemberEntries) + " entries");
+      break;
+    }
     plat::sync::Sleep(0);
     const bool isFolder = (found.attributes & plat::fs::kAttrDirectory) != 0;
     char name[260];

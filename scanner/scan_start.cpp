@@ -21,7 +21,7 @@
 #include "scanner/engine_host.h"
 #include "scanner/engine_startup.h"
 #include "scanner/infection_dialogs.h"
-#include "scanner/ipxclient/ipx_alert_client.h"
+#include "alerts/ipxclient/ipx_alert_client.h"
 #include "scanner/main_frame.h"
 #include "scanner/options.h"
 #include "scanner/resource_ids.h"

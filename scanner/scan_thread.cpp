@@ -16,7 +16,7 @@
 #include "platform/ui/ui.h"
 #include "scanner/app_values.h"
 #include "scanner/infection_dialogs.h"
-#include "scanner/ipxclient/ipx_alert_client.h"
+#include "alerts/ipxclient/ipx_alert_client.h"
 #include "scanner/main_frame.h"
 #include "scanner/options.h"
 #include "scanner/scan_report.h"

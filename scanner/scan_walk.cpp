@@ -19,7 +19,7 @@
 #include "scanner/archive_road.h"
 #include "scanner/engine_host.h"
 #include "scanner/infection_dialogs.h"
-#include "scanner/ipxclient/ipx_alert_client.h"
+#include "alerts/ipxclient/ipx_alert_client.h"
 #include "scanner/options.h"
 #include "scanner/scan_report.h"
 #include "scanner/scan_strings.h"

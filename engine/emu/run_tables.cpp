@@ -3,7 +3,7 @@
 // so the index by IP finds the same item a search from the newest back would, in one look-up.
 #include <cstring>
 
-#include "engine/emu/emulator.h"
+#include "engine/emu/emu_internal.h"
 
 namespace engine {
 
@@ -29,27 +29,17 @@ void ProgressCheck(EmulatorState& s) {
 
 }  // namespace
 
-void EmuLogWrite(EmulatorState& s, uint32_t linear) {
-  s.runState |= kRunWriteLogged;
-  const uint16_t ip = s.stepIp;
-  const int i = s.writerByIp[ip] - 1;
-  if (i >= 0 && i < s.writeLogCount && s.writeLog[i].ip == ip) {
-    WriterEntry& w = s.writeLog[i];
-    s.currentWriter = i;
-    if (linear != w.lowest) {
-      w.count++;
-      if (linear < w.lowest) w.lowest = linear;
-    }
-    return;
-  }
+void EmuLogNewWriter(EmulatorState& s, uint32_t linear) {
   if (--s.writeLogBudget <= 0 || s.writeLogCount >= s.writeLogCapacity) {
     s.runState |= kRunStop;
     return;
   }
-  s.writeLog[s.writeLogCount] = WriterEntry{ip, linear, 0, 0};
+  s.writeLog[s.writeLogCount] = WriterEntry{s.stepIp, linear, 0, 0};
   s.currentWriter = s.writeLogCount++;
-  s.writerByIp[ip] = static_cast<uint16_t>(s.writeLogCount);
+  s.writerByIp[s.stepIp] = s.writeLogCount;
 }
+
+void EmuLogWrite(EmulatorState& s, uint32_t linear) { EmuLogWriteInline(s, linear); }
 
 void EmuPassLoopGuard(EmulatorState& s) {
   if (!(s.runMode & kModeLoopGuard)) return;

@@ -59,6 +59,19 @@ TEST(MemberLists, AsEachKindsOwnDirectoryNamesThem) {
   EXPECT_EQ(members[0].size, 5000u);
   EXPECT_LT(members[0].packed, 5000u);
   EXPECT_TRUE(members[1].folder);
+  // The Unicode path field an unpacker would take instead of the name is listed beside it.
+  ASSERT_EQ(Shell("cd '" + dir + "' && python3 -c \"\n"
+                  "import struct, zipfile, zlib\n"
+                  "with zipfile.ZipFile('alias.zip', 'w') as z:\n"
+                  "    for name, alias in (('a.exe', '../up.exe'), ('b.exe', '/abs.exe'), ('c.exe', 'c.exe')):\n"
+                  "        info = zipfile.ZipInfo(name)\n"
+                  "        u = alias.encode()\n"
+                  "        info.extra = struct.pack('<HHBI', 0x7075, 5 + len(u), 1, zlib.crc32(name.encode())) + u\n"
+                  "        z.writestr(info, 'member ' * 20)\n\""),
+            0);
+  ASSERT_TRUE(ListZipMembers((dir + "/alias.zip").c_str(), &members));
+  EXPECT_EQ(Describe(members), "a.exe 140/140\n../up.exe 140/140\nb.exe 140/140\n/abs.exe 140/140\nc.exe 140/140\n"
+                               "c.exe 140/140\n");
   // Not an archive, or cut short: no list.
   WriteFile(dir + "/junk.zip", Bytes(300, 'J'));
   EXPECT_FALSE(ListZipMembers((dir + "/junk.zip").c_str(), &members));

@@ -32,6 +32,10 @@ inline void LoadTestDatabase(const std::string& folder, const engine::HostInterf
   t.FillInfo(info, "C:\\QTXBIN.DEF", "C:\\QTXMACRO.DEF", options);
   info->host = host;
   if (engine::LoadSignatureDatabase(info) != 1) abort();
+  // Unloaded at exit, so that the leak checker sees the database's memory given back.
+  static engine::EngineInfo* loaded = info;
+  loaded = info;
+  atexit([] { engine::UnloadDatabase(loaded); });
 }
 
 }  // namespace fuzz

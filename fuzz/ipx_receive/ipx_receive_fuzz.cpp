@@ -8,7 +8,7 @@
 
 #include "platform/ini/ini.h"
 #include "platform/root/root.h"
-#include "scanner/ipxclient/ipx_alert_client.h"
+#include "alerts/ipxclient/ipx_alert_client.h"
 
 namespace {
 

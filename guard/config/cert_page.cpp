@@ -277,7 +277,7 @@ void AddMacros(ui::Hwnd page) {
   char file[kPathSize + 1];
   ReadString(kOpenFileNameKey, "strFile", file, sizeof file);
   uint32_t filterIndex = ReadDword(kOpenFileNameKey, "nFilterIndex", 1);
-  plat::devices::DeviceHandle driver = plat::devices::OpenDevice(guard::kGuardDeviceName, kFileFlagDeleteOnClose);
+  plat::devices::DeviceHandle driver = plat::devices::OpenDevice(guard::kGuardDevicePath, kFileFlagDeleteOnClose);
   if (driver != plat::devices::kInvalidDevice) SendControl(driver, guard::kPelxControlBeginRead);
   char filter[200];
   LoadText(kIdsOpenFilter, filter, sizeof filter);

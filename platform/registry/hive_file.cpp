@@ -83,7 +83,7 @@ std::string HiveFile::ReadWhole(std::string* text, Stamp* stamp) const {
     *stamp = StampOf(path_);
     return reason;
   }
-  struct stat st;
+  struct stat st {};
   std::string reason;
   if (fstat(fd, &st) != 0) {
     reason = std::string("cannot be examined (") + strerror(errno) + ")";

@@ -399,7 +399,7 @@ TEST_F(ArchiveRoad, MembersNotScannedAreNamedWithTheCause) {
   EXPECT_EQ(Road("NESTED.ZIP"), "** Processing archive file: NESTED.ZIP\r\n" + CleanLine("NESTED.ZIP", "CLEAN.EXE") +
                                     "** Archive member not scanned: C:\\DIR\\NESTED.ZIP : INNER.ZIP (an archive inside "
                                     "the archive, not opened)\r\n");
-  EXPECT_NE(Road("NEW.ZIP").find("** Archive member not scanned: C:\\DIR\\NEW.ZIP : NEW.EXE (method 9 (Deflate64))\r\n"),
+  EXPECT_NE(Road("NEW.ZIP").find("** Archive member not scanned: C:\\DIR\\NEW.ZIP : NEW.EXE (method 9, Deflate64)\r\n"),
             std::string::npos);
 
   // With unzip there: it is confined and has no terminal, so it ends without a password; the

@@ -1,7 +1,5 @@
 // KELDRA's dialogs and strings.
-#include <strings.h>
-
-#include "platform/ui/ui.h"
+#include "platform/core/ascii.h"
 #include "platform/ui/ui.h"
 #include "setup/keldra/keldra.h"
 
@@ -56,10 +54,10 @@ const ui::ResourceRegistrar kResources(kModuleName, Make());
 
 int TemplateByName(const char* name) {
   if (!name) return 0;
-  if (strcasecmp(name, kScanMemoryName) == 0) return kScanMemoryTemplate;
-  if (strcasecmp(name, kScanDriveName) == 0) return kScanDriveTemplate;
-  if (strcasecmp(name, "MY_EXIT") == 0) return kExitTemplate;
-  if (strcasecmp(name, "MY_RESUMEORCANCEL") == 0) return kResumeOrCancelTemplate;
+  if (plat::core::EqualNoCase(name, kScanMemoryName)) return kScanMemoryTemplate;
+  if (plat::core::EqualNoCase(name, kScanDriveName)) return kScanDriveTemplate;
+  if (plat::core::EqualNoCase(name, "MY_EXIT")) return kExitTemplate;
+  if (plat::core::EqualNoCase(name, "MY_RESUMEORCANCEL")) return kResumeOrCancelTemplate;
   return 0;
 }
 

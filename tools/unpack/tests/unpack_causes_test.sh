@@ -38,8 +38,8 @@ expect() {  # archive text exit-code
   grep -qF "$2" "$1.out" || { cat "$1.out" >&2; fail "$1: no \"$2\""; }
   [ "$rc" -eq "$3" ] || { cat "$1.out" >&2; fail "$1: exit $rc, not $3"; }
 }
-expect bzip2.zip "failed data.txt (method 12 (bzip2))" 1
-expect deflate64.zip "failed data.txt (method 9 (Deflate64))" 1
+expect bzip2.zip "failed data.txt (method 12, bzip2)" 1
+expect deflate64.zip "failed data.txt (method 9, Deflate64)" 1
 expect zip64.zip "failed data.txt (ZIP64 archive)" 1
 expect encrypted.zip "skipped data.txt (encrypted)" 1
 

@@ -1,4 +1,4 @@
-#include "scanner/ipxclient/ipx_alert_client.h"
+#include "alerts/ipxclient/ipx_alert_client.h"
 
 #include <cstddef>
 #include <cstring>

@@ -12,7 +12,7 @@
 #include "platform/net/net.h"
 #include "platform/net/netware/netware.h"
 #include "platform/root/root.h"
-#include "scanner/ipxclient/ipx_alert_client.h"
+#include "alerts/ipxclient/ipx_alert_client.h"
 
 namespace {
 
