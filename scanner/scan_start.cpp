@@ -93,13 +93,13 @@ void RestoreAfterScheduledRun(CQtxntView& view) {
   }
 }
 
-// The progress dialog of a run. An unattended run that ends by itself is left to end so: the
-// responder does not press its Stop button.
+// The progress dialog of a run. Unattended, its Stop button is never pressed: the responder
+// answers it (OK) once the worker is done, unless the run ends by itself.
 class RunProgressDlg : public CScanningDlg {
  protected:
   plat::fw::BOOL OnInitDialog() override {
     plat::fw::BOOL r = CScanningDlg::OnInitDialog();
-    if (g_optionFlags.ExitUponCompletion) ui::automation::ResponderSkip(m_hWnd);
+    ui::automation::ResponderSkip(m_hWnd);
     return r;
   }
 };
@@ -117,6 +117,7 @@ void RunScan(ScanThreadParams& params, CScanningDlg& dialog) {
   const ui::ThreadId uiThread = ui::CurrentThread();
   plat::sync::Handle worker = plat::sync::StartThread([&params, &finished, uiThread]() -> uint32_t {
     uint32_t r = ScanThreadProc(&params);
+    if (!g_optionFlags.ExitUponCompletion) ui::automation::ResponderAnswer(params.dialog->m_hWnd);
     finished = true;
     ui::PostThreadMessage(uiThread, ui::WM_NULL);
     return r;
