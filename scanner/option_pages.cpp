@@ -179,7 +179,7 @@ void CPropOpt::OnDefaults() {
   }
   if (CRepOptions* p = g_repOptionsPage) {
     p->m_checks.SetDefaults(*p);
-    p->m_detail = 0;
+    p->m_detail = CRepOptions::kDetailInfected;
     p->m_fileName = "ULBREK.RPT";
     if (g_repShown && p->m_hWnd) {
       p->UpdateData(FALSE);
@@ -189,7 +189,7 @@ void CPropOpt::OnDefaults() {
   if (CInfFiles* p = g_infFilesPage) {
     p->m_checks.SetDefaults(*p);
     p->m_overwriteBeforeDelete = 0;
-    p->m_action = 0;
+    p->m_action = CInfFiles::kActionNone;
     p->m_moveDirectory.Empty();
     if (g_infShown && p->m_hWnd) {
       p->UpdateData(FALSE);
@@ -235,7 +235,7 @@ BOOL CScanOptions::OnSetActive() {
   return TRUE;
 }
 
-void CScanOptions::ApplyRules() { Enable(this, kDontStop, !(g_msgSwitches & kMsgNoAutoContinue)); }
+void CScanOptions::ApplyRules() { Enable(this, kDontStop, !(g_msgSwitches & alerts::msg::kSwNoAutoMode)); }
 
 // ---- Reporting ----
 
@@ -284,8 +284,8 @@ void CRepOptions::ApplyRules() {
     Enable(this, kLogFiles, more);
   }
   Enable(this, kFileName, file);
-  if (g_msgSwitches & kMsgReportInfected) Enable(this, kFileName, false);
-  if (g_msgSwitches & (0x20 | 0x40 | 0x80)) {
+  if (g_msgSwitches & alerts::msg::kSwReportFileYes) Enable(this, kFileName, false);
+  if (g_msgSwitches & alerts::msg::kSwReportLocked) {
     for (int id : {kFileName, kLogInfected, kLogDirectories, kLogFiles, kOnlyIfInfection, kOverwrite, kToPrinter, kToFile})
       Enable(this, id, false);
   }
@@ -327,7 +327,7 @@ void CRepOptions::OnToFile() {
   if (Checked(this, kToFile)) {
     EnableDetail();
     // A report name the administrator forces stays locked.
-    Enable(this, kFileName, !(g_msgSwitches & kMsgReportInfected));
+    Enable(this, kFileName, !(g_msgSwitches & alerts::msg::kSwReportFileYes));
     return;
   }
   Enable(this, kFileName, false);
@@ -375,8 +375,8 @@ BOOL CInfFiles::OnSetActive() {
 }
 
 void CInfFiles::ApplyRules() {
-  Enable(this, kOverwriteBeforeDelete, m_action == 1);
-  Enable(this, kMoveDirectory, m_action == 2);
+  Enable(this, kOverwriteBeforeDelete, m_action == kActionDelete);
+  Enable(this, kMoveDirectory, m_action == kActionMove);
 }
 
 void CInfFiles::OnMove() {
@@ -520,16 +520,19 @@ void LoadPages(OptionPages* p, const OptionFlags& f, const AdditionalOptions& a)
   p->inf.m_checks.Load(f, a);
   p->add.m_checks.Load(f, a);
 
-  p->rep.m_detail = f.LogInfectedFiles ? 0 : f.LogDirectories ? 1 : f.LogFiles ? 2 : 0;
+  p->rep.m_detail = f.LogInfectedFiles ? CRepOptions::kDetailInfected
+                    : f.LogDirectories  ? CRepOptions::kDetailDirectories
+                    : f.LogFiles        ? CRepOptions::kDetailFiles
+                                        : CRepOptions::kDetailInfected;
   p->rep.m_fileName = f.ReportToFile ? CString(f.ReportFileName) : CString();
 
   if (f.NoAction) {
-    p->inf.m_action = 0;
+    p->inf.m_action = CInfFiles::kActionNone;
   } else if (f.DeleteInfected) {
-    p->inf.m_action = 1;
+    p->inf.m_action = CInfFiles::kActionDelete;
     p->inf.m_overwriteBeforeDelete = f.OverwriteBeforeDelete != 0;
   } else {
-    p->inf.m_action = 2;
+    p->inf.m_action = CInfFiles::kActionMove;
     p->inf.m_moveDirectory = f.MoveDirectory;
   }
 }
@@ -554,18 +557,18 @@ void StorePages(const OptionPages& p, OptionFlags* f, AdditionalOptions* a, Shee
   if (!f->ReportToFile && !f->ReportToPrinter) {
     if (caller == SheetCaller::kFrame) f->LogInfectedFiles = f->LogDirectories = f->LogFiles = 0;
   } else {
-    f->LogInfectedFiles = p.rep.m_detail == 0;
-    f->LogDirectories = p.rep.m_detail == 1;
-    f->LogFiles = p.rep.m_detail == 2;
+    f->LogInfectedFiles = p.rep.m_detail == CRepOptions::kDetailInfected;
+    f->LogDirectories = p.rep.m_detail == CRepOptions::kDetailDirectories;
+    f->LogFiles = p.rep.m_detail == CRepOptions::kDetailFiles;
   }
 
   f->NoAction = f->DeleteInfected = f->OverwriteBeforeDelete = f->MoveInfected = 0;
-  if (p.inf.m_action == 0) {
+  if (p.inf.m_action == CInfFiles::kActionNone) {
     f->NoAction = 1;
-  } else if (p.inf.m_action == 1) {
+  } else if (p.inf.m_action == CInfFiles::kActionDelete) {
     f->DeleteInfected = 1;
     f->OverwriteBeforeDelete = p.inf.m_overwriteBeforeDelete != 0;
-  } else if (p.inf.m_action == 2) {
+  } else if (p.inf.m_action == CInfFiles::kActionMove) {
     f->MoveInfected = 1;
     plat::core::CopyBounded(f->MoveDirectory, SettleMoveDirectory(p.inf.m_moveDirectory));
   }

@@ -107,8 +107,10 @@ class CRepOptions : public plat::fw::CPropertyPage {
   };
   CRepOptions();
   ~CRepOptions() override;
+  // The detail radio buttons' indexes.
+  enum Detail : int { kDetailInfected = 0, kDetailDirectories = 1, kDetailFiles = 2 };
   PageCheckBoxes m_checks;
-  int m_detail = 0;  // the detail radio buttons' index
+  int m_detail = kDetailInfected;
   CString m_fileName;
   void DoDataExchange(plat::fw::CDataExchange* dx) override;
   BOOL OnInitDialog() override;
@@ -140,7 +142,9 @@ class CInfFiles : public plat::fw::CPropertyPage {
   // The hidden box carries its option only with the delete action, so it is no row of the table.
   int m_overwriteBeforeDelete = 0;
   CString m_moveDirectory;
-  int m_action = -1;  // the action radio buttons' index
+  // The action radio buttons' indexes; none is selected before the sheet loads the page.
+  enum Action : int { kActionUnset = -1, kActionNone = 0, kActionDelete = 1, kActionMove = 2 };
+  int m_action = kActionUnset;
   void DoDataExchange(plat::fw::CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   BOOL OnSetActive() override;
