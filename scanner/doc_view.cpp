@@ -101,6 +101,14 @@ CQtxntDoc::CQtxntDoc() {
 
 BOOL CQtxntDoc::OnNewDocument() { return CDocument::OnNewDocument() ? plat::fw::TRUE : plat::fw::FALSE; }
 
+void CQtxntDoc::SetPathTarget(const char* path, bool singleFile) {
+  m_scanParams.targetKind = TargetKind::kPath;
+  CopyBounded(m_scanParams.path, path);
+  // The walk then also enters the folders reserved for infected files.
+  g_scanRun.targetMode = TargetMode::kChosenPath;
+  if (singleFile) g_scanRun.singleFile = 1;
+}
+
 // ---- view ----
 
 IMPLEMENT_DYNCREATE(CQtxntView, CView)
@@ -304,11 +312,7 @@ void CQtxntView::OnScanDirectoryOrFile() {
   CScanDirFileDlg chooser;
   intptr_t result = chooser.DoModal();
   if (result != CScanDirFileDlg::kDirectory && result != CScanDirFileDlg::kFile) return;
-  if (result == CScanDirFileDlg::kFile) g_scanRun.singleFile = 1;
-  CQtxntDoc* doc = GetDocument();
-  doc->m_scanParams.targetKind = TargetKind::kPath;
-  g_pathTarget = 1;
-  CopyBounded(doc->m_scanParams.path, g_chosenPath);
+  GetDocument()->SetPathTarget(g_chosenPath, result == CScanDirFileDlg::kFile);
   SendScanCommand();
 }
 
@@ -325,14 +329,9 @@ void CQtxntView::OnTimer(uintptr_t id) {
     std::string target = g_selectedDrives.text;
     bool looksLikePath = target.find_first_of(":\\") != std::string::npos;
     uint32_t attributes = looksLikePath ? fs::GetAttributes(target) : fs::kInvalidAttributes;
-    if (attributes != fs::kInvalidAttributes) {
-      CQtxntDoc* doc = GetDocument();
-      doc->m_scanParams.targetKind = TargetKind::kPath;
-      g_pathTarget = 1;
-      CopyBounded(doc->m_scanParams.path, target);
-      // A file is scanned as the one file it is.
-      if (!(attributes & fs::kAttrDirectory)) g_scanRun.singleFile = 1;
-    }
+    // A file is scanned as the one file it is.
+    if (attributes != fs::kInvalidAttributes)
+      GetDocument()->SetPathTarget(target.c_str(), !(attributes & fs::kAttrDirectory));
     if (g_activeSelectionCommand > 0) PostMessage(ui::WM_COMMAND, static_cast<plat::fw::Wparam>(g_activeSelectionCommand));
     PostMessage(ui::WM_COMMAND, kCmdScanStart);
     KillTimer(kTimerCommandLineScan);

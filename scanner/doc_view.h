@@ -24,6 +24,8 @@ class CQtxntDoc : public plat::fw::CDocument {
   // Builds the drive table, once: drives that appear later are not shown.
   CQtxntDoc();
   plat::fw::BOOL OnNewDocument() override;
+  // The next scan walks this directory or file (from the path chooser or the command line).
+  void SetPathTarget(const char* path, bool singleFile);
 
   static constexpr int kDriveCount = 28;
   DriveRecord m_drives[kDriveCount] = {};

@@ -3,7 +3,6 @@
 namespace qtx {
 
 ScanRunState g_scanRun;
-std::atomic<int> g_pathTarget{0};
 std::atomic<int> g_scanSubdirectories{1};
 std::atomic<int> g_scheduledRun{0};
 char g_savedSelection[52] = {};

@@ -58,7 +58,6 @@ struct ScanRunState {
 extern ScanRunState g_scanRun;
 
 // Values the view keeps for the scan run.
-extern std::atomic<int> g_pathTarget;     // the document's target is a path
 extern std::atomic<int> g_scanSubdirectories;  // the path chooser's "Scan subdirectories" box
 extern std::atomic<int> g_scheduledRun;   // the scheduler started this run
 extern char g_savedSelection[52];         // the selection before a scheduled run

@@ -86,11 +86,7 @@ class ScanRunTest : public ScanTest {
     CQtxntDoc doc;
     CQtxntView view;
     view.m_pDocument = &doc;
-    if (path) {
-      doc.m_scanParams.targetKind = TargetKind::kPath;
-      plat::core::CopyBounded(doc.m_scanParams.path, path);
-      g_scanRun.targetMode = TargetMode::kChosenPath;
-    }
+    if (path) doc.SetPathTarget(path, false);
     std::atomic<bool> done{false};
     std::thread answerer([&] {
       while (!done) {

@@ -49,7 +49,7 @@ class DriveView : public SettingsTest {
     SettingsTest::SetUp();
     g_commandLine[0] = '\0';
     g_networkDrivesLocked = 0;
-    g_pathTarget = 0;
+    g_scanRun.targetMode = TargetMode::kDrivesWithPercentage;
     g_scanRun.singleFile = 0;
     for (auto& h : g_latchedDriveButtons) h = 0;
     ASSERT_TRUE(plat::fs::SetCurrentDirectory("C:\\WINDOWS"));
@@ -309,7 +309,7 @@ TEST_F(DriveView, CommandLineModePostsTheScanFourSecondsAfterTheStart) {
   for (const CommandLineCase& c : cases) {
     SCOPED_TRACE(c.commandLine);
     ResetOptionsInForce();
-    g_pathTarget = 0;
+    g_scanRun.targetMode = TargetMode::kDrivesWithPercentage;
     g_scanRun.singleFile = 0;
     if (c.fileInStartFolder) std::ofstream(plat::root::HostPath(std::string("c/WINDOWS/") + c.fileInStartFolder)) << "x";
     plat::core::CopyBounded(g_commandLine, c.commandLine);
@@ -332,7 +332,8 @@ TEST_F(DriveView, CommandLineModePostsTheScanFourSecondsAfterTheStart) {
     EXPECT_EQ(posted_, c.commands);
     EXPECT_EQ(view_->GetDocument()->m_scanParams.targetKind.load(), c.targetKind);
     EXPECT_STREQ(view_->GetDocument()->m_scanParams.path, c.path);
-    EXPECT_EQ(g_pathTarget.load(), c.targetKind == TargetKind::kPath ? 1 : 0);
+    EXPECT_EQ(g_scanRun.targetMode.load(),
+              c.targetKind == TargetKind::kPath ? TargetMode::kChosenPath : TargetMode::kDrivesWithPercentage);
     EXPECT_EQ(g_scanRun.singleFile.load(), c.singleFile);
     // Once only.
     Advance(8000);
@@ -400,7 +401,7 @@ TEST_F(DriveView, APathChosenForTheScanBecomesTheTarget) {
   Command(kCmdLocalDrives);
   for (const char* path : {"C:\\DATA", "C:\\DATA\\A.COM", ""}) {
     SCOPED_TRACE(path);
-    g_pathTarget = 0;
+    g_scanRun.targetMode = TargetMode::kDrivesWithPercentage;
     g_scanRun.singleFile = 0;
     view_->GetDocument()->m_scanParams.targetKind = TargetKind::kDrives;
     std::thread user([&] {
@@ -423,7 +424,7 @@ TEST_F(DriveView, APathChosenForTheScanBecomesTheTarget) {
     EXPECT_STREQ(g_selectedDrives.text, "");
     bool chosen = *path != '\0';
     EXPECT_EQ(view_->GetDocument()->m_scanParams.targetKind.load(), chosen ? TargetKind::kPath : TargetKind::kDrives);
-    EXPECT_EQ(g_pathTarget.load(), chosen ? 1 : 0);
+    EXPECT_EQ(g_scanRun.targetMode.load(), chosen ? TargetMode::kChosenPath : TargetMode::kDrivesWithPercentage);
     if (chosen) EXPECT_STREQ(view_->GetDocument()->m_scanParams.path, path);
     EXPECT_EQ(g_scanRun.singleFile.load(), std::string(path).find(".COM") != std::string::npos ? 1 : 0);
   }
