@@ -68,8 +68,8 @@ void HandleInfectedMember(const std::string& line, ScanReport& report, CScanning
   dialog.InsertLogLineAtTop(line);
   if (g_scanRun.reportLevel == ReportLevel::kNone) return;
   if (infections == 1) {
-    if (g_optionFlags.ReportOnlyIfInfection) {
-      if (g_optionFlags.ExitUponCompletion) g_scanRun.showReport = 1;
+    if (g_scanRun.options.flags.ReportOnlyIfInfection) {
+      if (g_scanRun.options.flags.ExitUponCompletion) g_scanRun.showReport = 1;
       report.WriteFirstInfectionHeader();
     }
     report.WriteLine(ScanString(kIdsInfectionHeading));
@@ -117,8 +117,8 @@ void ScanMemberFolder(MemberWalk& walk, const std::string& pattern, const std::s
     }
     if (!isFolder && found.sizeHigh == 0 && IsScannableFile(name, walk.dialog, pattern.c_str())) {
       checked = true;
-      infected = CheckFile((folder + found.name).c_str(), found.sizeLow) == FileCheckResult::kSeeStatus &&
-                 g_fileCheckRecord.status == engine::kStatusVirusFound;
+      const FileCheckResult result = CheckFile((folder + found.name).c_str(), found.sizeLow, g_scanRun.options.flags);
+      infected = result == FileCheckResult::kSeeStatus && g_fileCheckRecord.status == engine::kStatusVirusFound;
     }
     if (!walk.statusShown) {
       walk.statusShown = true;
@@ -160,7 +160,7 @@ int ScanExtractedFiles(const char* pattern, const char* archivePath, ScanReport&
 }
 
 void ScanArchiveEntry(const std::string& pattern, const char* name, ScanReport& report, CScanningDlg& dialog) {
-  if (!g_optionFlags.ScanArchives) return;
+  if (!g_scanRun.options.flags.ScanArchives) return;
   const int type = GetArchiveType(name);
   if (type == kNoArchive) return;
   dialog.EnableStopButton(false);  // no stop while the current directory is the work directory
@@ -172,7 +172,7 @@ void ScanArchiveEntry(const std::string& pattern, const char* name, ScanReport& 
   std::string command;
   const bool haveCommand = BuildUnpackCommand(type, shortPath.c_str(), &command) == 1;
   const extract::BuiltInExtractor* extractor =
-      g_optionFlags.ExternalUnpackersOnly ? nullptr : extract::ExtractorForText(ArchiveText(type));
+      g_scanRun.options.flags.ExternalUnpackersOnly ? nullptr : extract::ExtractorForText(ArchiveText(type));
   const bool builtIn = extractor != nullptr;
   ArchiveMembers members;
   std::string refusal;

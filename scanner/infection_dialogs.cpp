@@ -38,7 +38,7 @@ std::string RestAfter(const std::string& r, size_t at, size_t markerLength) {
 void DecorateVirusName(std::string& text) {
   if (size_t at = text.find("[P]"); at != std::string::npos) {
     text.erase(at, 3);
-    text += ScanString(g_additionalOptions.MoreSpecificNames ? kIdsNewVariant : kIdsRelated);
+    text += ScanString(g_scanRun.options.additional.MoreSpecificNames ? kIdsNewVariant : kIdsRelated);
   }
   if (size_t at = text.find("[G]"); at != std::string::npos) {
     text = text.substr(0, at) + ScanString(kIdsPossibleUnknown);
@@ -122,11 +122,10 @@ BOOL CMoveInfectedDlg::OnInitDialog() {
   SetWindowText(ScanString(kIdsMoveTitle));
   SetDlgItemText(kIdcOtherDir, ScanString(kIdsOtherDir));
   SetDlgItemText(ui::IDCANCEL, ScanString(kIdsCancel));
-  if (g_optionFlags.MoveDirectory[0] == '\0') {
-    plat::core::CopyBounded(g_optionFlags.MoveDirectory, plat::fs::CurrentDirectory());
-  }
+  RunOptions& run = g_scanRun.options;
+  if (run.MoveDirectory().empty()) run.SetMoveDirectory(plat::fs::CurrentDirectory());
   m_firstLine = ScanString(kIdsVirusDetected);
-  m_question = ScanString(kIdsMoveQuestion) + g_optionFlags.MoveDirectory + "?";
+  m_question = ScanString(kIdsMoveQuestion) + run.MoveDirectory() + "?";
   UpdateData(plat::fw::FALSE);
   return TRUE;
 }
@@ -135,7 +134,7 @@ void CMoveInfectedDlg::OnOtherDir() {
   CFindDirDlg find;
   if (find.DoModal() != ui::IDOK) return;
   // The choice holds for this program run; the registry keeps the stored one.
-  plat::core::CopyBounded(g_optionFlags.MoveDirectory, g_chosenPath);
+  g_scanRun.options.SetMoveDirectory(g_chosenPath);
   m_question = ScanString(kIdsMoveQuestion) + g_chosenPath + "?";
   UpdateData(plat::fw::FALSE);
 }

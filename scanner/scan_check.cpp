@@ -42,17 +42,17 @@ std::string PatternFolder(const std::string& pattern) {
   return slash == std::string::npos ? std::string() : pattern.substr(0, slash + 1);
 }
 
-FileCheckResult CheckFile(const char* path, uint32_t size) {
+FileCheckResult CheckFile(const char* path, uint32_t size, const OptionFlags& options) {
   g_fileCheckRecord = engine::FileCheckRecord{};
   g_fileCheckRecord.path = path;
   g_fileCheckRecord.size = size;
   g_fileCheckRecord.requestOptions =
-      kRequestAlways | (g_optionFlags.CompressedPrograms ? engine::kRequestEmulateKnown : uint16_t{0});
+      kRequestAlways | (options.CompressedPrograms ? engine::kRequestEmulateKnown : uint16_t{0});
   g_virusResult.resultFlags = 0;
   if (engine::ScanFileRecord(&g_fileCheckRecord, &g_virusResult) == 1) return FileCheckResult::kClean;
   if (g_virusResult.resultFlags & engine::kResultUpdate) {
     const uint16_t status = g_fileCheckRecord.status;
-    if (g_optionFlags.RepairFiles)
+    if (options.RepairFiles)
       engine::ScanFileRecord(&g_fileCheckRecord, &g_virusResult);  // removes the macros
     else
       g_virusResult.resultFlags &= ~engine::kResultUpdate;
@@ -84,7 +84,7 @@ int IsScannableFile(char* name, ScanCounters& counters, const char* pattern) {
       return 1;
     }
   }
-  if (g_optionFlags.LookForExeHeader) {
+  if (g_scanRun.options.flags.LookForExeHeader) {
     const std::string path = PatternFolder(pattern ? pattern : "") + name;
     uint32_t h = HostOpenRead(path.c_str());
     if (h != engine::kHostBadHandle) {
@@ -98,7 +98,7 @@ int IsScannableFile(char* name, ScanCounters& counters, const char* pattern) {
       }
     }
   }
-  if (g_additionalOptions.ScanAllFiles) {
+  if (g_scanRun.options.additional.ScanAllFiles) {
     ++counters.otherTypes;
     ++counters.filesScanned;
     return 1;
@@ -107,7 +107,7 @@ int IsScannableFile(char* name, ScanCounters& counters, const char* pattern) {
 }
 
 int FormatExtensionList() {
-  const std::string types(plat::core::FieldText(g_additionalOptions.UserDefTypes));
+  const std::string types(plat::core::FieldText(g_scanRun.options.additional.UserDefTypes));
   if (types.find(";;") == std::string::npos) return 0;
   std::string list = "." + types;
   for (char& c : list)
@@ -117,7 +117,7 @@ int FormatExtensionList() {
 }
 
 void PrepareUserTypeList() {
-  g_scanRun.userTypeListInUse = g_additionalOptions.UserDefTypes[0] ? FormatExtensionList() : 0;
+  g_scanRun.userTypeListInUse = g_scanRun.options.additional.UserDefTypes[0] ? FormatExtensionList() : 0;
 }
 
 }  // namespace qtx

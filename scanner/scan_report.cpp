@@ -88,18 +88,19 @@ void ScanReport::OpenForRun() {
   Close();
   g_scanRun.showReport = 0;
   g_scanRun.reportLevel = ReportLevel::kNone;
-  const OptionFlags& o = g_optionFlags;
+  RunOptions& run = g_scanRun.options;
+  const OptionFlags& o = run.flags;
   if (!o.ReportToPrinter && !o.ReportToFile) return;
-  std::string name = g_optionFlags.ReportFileName;
+  std::string name = run.ReportFileName();
   if (name.find('\\') == std::string::npos) {
     std::string dir = fs::CurrentDirectory();
     if (!dir.empty() && dir.back() != '\\') dir += '\\';
-    name = dir + name;
-    plat::core::CopyBounded(g_optionFlags.ReportFileName, name);
+    run.SetReportFileName(dir + name);
+    name = run.ReportFileName();
   }
-  const bool create = o.OverwritePreviousReport || !Exists(g_optionFlags.ReportFileName);
-  if (!OpenFile(g_optionFlags.ReportFileName, create)) {
-    plat::core::CopyBounded(g_optionFlags.ReportFileName, kFallbackName);
+  const bool create = o.OverwritePreviousReport || !Exists(name);
+  if (!OpenFile(name, create)) {
+    run.SetReportFileName(kFallbackName);
     if (!OpenFile(kFallbackName, true)) return;
   }
   {
@@ -130,8 +131,8 @@ bool ScanReport::OpenForListAction() {
     }
   }
   // The run's report is closed: append to the file. The fallback is opened, never emptied.
-  if (!OpenFile(g_optionFlags.ReportFileName, false)) {
-    plat::core::CopyBounded(g_optionFlags.ReportFileName, kFallbackName);
+  if (!OpenFile(g_scanRun.options.ReportFileName(), false)) {
+    g_scanRun.options.SetReportFileName(kFallbackName);
     m_file = fs::OpenFile(kFallbackName, fs::kAccessWrite, fs::kShareNone, fs::Disposition::kOpenAlways);
     if (m_file == fs::kInvalidFile) {
       g_scanRun.reportLevel = ReportLevel::kNone;
@@ -143,7 +144,7 @@ bool ScanReport::OpenForListAction() {
 }
 
 void ScanReport::WriteFirstInfectionHeader() {
-  if (!g_optionFlags.OverwritePreviousReport) {
+  if (!g_scanRun.options.flags.OverwritePreviousReport) {
     SeekToEnd();
     WriteLine("<<<");
     WriteReportBanner(*this, 1);
@@ -153,7 +154,7 @@ void ScanReport::WriteFirstInfectionHeader() {
 }
 
 bool ReportTakesNotes() {
-  return g_scanRun.reportLevel >= ReportLevel::kInfections && !g_optionFlags.ReportOnlyIfInfection;
+  return g_scanRun.reportLevel >= ReportLevel::kInfections && !g_scanRun.options.flags.ReportOnlyIfInfection;
 }
 
 void WriteReportBanner(ScanReport& report, int withSeparator) {
@@ -204,12 +205,12 @@ void WriteReportSummary(ScanReport& report, std::time_t startTime, const ScanCou
   s += ScanString(kIdsOptionsUsed) + "\r\n";
   s += ScanString(kIdsOptExecutables) + "\r\n";
   s += ScanString(g_scanRun.bootAreasScanned ? kIdsOptBootScanned : kIdsOptBootNotScanned) + "\r\n";
-  if (g_optionFlags.ScanArchives) {
+  if (g_scanRun.options.flags.ScanArchives) {
     if (g_scanRun.anyDecompressed) s += ScanString(kIdsOptArcDecompressed) + g_scanRun.decompressedExtensions + "\r\n";
     if (g_scanRun.anyNotDecompressed)
       s += ScanString(kIdsOptArcNotDecompressed) + g_scanRun.notDecompressedExtensions + "\r\n";
   }
-  if (g_optionFlags.LookForExeHeader) s += ScanString(kIdsOptExeHeader) + "\r\n";
+  if (g_scanRun.options.flags.LookForExeHeader) s += ScanString(kIdsOptExeHeader) + "\r\n";
   s += "\r\n";
   std::string copyright = ScanString(kIdsCopyright);
   size_t lf = copyright.find('\n');
@@ -248,7 +249,7 @@ std::vector<std::vector<std::string>> PrintPages(const std::string& text) {
 void PrintReport() {
   std::string text;
   const fs::FileHandle f =
-      fs::OpenFile(g_optionFlags.ReportFileName, fs::kAccessRead, fs::kShareRead, fs::Disposition::kOpenExisting);
+      fs::OpenFile(g_scanRun.options.ReportFileName(), fs::kAccessRead, fs::kShareRead, fs::Disposition::kOpenExisting);
   bool read = f != fs::kInvalidFile;
   if (read) {
     const int64_t size = fs::FileSize(f);
@@ -281,9 +282,9 @@ void PrintReport() {
     }
     plat::ui::EndDoc(dc);
   }
-  SendPagesToPrinter(pages, g_optionFlags.ReportFileName);
+  SendPagesToPrinter(pages, g_scanRun.options.ReportFileName());
 }
 
-void ShowReport() { plat::ui::StartViewer(std::string("NOTEPAD ") + g_optionFlags.ReportFileName); }
+void ShowReport() { plat::ui::StartViewer("NOTEPAD " + g_scanRun.options.ReportFileName()); }
 
 }  // namespace qtx

@@ -3,9 +3,12 @@
 // archive road, the report and the dialogs. One scan runs at a time, so each value exists once.
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <string_view>
 
 #include "platform/sync/objects.h"
+#include "scanner/options.h"
 
 namespace qtx {
 
@@ -29,13 +32,47 @@ enum class TargetKind : int { kDrives = 0, kPath = 1 };
 // Handed to the worker as its only argument; lives inside the document.
 struct ScanThreadParams {
   char path[260] = {};          // the chosen directory or file, for target kind 1
-  std::string selection;        // copy of the drive selection, for drive targets
   plat::sync::Handle startEvent = 0;  // auto-reset; the progress dialog sets it when it is up
   CScanningDlg* dialog = nullptr;
   std::atomic<TargetKind> targetKind{TargetKind::kDrives};
 };
 
+// The option set one scan run works with: a copy of the options in force that the user-interface
+// thread takes before the worker starts. The option bar stays usable while a run goes on, so the
+// worker reads this copy and never a word another thread writes. The infected-files directory and
+// the report name are changed by the run and read by the worker and by the progress dialog's
+// buttons alike: they live apart from the copied records, behind the accessors and their lock.
+// What the run changes for good goes back into the options in force once the worker has ended.
+class RunOptions {
+ public:
+  // On the user-interface thread, before the worker starts.
+  void Take(const OptionFlags& flags, const AdditionalOptions& additional, const SelectedDrives& drives);
+  // On the user-interface thread, once the worker has ended.
+  void GiveBack(OptionFlags* flags, SelectedDrives* drives) const;
+
+  // The switches (the two texts of the record stay empty: see the accessors).
+  OptionFlags flags{};
+  AdditionalOptions additional{};
+  // The drive letters; an empty selection becomes "C" for the run and after it.
+  std::string selection;
+
+  // Cancel in the locked-file question: no file of this run or of a later one asks.
+  void IgnoreLockedFilesFromNowOn();
+
+  std::string MoveDirectory() const;
+  void SetMoveDirectory(std::string_view directory);
+  std::string ReportFileName() const;
+  void SetReportFileName(std::string_view name);
+
+ private:
+  mutable std::mutex m_textLock;
+  std::string m_moveDirectory;
+  std::string m_reportFileName;
+  bool m_lockedFilesIgnored = false;
+};
+
 struct ScanRunState {
+  RunOptions options;
   std::atomic<ReportLevel> reportLevel{ReportLevel::kNone};  // kNone: no report open
   std::atomic<int> showReport{0};
   std::atomic<int> bootAreasScanned{0};

@@ -107,9 +107,11 @@ class RunProgressDlg : public CScanningDlg {
   }
 };
 
-// Runs the worker and the progress dialog; returns once both have ended, so nothing the
-// worker still touches goes away under it.
+// Runs the worker and the progress dialog on a copy of the options in force; returns once both
+// have ended, so nothing the worker still touches goes away under it, and what the run changed
+// for good is back in the options in force.
 void RunScan(ScanThreadParams& params, CScanningDlg& dialog) {
+  g_scanRun.options.Take(g_optionFlags, g_additionalOptions, g_selectedDrives);
   if (!params.startEvent) params.startEvent = g_scanStartEvent;
   if (!params.startEvent) params.startEvent = g_scanStartEvent = plat::sync::NewEvent(plat::sync::EventReset::kAuto, false);
   // A signal left by the last run's stop answer must not start this worker before its dialog.
@@ -120,7 +122,7 @@ void RunScan(ScanThreadParams& params, CScanningDlg& dialog) {
   const ui::ThreadId uiThread = ui::CurrentThread();
   plat::sync::Handle worker = plat::sync::StartThread([&params, &finished, uiThread]() -> uint32_t {
     uint32_t r = ScanThreadProc(&params);
-    if (!g_optionFlags.ExitUponCompletion) ui::automation::ResponderAnswer(params.dialog->m_hWnd);
+    if (!g_scanRun.options.flags.ExitUponCompletion) ui::automation::ResponderAnswer(params.dialog->m_hWnd);
     finished = true;
     ui::PostThreadMessage(uiThread, ui::WM_NULL);
     return r;
@@ -139,6 +141,7 @@ void RunScan(ScanThreadParams& params, CScanningDlg& dialog) {
   }
   plat::sync::Wait(worker);
   plat::sync::Close(worker);
+  g_scanRun.options.GiveBack(&g_optionFlags, &g_selectedDrives);
 }
 
 }  // namespace
@@ -215,7 +218,6 @@ void CQtxntView::OnScanStart() {
     dialog.m_counters.percentageFlag = 0;
   } else {
     MeasureSelection(dialog);
-    params.selection = g_selectedDrives.text;
   }
   RunScan(params, dialog);
 

@@ -39,7 +39,7 @@ int64_t NowSeconds() { return plat::sync::Clock::NowMs() / 1000; }
 
 // A report is asked for and its file is open.
 bool ReportOpen() {
-  const bool asked = g_optionFlags.ReportToPrinter || g_optionFlags.ReportToFile;
+  const bool asked = g_scanRun.options.flags.ReportToPrinter || g_scanRun.options.flags.ReportToFile;
   return asked && g_scanRun.reportLevel >= ReportLevel::kInfections;
 }
 
@@ -73,7 +73,7 @@ bool HandleBootInfection(char letter, const engine::DriveAreaList& areas, CScann
     DecorateVirusName(name);
   }
   bool cancel = false;
-  if (!g_optionFlags.DontStopOnVirus) {
+  if (!g_scanRun.options.flags.DontStopOnVirus) {
     CVirusFoundDlg found(line);
     cancel = found.DoModal() == CVirusFoundDlg::kCancelScan;
   }
@@ -88,19 +88,19 @@ bool HandleBootInfection(char letter, const engine::DriveAreaList& areas, CScann
 
 // Step 9 of the worker: delete and move what the infection options say.
 void AutomaticActions(ScanReport& report, CScanningDlg& dialog) {
-  if (g_optionFlags.ExitUponCompletion) {
-    if (g_optionFlags.DeleteInfected) dialog.DeleteInfectedFiles(report);
-    if (g_optionFlags.MoveInfected) dialog.MoveInfectedFiles(report);
+  if (g_scanRun.options.flags.ExitUponCompletion) {
+    if (g_scanRun.options.flags.DeleteInfected) dialog.DeleteInfectedFiles(report);
+    if (g_scanRun.options.flags.MoveInfected) dialog.MoveInfectedFiles(report);
     return;
   }
-  if (g_optionFlags.DeleteInfected) {
+  if (g_scanRun.options.flags.DeleteInfected) {
     CDeleteInfectedDlg ask;
     if (ask.DoModal() == ui::IDOK) {
       const bool all = dialog.DeleteInfectedFiles(report) == ListActionResult::kAllHandled;
       ui::MessageBox(0, ScanString(all ? kIdsFilesDeleted : kIdsFilesNotDeleted), "", ui::MB_OK);
     }
   }
-  if (g_optionFlags.MoveInfected) {
+  if (g_scanRun.options.flags.MoveInfected) {
     CMoveInfectedDlg ask;
     if (ask.DoModal() == ui::IDOK) {
       const bool all = dialog.MoveInfectedFiles(report) == ListActionResult::kAllHandled;
@@ -164,7 +164,7 @@ bool ScanBootAreas(const std::string& selection, ScanReport& report, CScanningDl
     bootText += block;
   }
   if (ReportOpen() && g_scanRun.bootAreasScanned) {
-    if (!g_optionFlags.ReportOnlyIfInfection) {
+    if (!g_scanRun.options.flags.ReportOnlyIfInfection) {
       report.Write(bootText);
     } else if (infections > 0) {
       g_scanRun.showReport = 1;
@@ -186,15 +186,15 @@ uint32_t ScanThreadProc(void* argument) {
 
   ScanResult walk = ScanResult::kDone;
   if (params.targetKind == TargetKind::kDrives) {
-    dialog.SetSelectedAreas(g_selectedDrives.text);
+    std::string& selection = g_scanRun.options.selection;
+    dialog.SetSelectedAreas(selection);
     bool goOn = true;
-    if (!g_additionalOptions.IgnoreSystemAreas) goOn = ScanBootAreas(g_selectedDrives.text, report, dialog);
-    if (!g_selectedDrives.text[0]) plat::core::CopyBounded(g_selectedDrives.text, "C");
+    if (!g_scanRun.options.additional.IgnoreSystemAreas) goOn = ScanBootAreas(selection, report, dialog);
+    if (selection.empty()) selection = "C";
     if (!goOn) {
       walk = ScanResult::kStopped;
     } else {
-      const std::string selection = g_selectedDrives.text;
-      if (ReportOpen() && !g_optionFlags.ReportOnlyIfInfection) {
+      if (ReportOpen() && !g_scanRun.options.flags.ReportOnlyIfInfection) {
         std::string line = ScanString(kIdsSearchingFiles);
         for (char letter : selection) line += std::string(1, letter) + ":";
         report.WriteLine(line);
@@ -231,7 +231,7 @@ uint32_t ScanThreadProc(void* argument) {
 
   const std::string status = RunStatusText(walk);
   dialog.SetStatusLine(status);
-  if (ReportOpen() && (infected || !g_optionFlags.ReportOnlyIfInfection)) {
+  if (ReportOpen() && (infected || !g_scanRun.options.flags.ReportOnlyIfInfection)) {
     report.WriteLine(status);
     WriteReportSummary(report, start, dialog);
     dialog.EnableViewReport();
@@ -240,12 +240,12 @@ uint32_t ScanThreadProc(void* argument) {
   TellProgressDone();
   if (!report.WrittenWhole() && IsUnattendedRun()) {
     const uint32_t error = report.WriteError();
-    EndUnattendedRun(std::string("The report ") + g_optionFlags.ReportFileName + " could not be written whole: " +
+    EndUnattendedRun("The report " + g_scanRun.options.ReportFileName() + " could not be written whole: " +
                      (error == fs::kErrorDiskFull ? "the disk is full" : "error " + std::to_string(error)));
   }
-  if (g_optionFlags.ReportToPrinter) PrintReport();
+  if (g_scanRun.options.flags.ReportToPrinter) PrintReport();
   if (g_scanRun.showReport) ShowReport();
-  if (!g_optionFlags.ExitUponCompletion) {
+  if (!g_scanRun.options.flags.ExitUponCompletion) {
     CScanResultsDlg results;
     results.DoModal();
   }
@@ -253,8 +253,8 @@ uint32_t ScanThreadProc(void* argument) {
     ui::Post(ui::GetLastActivePopup(g_mainFrame->m_hWnd), ui::WM_CLOSE);
   dialog.EnableOkButton();
   g_scanRun.rescan = 0;
-  const std::string selection = g_selectedDrives.text;
-  if (g_optionFlags.MultipleDiskettes && (selection == "A" || selection == "B")) {
+  const std::string& selection = g_scanRun.options.selection;
+  if (g_scanRun.options.flags.MultipleDiskettes && (selection == "A" || selection == "B")) {
     if (ui::MessageBox(0, "Scan another diskette? ", "", ui::MB_OKCANCEL) == ui::IDOK) {
       // The flag first: the dialog's end is what OnScanStart reads it after.
       g_scanRun.rescan = 1;
@@ -262,7 +262,7 @@ uint32_t ScanThreadProc(void* argument) {
     }
   }
   // Closed only once the OK button is enabled again, so an unattended end never races it.
-  if (g_optionFlags.ExitUponCompletion) ui::Post(dialog.m_hWnd, ui::WM_COMMAND, ui::IDOK);
+  if (g_scanRun.options.flags.ExitUponCompletion) ui::Post(dialog.m_hWnd, ui::WM_COMMAND, ui::IDOK);
   return 0;
 }
 

@@ -43,7 +43,7 @@ bool HandleInfectedFile(const std::string& fullPath, ScanReport& report, CScanni
   const engine::VirusResult result = g_virusResult;  // the next check overwrites it
   const uint32_t flags = result.resultFlags;
   const std::string rawName(plat::core::FieldText(result.name));
-  if (g_additionalOptions.BeepUponInfection)
+  if (g_scanRun.options.additional.BeepUponInfection)
     for (int i = 0; i < 5; ++i) ui::MessageBeep(ui::MB_ICONEXCLAMATION);
   const int infections = ++dialog.m_counters.infections;
 
@@ -63,7 +63,7 @@ bool HandleInfectedFile(const std::string& fullPath, ScanReport& report, CScanni
     SendTrapAlert(rawName.c_str(), fullPath.c_str(), TrapNumberOf(flags));
 
   bool cancel = false;
-  if (!g_optionFlags.DontStopOnVirus) {
+  if (!g_scanRun.options.flags.DontStopOnVirus) {
     CVirusFoundDlg found(line);
     cancel = found.DoModal() == CVirusFoundDlg::kCancelScan;
   }
@@ -72,8 +72,8 @@ bool HandleInfectedFile(const std::string& fullPath, ScanReport& report, CScanni
   TellInfection(line);
 
   if (g_scanRun.reportLevel >= ReportLevel::kInfections) {
-    if (infections == 1 && g_optionFlags.ReportOnlyIfInfection) {
-      if (g_optionFlags.ExitUponCompletion) g_scanRun.showReport = 1;
+    if (infections == 1 && g_scanRun.options.flags.ReportOnlyIfInfection) {
+      if (g_scanRun.options.flags.ExitUponCompletion) g_scanRun.showReport = 1;
       report.WriteFirstInfectionHeader();
       report.WriteLine(ScanString(kIdsSearchingFiles) + dialog.SelectedAreas());
     }
@@ -90,9 +90,9 @@ void HandleUnopenedFile(const std::string& fullPath, ScanReport& report, CScanni
   const std::string text = ScanString(kIdsCouldNotOpen) + fullPath;
   // What could not be read is named wherever notes are written, not only in the file list.
   if (g_scanRun.reportLevel == ReportLevel::kFiles || ReportTakesNotes()) report.WriteLine(text);
-  if (g_optionFlags.IgnoreLockedFiles) return;
+  if (g_scanRun.options.flags.IgnoreLockedFiles) return;
   if (ui::MessageBox(0, text + ". Press 'Cancel' to ignore all locked files", "", ui::MB_OKCANCEL) == ui::IDCANCEL)
-    g_optionFlags.IgnoreLockedFiles = 1;
+    g_scanRun.options.IgnoreLockedFilesFromNowOn();
 }
 
 }  // namespace
@@ -213,8 +213,8 @@ ScanResult WalkDirectory(const std::string& pattern, int recurse, ScanReport& re
     if (IsScannableFile(name, dialog, pattern.c_str())) {
       const std::string fullPath = folder + name;
       bool lineWritten = false;
-      const FileCheckResult checked = CheckFile(fullPath.c_str(), found.sizeLow);
-      if (g_additionalOptions.DelayBetweenFiles) plat::sync::Sleep(500);
+      const FileCheckResult checked = CheckFile(fullPath.c_str(), found.sizeLow, g_scanRun.options.flags);
+      if (g_scanRun.options.additional.DelayBetweenFiles) plat::sync::Sleep(500);
       if (checked == FileCheckResult::kSeeStatus && g_fileCheckRecord.status == engine::kStatusCannotOpen) {
         HandleUnopenedFile(fullPath, report, dialog);
         lineWritten = g_scanRun.reportLevel == ReportLevel::kFiles || ReportTakesNotes();

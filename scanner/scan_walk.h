@@ -25,7 +25,8 @@ ScanResult ScanDirectory(const char* pattern, int recurse, ScanReport& report, S
 // What CheckFile answers: clean or not checkable, or anything else, when the caller reads the
 // check record's status and the result right after the call.
 enum class FileCheckResult : uint16_t { kClean = 1, kSeeStatus = 2 };
-FileCheckResult CheckFile(const char* path, uint32_t size);
+// Checks with the repair and compressed-program switches of the options given.
+FileCheckResult CheckFile(const char* path, uint32_t size, const OptionFlags& options);
 // 1 to scan; upper-cases name in place and counts it.
 int IsScannableFile(char* name, CScanningDlg& dialog, const char* pattern);
 int IsScannableFile(char* name, ScanCounters& counters, const char* pattern);

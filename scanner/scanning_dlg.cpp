@@ -135,13 +135,14 @@ BOOL CScanningDlg::OnInitDialog() {
     std::string style = dash + 2 <= mainTitle.size() ? mainTitle.substr(dash + 2) : std::string();
     SetWindowText(ScanString(kIdsScanningTitle) + " - " + style);
   }
-  if (g_additionalOptions.MinimizeWhileScanning) {
+  if (g_scanRun.options.additional.MinimizeWhileScanning) {
     if (main) ui::ShowWindow(main, ui::SW_HIDE);
     if (g_mainFrame && g_mainFrame->m_wndOptionBar.m_hWnd) g_mainFrame->m_wndOptionBar.ShowWindow(ui::SW_HIDE);
     ShowWindow(ui::SW_SHOWMINIMIZED);
     ui::EnableMenuItem(GetSystemMenu(FALSE), 1, ui::MF_BYPOSITION | ui::MF_GRAYED);
   }
-  m_logFlagText = (g_optionFlags.ReportToPrinter || g_optionFlags.ReportToFile) ? "Y" : "N";
+  const OptionFlags& options = g_scanRun.options.flags;
+  m_logFlagText = (options.ReportToPrinter || options.ReportToFile) ? "Y" : "N";
   SetTimer(kScanTimerId, 1000);
   if (m_counters.percentageFlag == 0) {
     m_progress.ShowWindow(ui::SW_HIDE);
@@ -211,7 +212,7 @@ void CScanningDlg::OnOK() {
   }
   g_scanRun.targetMode = TargetMode::kDrivesWithPercentage;
   SetWindowText("Doing cleanup, wait...");
-  if (g_additionalOptions.MinimizeWhileScanning) {
+  if (g_scanRun.options.additional.MinimizeWhileScanning) {
     if (ui::Hwnd main = ui::GetMainWindow()) ui::ShowWindow(main, ui::SW_SHOW);
   }
   KillTimer(kScanTimerId);
@@ -255,7 +256,7 @@ ui::GdiObject CScanningDlg::OnCtlColor(plat::fw::CDC* dc, plat::fw::CWnd* wnd, U
   }
 }
 
-void CScanningDlg::OnViewReport() { ui::StartViewer(std::string("NOTEPAD ") + g_optionFlags.ReportFileName); }
+void CScanningDlg::OnViewReport() { ui::StartViewer("NOTEPAD " + g_scanRun.options.ReportFileName()); }
 
 void CScanningDlg::OnHelp() {
   ui::WinHelp(m_hWnd, g_helpFilePath, ui::HELP_KEY, 0, ScanString(kIdsScanningHelpKey, 40));
@@ -346,7 +347,7 @@ int CScanningDlg::SetInfectedItemStatus(int action, int index) {
     m_list.DeleteItem(index);
     std::string status;
     if (action == kActionMoved) {
-      status = ScanString(kIdsMovedToStatus) + g_optionFlags.MoveDirectory;
+      status = ScanString(kIdsMovedToStatus) + g_scanRun.options.MoveDirectory();
     } else if (action == kActionRepaired) {
       status = ScanString(kIdsRepaired, kStatusSize);
     } else {

@@ -72,7 +72,7 @@ ListActionResult CScanningDlg::MoveInfectedFile(const char* path, ScanReport& re
   std::string source = path ? path : "";
   size_t slash = source.rfind('\\');
   if (source.size() < 2 || source[1] != ':' || slash == std::string::npos) return ListActionResult::kFailed;
-  std::string dir = g_optionFlags.MoveDirectory;
+  std::string dir = g_scanRun.options.MoveDirectory();
   if (dir.empty() || dir.back() != '\\') dir += '\\';
   std::string name = source.substr(slash + 1);
   std::string target = dir + name;
@@ -181,10 +181,11 @@ void CScanningDlg::OnRepairFile() {
   if (index >= 0) {
     std::string path = Items().at(static_cast<size_t>(index)).location;
     if (Exists(path)) {
-      int saved = g_optionFlags.RepairFiles;
-      g_optionFlags.RepairFiles = 1;
-      CheckFile(path.c_str(), 0);
-      g_optionFlags.RepairFiles = saved;
+      // Repaired whatever the run's repair option says.
+      OptionFlags repairing{};
+      repairing.RepairFiles = 1;
+      repairing.CompressedPrograms = g_scanRun.options.flags.CompressedPrograms;
+      CheckFile(path.c_str(), 0, repairing);
       if (g_fileCheckRecord.status == engine::kStatusVirusFound) {
         if (g_virusResult.resultFlags & engine::kResultUpdate) {
           SetInfectedItemStatus(kActionRepaired, index);

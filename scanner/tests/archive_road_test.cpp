@@ -62,9 +62,9 @@ class ArchiveRoad : public ScanTest {
     WriteBytes(src_ + "/TEST.COM", AntivirusTestFile());
     WriteBytes(src_ + "/CLEAN.EXE", kClean);
     WriteBytes(src_ + "/README.TXT", kText);
-    g_optionFlags.ScanArchives = 1;
-    g_optionFlags.LogDirectories = g_optionFlags.LogFiles = 1;
-    g_optionFlags.OverwritePreviousReport = 1;
+    g_scanRun.options.flags.ScanArchives = 1;
+    g_scanRun.options.flags.LogDirectories = g_scanRun.options.flags.LogFiles = 1;
+    g_scanRun.options.flags.OverwritePreviousReport = 1;
     g_scanRun.decompressedExtensions.clear();
     g_scanRun.notDecompressedExtensions.clear();
     marker_ = root_ + "/ran-from-archive";
@@ -210,7 +210,7 @@ TEST_F(ArchiveRoad, ExternalUnpackersOnlyWithCE) {
     WriteBytes(wrapper, "#!/bin/sh\ncmp -s qtx95arc.bat '" + expected + "' || exit 3\nexec " + host + " \"$@\"\n", 0755);
     ASSERT_TRUE(plat::ini::WriteString(ini_, "Unpackers", dos, wrapper));
   }
-  g_optionFlags.ExternalUnpackersOnly = 1;
+  g_scanRun.options.flags.ExternalUnpackersOnly = 1;
   ClockAdvancer clock;
   Make("EXT.ZIP", "-q - TEST.COM CLEAN.EXE README.TXT");
   MakeArj("EXT.ARJ", "-m2", "TEST.COM CLEAN.EXE README.TXT");
@@ -243,7 +243,7 @@ TEST_F(ArchiveRoad, WithNothingToUnpackAnArchiveIsNotDecompressed) {
                   root_ + "/c/DIR/C.LZH' 'README.TXT=a text member, long enough for the archive to be read'"),
             0);
   Place("D.ARC", "not really an archive");
-  g_optionFlags.ExternalUnpackersOnly = 1;
+  g_scanRun.options.flags.ExternalUnpackersOnly = 1;
   CScanningDlg dlg;  // the run's lists live from its construction on
   for (const std::string name : {"A.ZIP", "B.ARJ", "C.LZH", "D.ARC"}) {
     SCOPED_TRACE(name);
@@ -264,12 +264,12 @@ TEST_F(ArchiveRoad, WithNothingToUnpackAnArchiveIsNotDecompressed) {
   EXPECT_EQ(g_scanRun.anyNotDecompressed, 1);
   EXPECT_EQ(g_scanRun.anyDecompressed, 0);
   // And at level 1 nothing but the lists.
-  g_optionFlags.LogDirectories = g_optionFlags.LogFiles = 0;
+  g_scanRun.options.flags.LogDirectories = g_scanRun.options.flags.LogFiles = 0;
   EXPECT_EQ(Road("A.ZIP", &dlg), "");
 }
 
 TEST_F(ArchiveRoad, FoldersAnExternalUnpackerMakesAreCheckedAndRemoved) {
-  g_optionFlags.ExternalUnpackersOnly = 1;
+  g_scanRun.options.flags.ExternalUnpackersOnly = 1;
   ClockAdvancer clock;
   std::filesystem::create_directories(src_ + "/SUB/DEEP");
   WriteBytes(src_ + "/SUB/DEEP/VIRUS.COM", AntivirusTestFile());
@@ -490,7 +490,7 @@ TEST_F(ArchiveRoad, AnUnpackerStillRunningAfterTwentySecondsIsEnded) {
                        "'\nexec sleep 600\n",
              0755);
   ASSERT_TRUE(plat::ini::WriteString(ini_, "Unpackers", "pkunzip", hang));
-  g_optionFlags.ExternalUnpackersOnly = 1;
+  g_scanRun.options.flags.ExternalUnpackersOnly = 1;
   Make("SLOW.ZIP", "-q - TEST.COM");
   ClockAdvancer clock;
   std::string pid;
@@ -552,7 +552,7 @@ TEST_F(ArchiveRoad, TheProgressDialogShowsTheArchiveAndListsItsInfectedMembers) 
   ClockAdvancer clock;
   Make("SHOW.ZIP", "-q - TEST.COM CLEAN.EXE");
   Make("GOOD.ZIP", "-q - CLEAN.EXE");
-  g_optionFlags.RepairFiles = 1;
+  g_scanRun.options.flags.RepairFiles = 1;
   const plat::sync::Handle start = plat::sync::NewEvent(plat::sync::EventReset::kAuto, false);
   g_scanStartEvent = start;
   CScanningDlg dlg;
@@ -598,7 +598,7 @@ TEST_F(ArchiveRoad, OnlyArchivesAndOnlyWhenAsked) {
   Make("A.ZIP", "-q - TEST.COM");
   WriteBytes(root_ + "/c/DIR/NOTE.TXT", kText);
   EXPECT_EQ(Road("NOTE.TXT"), "");
-  g_optionFlags.ScanArchives = 0;
+  g_scanRun.options.flags.ScanArchives = 0;
   EXPECT_EQ(Road("A.ZIP"), "");
   EXPECT_EQ(g_scanRun.anyDecompressed, 0);
   EXPECT_EQ(LeftOver(), 0);

@@ -60,7 +60,7 @@ TEST_F(InfectionDialogs, DecorateVirusName) {
       {"Abc[x]", 0, "Abc[x]"},
   };
   for (const Case& c : cases) {
-    g_additionalOptions.MoreSpecificNames = c.moreSpecific;
+    g_scanRun.options.additional.MoreSpecificNames = c.moreSpecific;
     std::string text = c.name;
     DecorateVirusName(text);
     EXPECT_EQ(text, c.shown) << c.name << " " << c.moreSpecific;

@@ -21,7 +21,7 @@ class ListActions : public ScanTest {
     ClearAlertTexts();
     g_listActionBusy = g_moveSelectedOnly = g_deleteSelectedOnly = 0;
     ui::SetMainWindow(0);
-    plat::core::CopyBounded(g_optionFlags.MoveDirectory, "C:\\INFECTED");
+    g_scanRun.options.SetMoveDirectory("C:\\INFECTED");
     std::filesystem::create_directories(root_ + "/c/INFECTED");
     g_scanRun.reportLevel = ReportLevel::kInfections;
     Make("C:\\ULBREK.RPT", "");
@@ -194,7 +194,7 @@ TEST_F(ListActions, DeleteButtonAsksThenDeletesTheSelectedItem) {
 }
 
 TEST_F(ListActions, MoveButtonShowsTheDirectoryAndOtherDirChangesIt) {
-  g_optionFlags.MoveDirectory[0] = '\0';
+  g_scanRun.options.SetMoveDirectory("");
   plat::fs::SetCurrentDirectory("C:\\INFECTED");
   Make("C:\\DIR\\A.EXE", "x");
   std::filesystem::create_directories(root_ + "/c/SAFE");
@@ -209,7 +209,7 @@ TEST_F(ListActions, MoveButtonShowsTheDirectoryAndOtherDirChangesIt) {
     EXPECT_EQ(ui::GetWindowText(ask), "Move infected files");
     EXPECT_EQ(at::ItemText(ask, kIdcMoveFirstLine), "Possible virus detected in the scanned areas.");
     EXPECT_EQ(at::ItemText(ask, kIdcMoveQuestion), "Move infected file(s) to C:\\INFECTED?");
-    EXPECT_STREQ(g_optionFlags.MoveDirectory, "C:\\INFECTED");
+    EXPECT_EQ(g_scanRun.options.MoveDirectory(), "C:\\INFECTED");
     ASSERT_TRUE(at::Click(ask, kIdcOtherDir));
     ui::Hwnd find = at::WaitForWindow(ModalDialog(kIddFindDir));
     ASSERT_NE(find, 0u);
@@ -233,7 +233,7 @@ TEST_F(ListActions, MoveButtonShowsTheDirectoryAndOtherDirChangesIt) {
     ASSERT_TRUE(at::Click(find, ui::IDOK));
     ASSERT_TRUE(at::WaitGone(find));
     EXPECT_TRUE(at::WaitUntil([&] { return at::ItemText(ask, kIdcMoveQuestion) == "Move infected file(s) to C:\\SAFE?"; }));
-    EXPECT_STREQ(g_optionFlags.MoveDirectory, "C:\\SAFE");
+    EXPECT_EQ(g_scanRun.options.MoveDirectory(), "C:\\SAFE");
     ASSERT_TRUE(at::Click(ask, ui::IDOK));
     ui::Hwnd box = WaitMessageBox();
     ASSERT_NE(box, 0u);
@@ -276,7 +276,7 @@ TEST_F(ListActions, RepairOfAnInfectionWithoutMacrosIsRefused) {
     auto items = dlg.Items();
     EXPECT_EQ(items[0].status, "Infected");
     EXPECT_EQ(items[1].status, "Infected");
-    EXPECT_EQ(g_optionFlags.RepairFiles, 0);
+    EXPECT_EQ(g_scanRun.options.flags.RepairFiles, 0);
   });
 }
 

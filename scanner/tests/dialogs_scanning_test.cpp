@@ -94,7 +94,7 @@ TEST_F(Scanning, CountersAndPercentageFollowTheTimer) {
   for (Case c : {Case{1, 400, kWith, kWith}, Case{0, 0, kWith, kWithout}, Case{0, 0, kChosen, kChosen}}) {
     SCOPED_TRACE(c.percentageFlag * 10 + static_cast<int>(c.targetModeBefore));
     g_scanRun.targetMode = c.targetModeBefore;
-    g_optionFlags.ReportToFile = c.percentageFlag;
+    g_scanRun.options.flags.ReportToFile = c.percentageFlag;
     plat::sync::Handle start = plat::sync::NewEvent(plat::sync::EventReset::kAuto, false);
     g_scanStartEvent = start;
     CScanningDlg dlg;
@@ -173,7 +173,7 @@ TEST_F(Scanning, NoAbortSwitchGreysStopUntilTheEnd) {
 TEST_F(Scanning, ListItemsSelectabilityAndMarks) {
   plat::sync::Handle start = plat::sync::NewEvent(plat::sync::EventReset::kAuto, false);
   g_scanStartEvent = start;
-  std::strcpy(g_optionFlags.MoveDirectory, "C:\\INFECTED");
+  g_scanRun.options.SetMoveDirectory("C:\\INFECTED");
   CScanningDlg dlg;
   StandInWalk walk(dlg, start);
   std::thread driver([&] {
@@ -306,8 +306,8 @@ TEST_F(Scanning, TitleMinimisingColoursAndButtons) {
   ui::Hwnd main = ui::CreateWindow(p);
   ASSERT_NE(main, 0u);
   ui::SetMainWindow(main);
-  g_additionalOptions.MinimizeWhileScanning = 1;
-  std::strcpy(g_optionFlags.ReportFileName, "C:\\ULBREK.RPT");
+  g_scanRun.options.additional.MinimizeWhileScanning = 1;
+  g_scanRun.options.SetReportFileName("C:\\ULBREK.RPT");
   plat::sync::Handle start = plat::sync::NewEvent(plat::sync::EventReset::kAuto, false);
   g_scanStartEvent = start;
   CScanningDlg dlg;

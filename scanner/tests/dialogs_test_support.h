@@ -65,6 +65,7 @@ class DialogTest : public ::testing::Test {
     plat::sync::Clock::UseTestClock(1700000000000);
     std::memset(&g_optionFlags, 0, sizeof g_optionFlags);
     std::memset(&g_additionalOptions, 0, sizeof g_additionalOptions);
+    g_scanRun.options.Take(g_optionFlags, g_additionalOptions, SelectedDrives{});
     g_msgSwitches = 0;
     ClearAlertTexts();
     g_scanRun.targetMode = TargetMode::kDrivesWithPercentage;

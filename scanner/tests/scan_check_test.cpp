@@ -54,9 +54,9 @@ TEST_F(ScanCheck, FilterCountsByTheFirstExtensionFoundAnywhereInTheName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + c.userTypes);
-    g_optionFlags.LookForExeHeader = c.exeHeader;
-    g_additionalOptions.ScanAllFiles = c.scanAll;
-    plat::core::CopyBounded(g_additionalOptions.UserDefTypes, c.userTypes);
+    g_scanRun.options.flags.LookForExeHeader = c.exeHeader;
+    g_scanRun.options.additional.ScanAllFiles = c.scanAll;
+    plat::core::CopyBounded(g_scanRun.options.additional.UserDefTypes, c.userTypes);
     PrepareUserTypeList();
     ScanCounters counters;
     char name[260];
@@ -80,10 +80,10 @@ TEST_F(ScanCheck, FilterCountsByTheFirstExtensionFoundAnywhereInTheName) {
 }
 
 TEST_F(ScanCheck, UserTypeListIsOneCharacterLonger) {
-  plat::core::CopyBounded(g_additionalOptions.UserDefTypes, "BAT;TXT;;");
+  plat::core::CopyBounded(g_scanRun.options.additional.UserDefTypes, "BAT;TXT;;");
   EXPECT_EQ(FormatExtensionList(), 1);
   EXPECT_EQ(g_scanRun.userTypeList, ".BAT.TXT..");
-  plat::core::CopyBounded(g_additionalOptions.UserDefTypes, "BAT;");
+  plat::core::CopyBounded(g_scanRun.options.additional.UserDefTypes, "BAT;");
   g_scanRun.userTypeList = "unchanged";
   EXPECT_EQ(FormatExtensionList(), 0);
   EXPECT_EQ(g_scanRun.userTypeList, "unchanged");
@@ -112,7 +112,7 @@ TEST_F(ScanCheck, CheckFileReportsVirusesAndFilesItCannotOpen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     std::string content = Read(c.path);
-    EXPECT_EQ(CheckFile(c.path, static_cast<uint32_t>(content.size())), c.result);
+    EXPECT_EQ(CheckFile(c.path, static_cast<uint32_t>(content.size()), g_scanRun.options.flags), c.result);
     if (c.result == FileCheckResult::kClean) continue;
     EXPECT_EQ(static_cast<int>(g_fileCheckRecord.status), c.status);
     if (c.status == engine::kStatusVirusFound) {

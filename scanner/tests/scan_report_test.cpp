@@ -34,8 +34,8 @@ TEST_F(Report, RunHeadersFollowTheOverwriteAndInfectionOptions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.overwrite * 10 + c.onlyIfInfection);
     std::filesystem::remove(Host("C:\\ULBREK.RPT"));
-    g_optionFlags.OverwritePreviousReport = c.overwrite;
-    g_optionFlags.ReportOnlyIfInfection = c.onlyIfInfection;
+    g_scanRun.options.flags.OverwritePreviousReport = c.overwrite;
+    g_scanRun.options.flags.ReportOnlyIfInfection = c.onlyIfInfection;
     for (int run = 0; run < 2; ++run) {
       ScanReport report;
       report.OpenForRun();
@@ -64,11 +64,11 @@ TEST_F(Report, DetailLevelFollowsTheOptions) {
       {0, 1, 0, 1, 0, kFiles},      {1, 0, 1, 1, 1, kInfections},  {0, 0, 1, 1, 0, kNone},
   };
   for (const Case& c : cases) {
-    g_optionFlags.ReportToFile = c.toFile;
-    g_optionFlags.ReportToPrinter = c.toPrinter;
-    g_optionFlags.LogDirectories = c.dirs;
-    g_optionFlags.LogFiles = c.files;
-    g_optionFlags.ReportOnlyIfInfection = c.onlyIfInfection;
+    g_scanRun.options.flags.ReportToFile = c.toFile;
+    g_scanRun.options.flags.ReportToPrinter = c.toPrinter;
+    g_scanRun.options.flags.LogDirectories = c.dirs;
+    g_scanRun.options.flags.LogFiles = c.files;
+    g_scanRun.options.flags.ReportOnlyIfInfection = c.onlyIfInfection;
     g_scanRun.showReport = 1;
     ScanReport report;
     report.OpenForRun();
@@ -79,26 +79,26 @@ TEST_F(Report, DetailLevelFollowsTheOptions) {
 
 TEST_F(Report, NamesAreCompletedAndFallBackToTheCurrentDirectory) {
   ASSERT_TRUE(plat::fs::SetCurrentDirectory("C:\\ULBREK"));
-  plat::core::CopyBounded(g_optionFlags.ReportFileName, "RUN.RPT");
+  g_scanRun.options.SetReportFileName("RUN.RPT");
   {
     ScanReport report;
     report.OpenForRun();
   }
-  EXPECT_STREQ(g_optionFlags.ReportFileName, "C:\\ULBREK\\RUN.RPT");
+  EXPECT_EQ(g_scanRun.options.ReportFileName(), "C:\\ULBREK\\RUN.RPT");
   EXPECT_TRUE(std::filesystem::exists(Host("C:\\ULBREK\\RUN.RPT")));
 
-  plat::core::CopyBounded(g_optionFlags.ReportFileName, "C:\\NO\\SUCH\\FOLDER\\X.RPT");
+  g_scanRun.options.SetReportFileName("C:\\NO\\SUCH\\FOLDER\\X.RPT");
   {
     ScanReport report;
     report.OpenForRun();
     EXPECT_TRUE(report.IsOpen());
   }
-  EXPECT_STREQ(g_optionFlags.ReportFileName, "ULBREK.RPT");
+  EXPECT_EQ(g_scanRun.options.ReportFileName(), "ULBREK.RPT");
   EXPECT_TRUE(std::filesystem::exists(Host("C:\\ULBREK\\ULBREK.RPT")));
 }
 
 TEST_F(Report, ListActionsWriteThroughTheOpenRunReportAndNeverEmptyIt) {
-  g_optionFlags.OverwritePreviousReport = 1;
+  g_scanRun.options.flags.OverwritePreviousReport = 1;
   ScanReport run;
   run.OpenForRun();
   {
@@ -121,7 +121,7 @@ TEST_F(Report, ListActionsWriteThroughTheOpenRunReportAndNeverEmptyIt) {
 
   // A report that cannot be opened falls back to ULBREK.RPT, which keeps what it holds.
   ASSERT_TRUE(plat::fs::SetCurrentDirectory("C:\\"));
-  plat::core::CopyBounded(g_optionFlags.ReportFileName, "C:\\GONE\\R.RPT");
+  g_scanRun.options.SetReportFileName("C:\\GONE\\R.RPT");
   {
     ScanReport action;
     ASSERT_TRUE(action.OpenForListAction());
@@ -132,9 +132,9 @@ TEST_F(Report, ListActionsWriteThroughTheOpenRunReportAndNeverEmptyIt) {
 }
 
 TEST_F(Report, SummaryBlock) {
-  g_optionFlags.OverwritePreviousReport = 1;
-  g_optionFlags.ScanArchives = 1;
-  g_optionFlags.LookForExeHeader = 1;
+  g_scanRun.options.flags.OverwritePreviousReport = 1;
+  g_scanRun.options.flags.ScanArchives = 1;
+  g_scanRun.options.flags.LookForExeHeader = 1;
   g_scanRun.bootAreasScanned = 1;
   g_scanRun.anyDecompressed = 1;
   g_scanRun.decompressedExtensions = ".ZIP.ARJ";
@@ -211,7 +211,7 @@ TEST_F(Report, PrintedLayoutLosesNoCharacter) {
 }
 
 TEST_F(Report, PrintingDrawsThePagesAndWritesThemBesideTheReport) {
-  g_optionFlags.OverwritePreviousReport = 1;
+  g_scanRun.options.flags.OverwritePreviousReport = 1;
   {
     ScanReport report;
     report.OpenForRun();
@@ -244,7 +244,7 @@ TEST_F(Report, PrintingDrawsThePagesAndWritesThemBesideTheReport) {
   EXPECT_EQ(outText, "** Ulbrek QTX for Windows 95 V.4.35 \n<\n** Scan completed **\n");
 
   // A report that cannot be read: the message, nothing printed.
-  plat::core::CopyBounded(g_optionFlags.ReportFileName, "C:\\NONE.RPT");
+  g_scanRun.options.SetReportFileName("C:\\NONE.RPT");
   plat::ui::automation::SetResponder(true);
   PrintReport();
   plat::ui::automation::SetResponder(false);

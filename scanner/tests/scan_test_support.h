@@ -41,6 +41,8 @@ class ScanTest : public ::testing::Test {
     g_optionFlags.ReportToFile = 1;
     g_optionFlags.LogInfectedFiles = 1;
     plat::core::CopyBounded(g_optionFlags.ReportFileName, "C:\\ULBREK.RPT");
+    // What a run would take; tests of the worker's parts change this copy.
+    g_scanRun.options.Take(g_optionFlags, g_additionalOptions, g_selectedDrives);
     g_commandLineMode = 0;
     g_scanRun.reportLevel = ReportLevel::kNone;
     g_scanRun.targetMode = TargetMode::kDrivesWithPercentage;
