@@ -40,6 +40,9 @@ namespace {
 namespace ui = plat::ui;
 namespace fs = plat::fs;
 
+// The option-word bit of "Compressed program files"; the engine reads no meaning into it.
+constexpr uint16_t kOptionCompressedPrograms = 0x0008;
+
 // The diskette in A or B answers a read of its first sector; false (after the message) when
 // it does not, or when the drive does not even open.
 bool DisketteReady(char letter) {
@@ -143,13 +146,14 @@ void RunScan(ScanThreadParams& params, CScanningDlg& dialog) {
 int SetEngineScanFlags() {
   uint16_t word = g_additionalOptions.MoreSpecificNames ? engine::kOptionAlternativeRecords : 0;
   word |= engine::kOptionMemoryCheck;
-  if (g_optionFlags.CompressedPrograms) word |= 0x0008;
+  if (g_optionFlags.CompressedPrograms) word |= kOptionCompressedPrograms;
   g_engineInfo.optionWord = word;
   return engine::VerifyDatabase(&g_engineInfo);
 }
 
 uint16_t ENGINE_HOSTCALL OnMemoryScanProgress(uint16_t percent) {
-  if (percent % 5 == 0 && g_memCheckWindow) ui::SendDlgItemMessage(g_memCheckWindow, 1191, ui::PBM_SETPOS, percent);
+  if (percent % 5 == 0 && g_memCheckWindow)
+    ui::SendDlgItemMessage(g_memCheckWindow, kIdcMemCheckProgress, ui::PBM_SETPOS, percent);
   return 0;
 }
 
@@ -207,7 +211,7 @@ void CQtxntView::OnScanStart() {
   }
   CQtxntDoc* doc = GetDocument();
   ScanThreadParams& params = doc->m_scanParams;
-  if (params.targetKind == 1) {
+  if (params.targetKind == TargetKind::kPath) {
     dialog.m_counters.percentageFlag = 0;
   } else {
     MeasureSelection(dialog);
