@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "guard/common/text_file.h"
+#include "platform/core/ascii.h"
 #include "platform/registry/registry.h"
 
 namespace guard {
@@ -57,7 +58,7 @@ bool SetValueLine(reg::Key key, const std::string& line) {
   uint32_t value = 0;
   for (size_t i = 6; i < text.size(); ++i) {
     char c = text[i];
-    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    const int digit = plat::core::AsciiHexDigit(c);
     if (digit < 0) break;
     value = value * 16 + static_cast<uint32_t>(digit);
   }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/host/host_files.h"
 #include "engine/host/host_memory.h"
 #include "engine/macro_db.h"
 #include "guard/common/append_path.h"
@@ -16,12 +17,6 @@ namespace pelxcfg {
 namespace {
 
 namespace reg = plat::registry;
-
-uint32_t ENGINE_HOSTCALL HostSeek(uint32_t handle, int32_t offset, uint16_t origin) {
-  int64_t pos = plat::fs::SeekFile(handle, offset, origin);
-  if (pos < 0 || pos >= static_cast<int64_t>(engine::kHostBadPosition)) return engine::kHostBadPosition;
-  return static_cast<uint32_t>(pos);
-}
 
 uint32_t ENGINE_HOSTCALL HostRead(uint32_t handle, void* buffer, uint32_t count) {
   uint32_t done = 0;
@@ -153,7 +148,7 @@ void FillDatabaseSlots(engine::MacroDatabase* db) {
   db->HostAlloc = &engine::host::Alloc;
   db->HostFree = &engine::host::Free;
   db->HostRead = &HostRead;
-  db->HostSeek = &HostSeek;
+  db->HostSeek = &engine::host::Seek;
 }
 
 void FillOle2Slots(engine::Ole2Context* ctx) {
@@ -161,7 +156,7 @@ void FillOle2Slots(engine::Ole2Context* ctx) {
   ctx->free = &engine::host::Free;
   ctx->read = &HostRead;
   ctx->write = &HostWrite;
-  ctx->seek = &HostSeek;
+  ctx->seek = &engine::host::Seek;
 }
 
 void LoadDatabase() {

@@ -1,8 +1,6 @@
 // The application, document template, frame, document, view and bars.
 #include "platform/fw/app.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 namespace plat::fw {
@@ -51,11 +49,6 @@ int AfxWinMain(int argc, char** argv) {
   size_t slash = exe.rfind('/');
   app->m_pszExeName = slash == std::string::npos ? exe : exe.substr(slash + 1);
   if (app->m_pszAppName.empty()) app->m_pszAppName = app->m_pszExeName;
-  char path[4096];
-  ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string self = n > 0 ? std::string(path, static_cast<size_t>(n)) : exe;
-  slash = self.rfind('/');
-  app->m_programFolder = slash == std::string::npos ? std::string(".") : self.substr(0, slash);
   app->m_argv.clear();
   app->m_lpCmdLine.clear();
   for (int i = 1; i < argc; ++i) {

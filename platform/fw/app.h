@@ -28,8 +28,6 @@ class CWinApp : public CCmdTarget {
   std::vector<std::string> m_argv;  // the arguments one by one
   int m_nCmdShow = ui::SW_SHOWNORMAL;
   CWnd* m_pMainWnd = nullptr;
-  // The host folder of the program file (no trailing slash).
-  CString m_programFolder;
 
   virtual BOOL InitApplication() { return TRUE; }
   virtual BOOL InitInstance() { return TRUE; }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/core/ascii.h"
 #include "platform/registry/registry.h"
 
 namespace plat::registry::detail {
@@ -19,13 +20,6 @@ std::string_view TrimRight(std::string_view s) {
 std::string_view TrimLeft(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   return s;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 // Reads a quoted text starting at s[0] == '"'; a backslash takes the next character literally.
@@ -54,7 +48,7 @@ bool ReadDword(std::string_view s, uint32_t* out) {
   if (s.empty() || s.size() > 8) return false;
   uint32_t v = 0;
   for (char c : s) {
-    int d = HexDigit(c);
+    int d = plat::core::AsciiHexDigit(c);
     if (d < 0) return false;
     v = v << 4 | static_cast<uint32_t>(d);
   }
@@ -76,12 +70,12 @@ bool ReadHex(std::string_view s, uint32_t* type, std::vector<uint8_t>* data) {
   data->clear();
   s = TrimLeft(TrimRight(s));
   while (!s.empty()) {
-    int hi = HexDigit(s[0]);
+    int hi = plat::core::AsciiHexDigit(s[0]);
     if (hi < 0) return false;
     int value = hi;
     size_t used = 1;
-    if (s.size() > 1 && HexDigit(s[1]) >= 0) {
-      value = hi << 4 | HexDigit(s[1]);
+    if (s.size() > 1 && plat::core::AsciiHexDigit(s[1]) >= 0) {
+      value = hi << 4 | plat::core::AsciiHexDigit(s[1]);
       used = 2;
     }
     data->push_back(static_cast<uint8_t>(value));

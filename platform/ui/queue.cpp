@@ -270,7 +270,7 @@ uintptr_t SetTimer(Hwnd h, uintptr_t id, uint32_t periodMs, TimerProc proc) {
     if (!w) return 0;
     t = w->thread;
   }
-  // Like the original system, periods below 10 ms run at 10 ms.
+  // Periods below 10 ms run at 10 ms: the queue is not a fine clock.
   uint32_t period = std::max<uint32_t>(periodMs, 10);
   int64_t due = Clock::MonotonicMs() + period;
   auto& timers = S().timers;

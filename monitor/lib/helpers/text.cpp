@@ -13,11 +13,8 @@ std::optional<uint32_t> Parse(std::string_view t, int base) {
   if (t.empty() || t.size() > (base == 16 ? 8u : 10u)) return std::nullopt;
   uint64_t v = 0;
   for (char c : t) {
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return std::nullopt;
+    const int d = base == 16 ? plat::core::AsciiHexDigit(c) : c >= '0' && c <= '9' ? c - '0' : -1;
+    if (d < 0) return std::nullopt;
     v = v * base + d;
   }
   if (v > 0xFFFFFFFFull) return std::nullopt;

@@ -2,6 +2,8 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -87,6 +89,15 @@ TEST(Ascii, CompareOrdersAsTheCLibraryDoesInItsDefaultLocale) {
       ASSERT_EQ(want < 0, got < 0) << a << " " << b;
       ASSERT_EQ(want == 0, got == 0) << a << " " << b;
     }
+  }
+}
+
+TEST(Ascii, HexDigitsAsTheCLibraryReadsThem) {
+  for (int b = 1; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    const char text[2] = {c, 0};
+    const int want = isxdigit(b) ? static_cast<int>(strtol(text, nullptr, 16)) : -1;
+    ASSERT_EQ(AsciiHexDigit(c), want) << b;
   }
 }
 

@@ -65,7 +65,7 @@ void HexBytes(const std::string& text, uint8_t* out, size_t size) {
   size_t n = 0;
   for (size_t i = text.size(); i > 0 && n < 2 * size; --i) {
     char c = text[i - 1];
-    int v = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+    const int v = plat::core::AsciiHexDigit(c);
     if (v < 0) continue;
     uint8_t& b = out[size - 1 - n / 2];
     b = static_cast<uint8_t>(b | (n % 2 ? v << 4 : v));

@@ -2,7 +2,6 @@
 
 #include <FL/Fl_BMP_Image.H>
 #include <FL/Fl_RGB_Image.H>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,22 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/proc/program_main.h"
 #include "platform/ui/icon_file.h"
 
 namespace plat::ui::detail::fltk {
 namespace {
-
-std::string ProgramFolder() {
-  char exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  std::string dir = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string();
-  return dir.substr(0, dir.rfind('/'));
-}
-
-bool EndsWith(const std::string& s, const char* suffix) {
-  std::string t = suffix;
-  return s.size() > t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
-}
 
 std::unique_ptr<Fl_Image> ReadIcon(const std::string& path) {
   std::vector<uint8_t> bytes;
@@ -58,9 +46,9 @@ Fl_Image* ResourceImage(const std::string& name) {
   std::unique_ptr<Fl_Image> image;
   // Only plain file names of the program's folder.
   if (!name.empty() && name.find('/') == std::string::npos) {
-    std::string path = ProgramFolder() + "/" + name;
-    if (EndsWith(name, ".bmp")) image = std::make_unique<Fl_BMP_Image>(path.c_str());
-    else if (EndsWith(name, ".ico")) image = ReadIcon(path);
+    std::string path = proc::ProgramHostFolder() + "/" + name;
+    if (name.ends_with(".bmp")) image = std::make_unique<Fl_BMP_Image>(path.c_str());
+    else if (name.ends_with(".ico")) image = ReadIcon(path);
     if (image && (image->w() <= 0 || image->h() <= 0 || image->fail())) image.reset();
   }
   return (Cache()[name] = std::move(image)).get();

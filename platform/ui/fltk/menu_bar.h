@@ -22,8 +22,8 @@ struct MenuEntry {
 };
 // FLTK items of a model menu, with the terminator; labels are kept in *labels, and picking
 // an item calls picked with the command as its data.
-// Grey items stay active for FLTK, so that they can be highlighted (and show their prompt)
-// as on the original system; they are drawn grey and picking one does nothing.
+// Grey items stay active for FLTK, so that they can still be highlighted and show their
+// prompt; they are drawn grey and picking one does nothing.
 struct MenuItems {
   MenuItems() = default;
   MenuItems(const MenuItems&) = delete;

@@ -129,7 +129,7 @@ TEST_F(ModelTest, TimersFireOnTheTestClock) {
   Clock::Advance(1);
   drain();
   EXPECT_EQ(g_ticks, std::vector<uintptr_t>{13});
-  // Missed periods come as one message, like the original system.
+  // Missed periods come as one message, not as a burst.
   Clock::Advance(5000);
   drain();
   EXPECT_EQ(g_ticks.size(), 2u);
