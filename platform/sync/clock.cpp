@@ -70,7 +70,7 @@ void Clock::Advance(int64_t ms) {
   // Waiters never take g_registry while holding their own mutex, so this order is safe.
   std::lock_guard<std::mutex> reg(g_registry);
   for (Waiter* w = g_waiters; w; w = w->next) {
-    std::lock_guard<std::mutex> l(*w->mutex);
+    std::lock_guard<MutexRef> l(w->mutex);
     w->cv->notify_all();
   }
 }
@@ -98,7 +98,7 @@ void Clock::Unregister(Waiter* w) {
   --g_waiterCount;
 }
 
-bool Clock::WaitSlice(std::unique_lock<std::mutex>& lk, std::condition_variable_any& cv, int64_t deadlineMs) {
+bool Clock::WaitSlice(MutexRef& lk, std::condition_variable_any& cv, int64_t deadlineMs) {
   if (g_test && g_selfAdvancing && deadlineMs != INT64_MAX) {
     int64_t left = deadlineMs - g_testMono;
     if (left > 0) {

@@ -33,12 +33,11 @@ class Clock {
 
   // Waits on cv with lk held until pred() is true (returns true) or the monotonic deadline
   // passes (returns false, after one last look at pred).
-  template <class Pred>
-  static bool WaitUntil(std::unique_lock<std::mutex>& lk, std::condition_variable_any& cv, int64_t deadlineMs,
-                        Pred pred);
+  template <class Mutex, class Pred>
+  static bool WaitUntil(std::unique_lock<Mutex>& lk, std::condition_variable_any& cv, int64_t deadlineMs, Pred pred);
   // Waits without a deadline, but still woken by Advance (for waits whose predicate reads time).
-  template <class Pred>
-  static void Wait(std::unique_lock<std::mutex>& lk, std::condition_variable_any& cv, Pred pred);
+  template <class Mutex, class Pred>
+  static void Wait(std::unique_lock<Mutex>& lk, std::condition_variable_any& cv, Pred pred);
   static void Sleep(uint32_t ms);
 
  // A thread waiting on the clock; public only so the clock's own file can keep a list of them.
@@ -47,20 +46,36 @@ class Clock {
  private:
   static void Register(Waiter* w);
   static void Unregister(Waiter* w);
-  static bool WaitSlice(std::unique_lock<std::mutex>& lk, std::condition_variable_any& cv, int64_t deadlineMs);
+  // A waiter's mutex, whatever its type: the clock only locks and unlocks it.
+  class MutexRef {
+   public:
+    template <class Mutex>
+    explicit MutexRef(Mutex* mutex)
+        : m_mutex(mutex),
+          m_lock([](void* m) { static_cast<Mutex*>(m)->lock(); }),
+          m_unlock([](void* m) { static_cast<Mutex*>(m)->unlock(); }) {}
+    void lock() { m_lock(m_mutex); }
+    void unlock() { m_unlock(m_mutex); }
+
+   private:
+    void* m_mutex;
+    void (*m_lock)(void*);
+    void (*m_unlock)(void*);
+  };
+  // With the mutex held; returns with it held.
+  static bool WaitSlice(MutexRef& mutex, std::condition_variable_any& cv, int64_t deadlineMs);
 };
 
 struct Clock::Waiter {
-  std::mutex* mutex;
+  MutexRef mutex;
   std::condition_variable_any* cv;
   Waiter* next = nullptr;
 };
 
-template <class Pred>
-bool Clock::WaitUntil(std::unique_lock<std::mutex>& lk, std::condition_variable_any& cv, int64_t deadlineMs,
-                      Pred pred) {
+template <class Mutex, class Pred>
+bool Clock::WaitUntil(std::unique_lock<Mutex>& lk, std::condition_variable_any& cv, int64_t deadlineMs, Pred pred) {
   if (pred()) return true;
-  Waiter w{lk.mutex(), &cv};
+  Waiter w{MutexRef(lk.mutex()), &cv};
   lk.unlock();
   Register(&w);
   lk.lock();
@@ -71,7 +86,7 @@ bool Clock::WaitUntil(std::unique_lock<std::mutex>& lk, std::condition_variable_
       break;
     }
     if (MonotonicMs() >= deadlineMs) break;
-    WaitSlice(lk, cv, deadlineMs);
+    WaitSlice(w.mutex, cv, deadlineMs);
   }
   lk.unlock();
   Unregister(&w);
@@ -79,8 +94,8 @@ bool Clock::WaitUntil(std::unique_lock<std::mutex>& lk, std::condition_variable_
   return result;
 }
 
-template <class Pred>
-void Clock::Wait(std::unique_lock<std::mutex>& lk, std::condition_variable_any& cv, Pred pred) {
+template <class Mutex, class Pred>
+void Clock::Wait(std::unique_lock<Mutex>& lk, std::condition_variable_any& cv, Pred pred) {
   WaitUntil(lk, cv, INT64_MAX, pred);
 }
 

@@ -38,9 +38,7 @@ Lresult DefWindowProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
       return static_cast<Lresult>(std::strlen(buf));
     }
     case WM_GETTEXTLENGTH: {
-      auto lk = Lock();
-      Window* w = Find(h);
-      return w ? static_cast<Lresult>(w->title.size()) : 0;
+      return ReadWindow(h, [](const Window& w) { return static_cast<Lresult>(w.title.size()); });
     }
     case WM_CLOSE:
       DestroyWindow(h);

@@ -89,9 +89,7 @@ Lresult DefDialogProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
     intptr_t r = proc(h, msg, wp, lp);
     if (r) {
       if (ResultIsReturnValue(msg)) return r;
-      auto lk = Lock();
-      Window* w = Find(h);
-      return w ? w->dlgResult : 0;
+      return ReadWindow(h, [](const Window& w) { return w.dlgResult; });
     }
   }
   switch (msg) {
@@ -142,9 +140,7 @@ void SetDialogResult(Hwnd dlg, Lresult result) {
 }
 
 DlgProc GetDialogProc(Hwnd dlg) {
-  auto lk = Lock();
-  Window* w = Find(dlg);
-  return w ? w->dlgProc : nullptr;
+  return ReadWindow(dlg, [](const Window& w) { return w.dlgProc; });
 }
 
 DlgProc SetDialogProc(Hwnd dlg, DlgProc proc) {
@@ -163,9 +159,7 @@ bool IsModalDialog(Hwnd h) {
 }
 
 int DialogTemplateId(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->templateId : 0;
+  return ReadWindow(h, [](const Window& w) { return w.templateId; });
 }
 
 Hwnd CreateDialogIndirect(const DialogTemplate& t, Module m, Hwnd owner, DlgProc proc, Lparam initParam) {

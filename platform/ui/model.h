@@ -10,8 +10,10 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "platform/sync/held_mutex.h"
 #include "platform/ui/ui.h"
 
 namespace plat::ui::detail {
@@ -97,7 +99,7 @@ struct LessNoCase {
 };
 
 struct State {
-  std::mutex mu;
+  plat::sync::HeldMutex mu;
   std::unordered_map<Hwnd, std::unique_ptr<Window>> windows;
   std::vector<Hwnd> order;  // every window in creation order
   std::map<ThreadId, std::shared_ptr<ThreadQueue>> threads;
@@ -114,7 +116,9 @@ struct State {
 };
 
 State& S();
-std::unique_lock<std::mutex> Lock();
+std::unique_lock<plat::sync::HeldMutex> Lock();
+// Whether the calling thread holds the lock; what needs it asserts this.
+inline bool LockHeld() { return S().mu.HeldByMe(); }
 // With the lock held:
 Window* Find(Hwnd h);
 ThreadQueue& Me();
@@ -131,6 +135,15 @@ bool IsDescendantOf(Hwnd h, Hwnd ancestor);
 // Backend and responder notifications.
 enum class Event { kCreated, kChanged, kDestroyed, kModalStart, kModalEnd };
 void Notify(Event e, Hwnd h);
+
+// One thing read from a window under the lock: read(window), or an empty value when h is no
+// window.
+template <class Read>
+auto ReadWindow(Hwnd h, Read read) -> decltype(read(std::declval<const Window&>())) {
+  auto lock = Lock();
+  const Window* w = Find(h);
+  return w ? read(*w) : decltype(read(*w)){};
+}
 
 // Control state of the given kind, or null (lock held).
 template <class T>

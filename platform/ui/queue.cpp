@@ -38,7 +38,7 @@ constexpr std::chrono::milliseconds kWaitSlice{250};
 void WakeWatchers() { S().changed.notify_all(); }
 
 // Serves the first message sent to this thread; lock held on entry and exit.
-void ServeOneSent(std::unique_lock<std::mutex>& lk, ThreadQueue& q) {
+void ServeOneSent(std::unique_lock<plat::sync::HeldMutex>& lk, ThreadQueue& q) {
   SendRecord* r = q.sent.front();
   q.sent.pop_front();
   lk.unlock();

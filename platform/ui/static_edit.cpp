@@ -172,9 +172,7 @@ Lresult EditProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
       return 0;
     }
     case EM_GETLINECOUNT: {
-      auto lk = Lock();
-      Window* w = Find(h);
-      return w ? 1 + std::count(w->title.begin(), w->title.end(), '\n') : 0;
+      return ReadWindow(h, [](const Window& w) { return 1 + std::count(w.title.begin(), w.title.end(), '\n'); });
     }
     case WM_SETFOCUS:
       NotifyParent(h, EN_SETFOCUS);

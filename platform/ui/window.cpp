@@ -1,5 +1,6 @@
 // Windows: handles, classes, creation and destruction, properties, activation.
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 
 #include "platform/core/bounded.h"
@@ -33,9 +34,10 @@ State& S() {
   return *s;
 }
 
-std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(S().mu); }
+std::unique_lock<plat::sync::HeldMutex> Lock() { return std::unique_lock<plat::sync::HeldMutex>(S().mu); }
 
 Window* Find(Hwnd h) {
+  assert(LockHeld());
   if (!h) return nullptr;
   auto it = S().windows.find(h);
   return it == S().windows.end() ? nullptr : it->second.get();
@@ -46,6 +48,7 @@ thread_local uint64_t t_touches = 0;  // changes this thread made
 }  // namespace
 
 void Touch() {
+  assert(LockHeld());
   ++S().generation;
   ++t_touches;
   S().changed.notify_all();
@@ -303,9 +306,7 @@ bool IsWindow(Hwnd h) {
 // ---- properties ----
 
 std::string GetClassName(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->cls : std::string();
+  return ReadWindow(h, [](const Window& w) { return w.cls; });
 }
 
 bool SetWindowText(Hwnd h, std::string_view text) {
@@ -316,15 +317,11 @@ bool SetWindowText(Hwnd h, std::string_view text) {
 
 std::string GetWindowText(Hwnd h) {
   if (h && !IsLocalHandle(h)) return remote::GetWindowText(h);
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->title : std::string();
+  return ReadWindow(h, [](const Window& w) { return w.title; });
 }
 
 uint32_t GetStyle(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->style : 0;
+  return ReadWindow(h, [](const Window& w) { return w.style; });
 }
 
 void SetStyle(Hwnd h, uint32_t style) {
@@ -339,9 +336,7 @@ void SetStyle(Hwnd h, uint32_t style) {
 }
 
 uint32_t GetExStyle(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->exStyle : 0;
+  return ReadWindow(h, [](const Window& w) { return w.exStyle; });
 }
 
 void SetExStyle(Hwnd h, uint32_t exStyle) {
@@ -350,9 +345,7 @@ void SetExStyle(Hwnd h, uint32_t exStyle) {
 }
 
 int GetDlgCtrlId(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->id : 0;
+  return ReadWindow(h, [](const Window& w) { return w.id; });
 }
 
 Hwnd GetParent(Hwnd h) {
@@ -363,9 +356,7 @@ Hwnd GetParent(Hwnd h) {
 }
 
 Hwnd GetOwner(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->owner : 0;
+  return ReadWindow(h, [](const Window& w) { return w.owner; });
 }
 
 void SetOwner(Hwnd h, Hwnd owner) {
@@ -374,15 +365,11 @@ void SetOwner(Hwnd h, Hwnd owner) {
 }
 
 ThreadId GetWindowThread(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->thread : 0;
+  return ReadWindow(h, [](const Window& w) { return w.thread; });
 }
 
 std::vector<Hwnd> Children(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->children : std::vector<Hwnd>();
+  return ReadWindow(h, [](const Window& w) { return w.children; });
 }
 
 std::vector<Hwnd> TopLevelWindows() {
@@ -396,15 +383,11 @@ std::vector<Hwnd> TopLevelWindows() {
 }
 
 Module GetWindowModule(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->module : 0;
+  return ReadWindow(h, [](const Window& w) { return w.module; });
 }
 
 Rect GetWindowRect(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->rect : Rect{};
+  return ReadWindow(h, [](const Window& w) { return w.rect; });
 }
 
 Rect GetClientRect(Hwnd h) {
@@ -428,9 +411,7 @@ void MoveWindow(Hwnd h, int x, int y, int cx, int cy) {
 }
 
 uintptr_t GetUserData(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->userData : 0;
+  return ReadWindow(h, [](const Window& w) { return w.userData; });
 }
 
 void SetUserData(Hwnd h, uintptr_t data) {
@@ -448,9 +429,7 @@ WndProc SetWindowProc(Hwnd h, WndProc proc) {
 }
 
 WndProc GetWindowProc(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->proc : nullptr;
+  return ReadWindow(h, [](const Window& w) { return w.proc; });
 }
 
 Lresult CallWindowProc(WndProc proc, Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {

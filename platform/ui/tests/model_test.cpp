@@ -3,6 +3,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ui/model.h"
 #include "platform/ui/tests/test_util.h"
 
 namespace plat::ui::test {
@@ -13,6 +14,14 @@ using automation::WindowQuery;
 using plat::sync::Clock;
 
 class ModelTest : public UiTest {};
+
+// What needs the model's lock asserts that its caller holds it (in builds with assertions).
+TEST(ModelLock, FindWithoutTheLockIsCaught) {
+  EXPECT_DEBUG_DEATH(detail::Find(1), "LockHeld");
+  auto lock = detail::Lock();
+  EXPECT_TRUE(detail::LockHeld());
+  EXPECT_EQ(detail::Find(0), nullptr);
+}
 
 std::atomic<Hwnd> g_outer{0};
 std::atomic<intptr_t> g_workerResult{-99};
