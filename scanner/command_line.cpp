@@ -1,7 +1,5 @@
 #include "scanner/command_line.h"
 
-#include <cctype>
-
 #include "platform/core/bounded.h"
 
 namespace qtx {
@@ -22,12 +20,6 @@ std::string_view WordAt(std::string_view text, size_t pos) {
 
 bool IsCommandLineMode(std::string_view commandLine) {
   return commandLine.find('/') != std::string_view::npos || commandLine.find(':') != std::string_view::npos;
-}
-
-std::string UpperCased(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
 }
 
 bool StyleSwitch(std::string_view upper, std::string* name) {

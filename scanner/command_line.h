@@ -17,7 +17,6 @@ constexpr int kSelectNoDrives = 32775;  // a path was given
 constexpr size_t kPathCommandLineLimit = 50;
 
 bool IsCommandLineMode(std::string_view commandLine);
-std::string UpperCased(std::string_view text);
 // "/ST:" and the name after it up to the next blank (possibly empty); false without "/ST:".
 bool StyleSwitch(std::string_view upper, std::string* name);
 // Drive letters ("C: D:") and a path ("C:\TOOLS\X.EXE"); sets *activeSelection to 0, or to

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/core/ascii.h"
 #include "platform/core/bounded.h"
 #include "platform/fs/attrib.h"
 #include "platform/fs/ops.h"
@@ -489,7 +490,7 @@ void CUserDef::StoreList() {
 void CUserDef::OnAdd() {
   std::string text = ui::GetDlgItemText(m_hWnd, kNewExtension);
   if (text.size() > kExtensionMax) text.resize(kExtensionMax);
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  plat::core::MakeUpper(text);
   int at = static_cast<int>(SendDlgItemMessage(kExtensionList, ui::LB_ADDSTRING, 0, reinterpret_cast<Lparam>(text.c_str())));
   // One more entry must still fit the stored text; otherwise it is taken out again.
   std::vector<std::string> entries;

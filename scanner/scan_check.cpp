@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/file_check.h"
+#include "platform/core/ascii.h"
 #include "platform/core/bounded.h"
 #include "scanner/engine_host.h"
 #include "scanner/options.h"
@@ -66,7 +67,7 @@ int IsScannableFile(char* name, CScanningDlg& dialog, const char* pattern) {
 }
 
 int IsScannableFile(char* name, ScanCounters& counters, const char* pattern) {
-  for (char* c = name; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+  plat::core::MakeUpper(name);
   // Host names may begin with a dot (".profile"): they are files like any other.
   ++counters.filesFound;
   for (const ExtensionEntry& e : kExtensions) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/boot_memory_check.h"
+#include "platform/core/ascii.h"
 #include "platform/core/bounded.h"
 #include "platform/fs/attrib.h"
 #include "platform/fs/error.h"
@@ -207,7 +208,7 @@ uint32_t ScanThreadProc(void* argument) {
     }
   } else {
     std::string shown = std::strlen(params.path) > 24 ? "<dir>" : params.path;
-    for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    plat::core::MakeUpper(shown);
     dialog.SetSelectedAreas(shown);
     const bool single = g_scanRun.singleFile != 0;
     const int recurse = single ? 0 : (g_scanSubdirectories ? 1 : 0);

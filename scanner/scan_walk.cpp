@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/file_check.h"
+#include "platform/core/ascii.h"
 #include "platform/core/bounded.h"
 #include "platform/fs/drives.h"
 #include "platform/fs/error.h"
@@ -31,11 +32,6 @@ namespace qtx {
 namespace {
 
 namespace ui = plat::ui;
-
-void UpperCase(std::string& s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
-
 
 // Beep, count, alerts, the dialog, the list and the report of one infected file; true when the
 // user chose Cancel scan.
@@ -105,7 +101,7 @@ std::string WalkStatusText(const std::string& pattern, const std::string& direct
     text = std::string(1, directoryText.empty() ? '?' : directoryText[0]) + ":\\....\\" + last;
     if (text.size() > 30) text = text.substr(0, 25) + "...";
   }
-  UpperCase(text);
+  plat::core::MakeUpper(text);
   return text;
 }
 
@@ -158,7 +154,7 @@ ScanResult WalkDirectory(const std::string& pattern, int recurse, ScanReport& re
     }
   }
   // A short directory text is upper-cased in place, so the report shows it that way too.
-  if (pattern.size() <= 30) UpperCase(directory);
+  if (pattern.size() <= 30) plat::core::MakeUpper(directory);
   dialog.SetStatusLine(WalkStatusText(pattern, directory));
   TellProgress(dialog.m_counters, directory);
 
@@ -196,7 +192,7 @@ ScanResult WalkDirectory(const std::string& pattern, int recurse, ScanReport& re
     plat::core::CopyBounded(name, found.name);
     if (found.isLink && !linksNamed) {
       // Its target is walked where it lies, or lies outside what was asked for.
-      UpperCase(found.name);
+      plat::core::MakeUpper(found.name);
       NoteNotScanned(report, dialog, "File", folder + found.name, "is a link",
                      g_scanRun.reportLevel == ReportLevel::kFiles);
       continue;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/engine_records.h"
+#include "platform/core/ascii.h"
 #include "platform/sync/event.h"
 #include "platform/ui/shell.h"
 #include "scanner/alert_template.h"
@@ -42,11 +43,6 @@ constexpr uint32_t kMsgRunOnDialogThread = ui::WM_APP + 0x123;
 constexpr int kColumnCaptionSize = 49;
 constexpr int kStatusSize = 49;
 constexpr plat::fw::UINT kImageListColor16 = 0x0004;
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 }  // namespace
 
@@ -275,7 +271,7 @@ void CScanningDlg::UpdateActionButtons() {
   // The engine serves one check at a time: nothing is repaired, moved or deleted while the
   // walk runs.
   bool walking = m_counters.walkResult == ScanResult::kRunning;
-  std::string location = Upper(m_list.GetItemText(first, 0));
+  std::string location = plat::core::UpperCased(m_list.GetItemText(first, 0));
   bool document = location.find(".DO") != std::string::npos || location.find(".XL") != std::string::npos;
   ui::EnableWindow(ui::GetDlgItem(m_hWnd, kIdcRepairFile), document && !walking);
   m_moveToButton.EnableWindow(!(g_msgSwitches & alerts::msg::kSwNoMove) && !walking);

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/engine_records.h"
+#include "platform/core/ascii.h"
 #include "platform/fs/attrib.h"
 #include "platform/fs/ops.h"
 #include "scanner/infection_dialogs.h"
@@ -24,11 +25,7 @@ namespace {
 
 bool Exists(const std::string& path) { return plat::fs::GetAttributes(path) != plat::fs::kInvalidAttributes; }
 
-bool SamePath(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
-}
+bool SamePath(const std::string& a, const std::string& b) { return plat::core::EqualNoCase(a, b); }
 
 // The item belongs to the handled file: the file itself, or a member of that archive.
 bool BelongsTo(const std::string& location, const std::string& path) {

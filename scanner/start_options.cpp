@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/core/ascii.h"
 #include "platform/core/bounded.h"
 #include "scanner/command_line.h"
 #include "scanner/style_lookup.h"
@@ -41,7 +42,7 @@ void SettleStartOptions(const char* commandLine, SettingsStore& store, std::stri
     LoadCurrent(store, title);
     return;
   }
-  std::string upper = UpperCased(commandLine);
+  std::string upper = plat::core::UpperCased(commandLine);
   g_commandLineMode = 1;
   std::string style;
   if (StyleSwitch(upper, &style)) {

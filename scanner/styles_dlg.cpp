@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/core/ascii.h"
 #include "platform/core/bounded.h"
 #include "platform/ui/shell.h"
 #include "scanner/app_values.h"
@@ -35,7 +36,7 @@ std::string Text(unsigned id) {
 
 std::string Upper(std::string s, size_t max) {
   if (s.size() > max) s.resize(max);
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  plat::core::MakeUpper(s);
   return s;
 }
 

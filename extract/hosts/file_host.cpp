@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +10,8 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+
+#include "platform/core/ascii.h"
 
 namespace extract::hosts {
 
@@ -33,7 +34,7 @@ bool FindAnyCase(const std::string& p, std::string& found) {
   if (!d) return false;
   bool hit = false;
   while (dirent* e = readdir(d)) {
-    if (strcasecmp(e->d_name, name.c_str()) == 0) {
+    if (plat::core::EqualNoCase(e->d_name, name)) {
       found = dir + "/" + e->d_name;
       hit = true;
       break;

@@ -1,10 +1,11 @@
 #include "extract/hosts/memory_host.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
+
+#include "platform/core/ascii.h"
 
 namespace extract::hosts {
 
@@ -19,11 +20,7 @@ size_t g_position = 0;
 std::set<std::string> g_outputs;
 uint64_t g_outputBytes = 0;
 
-std::string Upper(const char* path) {
-  std::string s(path ? path : "");
-  for (char& c : s) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+std::string Upper(const char* path) { return plat::core::UpperCased(path ? path : ""); }
 
 void* Alloc(uint32_t size) { return calloc(1, size ? size : 1); }
 uint16_t Free(void* block) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/core/ascii.h"
 #include "platform/ini/ini.h"
 #include "platform/root/root.h"
 
@@ -46,8 +47,7 @@ void Load(DriveMap& map, const std::string& root, const std::string& file) {
   }
   for (const std::string& section : ini::Sections(file)) {
     if (section.size() != 1) continue;
-    char c = section[0];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const char c = core::AsciiUpper(section[0]);
     if (c < 'A' || c > 'Z') continue;
     Drive d;
     d.letter = c;
@@ -123,7 +123,7 @@ const char* DriveTypeName(DriveType type) {
 }
 
 std::optional<Drive> FindDrive(char letter) {
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  letter = core::AsciiUpper(letter);
   if (letter < 'A' || letter > 'Z') return std::nullopt;
   std::lock_guard<std::mutex> lock(g_mutex);
   return Current().drives[letter - 'A'];
@@ -137,7 +137,7 @@ std::vector<Drive> AllDrives() {
 }
 
 bool MapDrive(char letter, const std::string& hostPath, DriveType type) {
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  letter = core::AsciiUpper(letter);
   if (letter < 'A' || letter > 'Z') return false;
   std::string file = root::HostPath("drives.ini");
   std::string section(1, letter);

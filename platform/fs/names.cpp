@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "platform/core/ascii.h"
+
 namespace plat::fs {
 namespace {
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool MatchHalf(std::string_view p, std::string_view n) {
   // Iterative glob with one backtrack point for '*'; '?' may also match nothing at the end.
@@ -27,7 +27,7 @@ bool MatchHalf(std::string_view p, std::string_view n) {
         ++pi;  // at the end of the name '?' matches nothing
         continue;
       }
-      if (ni < n.size() && Upper(pc) == Upper(n[ni])) {
+      if (ni < n.size() && core::AsciiUpper(pc) == core::AsciiUpper(n[ni])) {
         ++pi;
         ++ni;
         continue;
@@ -79,22 +79,14 @@ bool IsValid83(std::string_view name) {
   return !IsDeviceName(name);
 }
 
-std::string UpperName(std::string_view name) {
-  std::string s(name);
-  for (char& c : s) c = Upper(c);
-  return s;
-}
+std::string UpperName(std::string_view name) { return core::UpperCased(name); }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) if (Upper(a[i]) != Upper(b[i])) return false;
-  return true;
-}
+bool SameName(std::string_view a, std::string_view b) { return core::EqualNoCase(a, b); }
 
 bool NameLess(std::string_view a, std::string_view b) {
   size_t n = a.size() < b.size() ? a.size() : b.size();
   for (size_t i = 0; i < n; ++i) {
-    unsigned char x = static_cast<unsigned char>(Upper(a[i])), y = static_cast<unsigned char>(Upper(b[i]));
+    unsigned char x = static_cast<unsigned char>(core::AsciiUpper(a[i])), y = static_cast<unsigned char>(core::AsciiUpper(b[i]));
     if (x != y) return x < y;
   }
   if (a.size() != b.size()) return a.size() < b.size();
@@ -112,7 +104,7 @@ AliasParts AliasBase(std::string_view name) {
   auto put = [](std::string& out, size_t max, char c) {
     if (out.size() == max) return;
     if (IsShortNameChar(c)) {
-      out += Upper(c);
+      out += core::AsciiUpper(c);
     } else if (c != 0 && strchr("+,;=[]", c)) {
       out += '_';
     }

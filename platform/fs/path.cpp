@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/core/ascii.h"
 #include "platform/fs/dirlist.h"
 #include "platform/fs/drives.h"
 #include "platform/fs/error.h"
@@ -27,7 +28,6 @@ struct CurrentDirs {
 std::recursive_mutex g_mutex;
 CurrentDirs g_cwd;
 
-char UpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsSep(char c) { return c == '\\' || c == '/'; }
 
@@ -134,7 +134,7 @@ std::optional<ParsedPath> ParseDosPath(std::string_view path, bool wildLast) {
   std::string_view rest = path;
   if (path.size() >= 2 && path[1] == ':') {
     if (!IsLetter(path[0])) return None(kErrorInvalidName);
-    p.drive = UpperLetter(path[0]);
+    p.drive = core::AsciiUpper(path[0]);
     rest = path.substr(2);
   } else {
     p.drive = cwd.drive;
@@ -286,7 +286,7 @@ std::string CurrentDirectory() {
 }
 
 std::string CurrentDirectoryOf(char drive) {
-  drive = UpperLetter(drive);
+  drive = core::AsciiUpper(drive);
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
   CurrentDirs& cwd = Cwd();
   if (drive < 'A' || drive > 'Z') drive = cwd.drive;
@@ -314,7 +314,7 @@ bool SetCurrentDirectory(std::string_view dosPath) {
 }
 
 bool SetCurrentDrive(char drive) {
-  drive = UpperLetter(drive);
+  drive = core::AsciiUpper(drive);
   if (drive < 'A' || drive > 'Z' || !FindDrive(drive)) return Failed(kErrorInvalidDrive);
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
   return SetCurrentDirectory(CurrentDirectoryOf(drive));

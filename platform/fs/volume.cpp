@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/core/ascii.h"
 #include "platform/fs/error.h"
 #include "platform/fs/path.h"
 
@@ -14,8 +15,7 @@ namespace {
 char RootLetter(std::string_view root) {
   if (root.empty()) return CurrentDrive();
   if (root.size() >= 2 && root[1] == ':' && (root.size() == 2 || (root.size() == 3 && (root[2] == '\\' || root[2] == '/')))) {
-    char c = root[0];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const char c = core::AsciiUpper(root[0]);
     if (c >= 'A' && c <= 'Z') return c;
   }
   return 0;

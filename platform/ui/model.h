@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/ascii.h"
 #include "platform/sync/held_mutex.h"
 #include "platform/ui/ui.h"
 
@@ -171,7 +172,7 @@ bool IsLocalHandle(Hwnd h);
 uint32_t ProcessSlot();
 
 // Case-insensitive compare of texts, as list boxes and class names use.
-int CompareNoCase(std::string_view a, std::string_view b);
-bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+using core::CompareNoCase;
+using core::StartsWithNoCase;
 
 }  // namespace plat::ui::detail
