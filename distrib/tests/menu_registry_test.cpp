@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "distrib/tests/vorlun_runner.h"
+#include "platform/core/tests/command_output.h"
 #include "platform/fs/fs.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/link.h"
@@ -127,24 +128,13 @@ TEST_F(VorlunTest, RegistryCommands) {
   }
 }
 
-std::string Capture(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
 // "Local path" and "Description" as lnkinfo reads them from a link, one per line.
 std::string LinkSeenByLnkinfo(const std::string& dosLink) {
   std::optional<std::string> host = plat::fs::HostFromDos(dosLink);
   if (!host || plat::fs::GetAttributes(dosLink) == plat::fs::kInvalidAttributes) return "<no link>";
   std::string quoted;
   for (char ch : *host) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  std::string report = Capture("lnkinfo '" + quoted + "' 2>&1");
+  std::string report = plat::core::test::CommandOutput("lnkinfo '" + quoted + "' 2>&1");
   std::string seen;
   for (const char* label : {"Local path", "Description"}) {
     size_t at = report.find(std::string("\t") + label);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "platform/core/tests/command_output.h"
 #include "scanner/app.h"
 #include "scanner/scan_walk.h"
 #include "scanner/tests/scan_test_support.h"
@@ -17,17 +18,6 @@
 
 namespace qtx::testing {
 namespace {
-
-std::string Command(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
 
 std::string Slurp(const std::string& hostPath) {
   std::ifstream in(hostPath, std::ios::binary);
@@ -49,7 +39,7 @@ class ScanRepair : public ScanTest {
   void SetUp() override {
     ScanTest::SetUp();
     std::string doc = root_ + "/generated.doc";
-    std::string lines = Command(std::string(getenv("ULBREK_TOOLS")) + "/docgen word6 '" + doc + "'");
+    std::string lines = plat::core::test::CommandOutput(std::string(getenv("ULBREK_TOOLS")) + "/docgen word6 '" + doc + "'");
     // docgen prints "# NAME" and then the macro line of each macro; the first is the viral one.
     size_t at = lines.find("# AutoOpen\n");
     ASSERT_NE(at, std::string::npos) << lines;
@@ -73,7 +63,7 @@ class ScanRepair : public ScanTest {
 
   // The WordDocument stream as olefile reads it.
   std::string WordDocument(const std::string& dos) {
-    return Command("/usr/bin/python3 -c \"import olefile, sys; "
+    return plat::core::test::CommandOutput("/usr/bin/python3 -c \"import olefile, sys; "
                    "sys.stdout.buffer.write(olefile.OleFileIO(sys.argv[1]).openstream('WordDocument').read())\" '" +
                    Host(dos) + "'");
   }

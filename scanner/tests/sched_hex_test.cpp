@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/bounded.h"
+#include "platform/core/tests/command_output.h"
 #include "platform/fs/drives.h"
 #include "platform/fs/path.h"
 #include "platform/ini/ini.h"
@@ -27,15 +28,6 @@ namespace ui = plat::ui;
 namespace at = plat::ui::automation;
 
 int Shell(const std::string& cmd) { return system((cmd + " >/dev/null 2>&1").c_str()); }
-std::string Output(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[4096];
-  size_t n;
-  while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  if (p) pclose(p);
-  return out;
-}
 void WriteFile(const std::string& path, const std::string& bytes) {
   FILE* f = fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
@@ -131,7 +123,7 @@ TEST_F(HexDisplay, AFileScrollsByPagesAndPrintsThePageShown) {
         std::string packed;
         for (char c : hex)
           if (c != ' ') packed += static_cast<char>(tolower(c));
-        std::string expected = Output("xxd -p -s " + std::to_string(page * 256 + i * 16) + " -l 16 " + host);
+        std::string expected = plat::core::test::CommandOutput("xxd -p -s " + std::to_string(page * 256 + i * 16) + " -l 16 " + host);
         EXPECT_EQ(packed + "\n", expected) << page << " " << i;
       }
       Scroll(d, 1);  // line down

@@ -46,7 +46,7 @@ void ExpectListing(Session& s, const std::vector<Expected>& want) {
 // gsf list: "f SIZE PATH" for every stream.
 std::map<std::string, uint32_t> GsfStreams(const Bytes& file) {
   std::string path = WriteTemp(file, "gsf_input.doc");
-  std::string out = RunCommand("gsf list '" + path + "' 2>&1");
+  std::string out = plat::core::test::CommandOutput("gsf list '" + path + "' 2>&1");
   unlink(path.c_str());
   std::map<std::string, uint32_t> m;
   size_t pos = 0;
@@ -98,7 +98,7 @@ TEST(Ole2Listing, GeneratedDocumentsReadAlikeAndListTheirMacros) {
     if (c.want[0].kind == kMacroWord97 || c.want[0].kind == kMacroExcel97) {
       // gsf-vba-dump decompresses our dir stream and names each module with its source offset.
       std::string path = WriteTemp(file, "vba_input.doc");
-      std::string out = RunCommand("gsf-vba-dump '" + path + "' 2>&1");
+      std::string out = plat::core::test::CommandOutput("gsf-vba-dump '" + path + "' 2>&1");
       unlink(path.c_str());
       for (const auto& e : c.doc.entries) {
         if (e.name != "Module1" && e.name != "Helpers") continue;

@@ -14,21 +14,11 @@
 #include "engine/ole2/ole2.h"
 #include "engine/ole2/tests/memory_files.h"
 #include "platform/core/crc32.h"
+#include "platform/core/tests/command_output.h"
 #include "tools/defbuild/defbuild.h"
 #include "tools/docgen/docgen.h"
 
 namespace engine::ole2test {
-
-inline std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
 
 // Test programs run side by side: every file name carries the process id.
 inline std::string WriteTemp(const docgen::Bytes& bytes, const std::string& name) {
@@ -46,7 +36,7 @@ inline std::string WriteTemp(const docgen::Bytes& bytes, const std::string& name
 using StreamMap = std::map<std::string, std::pair<uint32_t, uint32_t>>;
 inline StreamMap OlefileStreams(const docgen::Bytes& file) {
   std::string path = WriteTemp(file, "olefile_input.doc");
-  std::string out = RunCommand(std::string("/usr/bin/python3 ") + ULBREK_OLE_DUMP + " '" + path + "' 2>&1");
+  std::string out = plat::core::test::CommandOutput(std::string("/usr/bin/python3 ") + ULBREK_OLE_DUMP + " '" + path + "' 2>&1");
   unlink(path.c_str());
   StreamMap m;
   size_t pos = 0;

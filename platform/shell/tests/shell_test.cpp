@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/core/tests/command_output.h"
 #include "platform/fs/fs.h"
 #include "platform/proc/module.h"
 #include "platform/registry/registry.h"
@@ -17,17 +18,6 @@
 
 namespace plat::shell {
 namespace {
-
-std::string Capture(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
 
 void WriteHost(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -84,7 +74,7 @@ TEST_F(ShellTest, LinksAreReadByAnIndependentReaderAndReadBack) {
     ASSERT_TRUE(link.SetIconLocation(c.icon, 0));
     ASSERT_TRUE(link.Save("C:\\APPS\\tool.lnk"));
 
-    std::string report = Capture("lnkinfo '" + root_ + "/c/APPS/tool.lnk' 2>&1");
+    std::string report = plat::core::test::CommandOutput("lnkinfo '" + root_ + "/c/APPS/tool.lnk' 2>&1");
     SCOPED_TRACE(report);
     EXPECT_EQ(LnkinfoField(report, "Local path"), c.target);
     // lnkinfo prints text as UTF-8.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/core/tests/command_output.h"
 #include "platform/fs/fs.h"
 #include "platform/proc/dos_paths.h"
 #include "platform/proc/process.h"
@@ -20,17 +21,6 @@ namespace fs = plat::fs;
 namespace proc = plat::proc;
 
 constexpr const char* kApp = "C:\\Program Files\\App\\App.exe";
-
-std::string Capture(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
 
 // The value lnkinfo prints after "label:" at the start of a line; "<none>" when absent.
 std::string LnkinfoField(const std::string& report, const std::string& label) {
@@ -83,7 +73,7 @@ class VtrwlnkTest : public ::testing::Test {
     if (!host) return "";
     std::string quoted;
     for (char ch : *host) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return Capture("lnkinfo '" + quoted + "' 2>&1");
+    return plat::core::test::CommandOutput("lnkinfo '" + quoted + "' 2>&1");
   }
 
   std::string root_;
