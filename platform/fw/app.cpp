@@ -14,6 +14,7 @@ void RegisterFrameworkClasses() {
   ui::WindowClass c;
   c.name = kFrameClass;
   c.proc = CWnd::FrameworkProc;
+  c.holdsControls = true;
   ui::RegisterClass(c);
 }
 

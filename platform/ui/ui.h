@@ -79,6 +79,9 @@ struct WindowClass {
   int background = 0;  // system colour index + 1, or 0
   uint32_t style = 0;
   std::string menuName;
+  // Its windows hold child controls that a screen draws inside them, as a dialog's (the
+  // framework's frames and views).
+  bool holdsControls = false;
 };
 // False when a class of that name exists (names compare without regard to case).
 bool RegisterClass(const WindowClass& cls);

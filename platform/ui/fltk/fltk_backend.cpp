@@ -262,7 +262,11 @@ class Fltk : public Backend {
       }
     }
   }
-  static bool IsContainer(Hwnd c) { return Is(GetClassName(c), kDialogClass) || Is(GetClassName(c), "AfxFrameOrView"); }
+  static bool IsContainer(Hwnd c) {
+    const std::string cls = GetClassName(c);
+    WindowClass info;
+    return Is(cls, kDialogClass) || (GetClassInfo(cls, &info) && info.holdsControls);
+  }
 
   void Drop(Hwnd top) {
     auto it = shown_.find(top);
