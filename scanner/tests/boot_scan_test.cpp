@@ -16,18 +16,13 @@
 #include "platform/ini/ini.h"
 #include "platform/root/root.h"
 #include "scanner/engine_host.h"
+#include "scanner/tests/disk_image_support.h"
 
 namespace {
 
-int Shell(const std::string& cmd) { return system((cmd + " >/dev/null 2>&1").c_str()); }
-
-void Patch(const std::string& path, long offset, const std::string& bytes) {
-  FILE* f = fopen(path.c_str(), "r+b");
-  ASSERT_NE(f, nullptr);
-  fseek(f, offset, SEEK_SET);
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
-}
+using qtx::testing::MapDisk;
+using qtx::testing::Patch;
+using qtx::testing::Shell;
 
 class BootScan : public ::testing::Test {
  protected:
@@ -48,14 +43,6 @@ class BootScan : public ::testing::Test {
     engine::NameSegmentControl('B');
   }
   void TearDown() override { engine::UnloadDatabase(&info_); }
-  void MapDisk(char letter, const std::string& image, int bios, const char* type) {
-    std::string ini = plat::root::HostPath("drives.ini"), sec(1, letter);
-    plat::ini::WriteString(ini, sec, "Path", "c");
-    plat::ini::WriteString(ini, sec, "Type", type);
-    plat::ini::WriteString(ini, sec, "Bios", std::to_string(bios));
-    plat::ini::WriteString(ini, sec, "Image", image);
-    plat::fs::ReloadDrives();
-  }
   // 0 clean, 10 found; the infected area's index and the name through the out parameters.
   int CheckDrive(const char* drive, int* infected, std::string* name) {
     engine::DriveCheckRecord d{drive, 0};
@@ -75,7 +62,7 @@ TEST_F(BootScan, SignaturesInTheMasterBootRecordAndInABootSector) {
   ASSERT_EQ(Shell("truncate -s 20M " + hd), 0);
   ASSERT_EQ(Shell("echo 'start=2048, type=6, bootable' | sfdisk " + hd), 0);
   ASSERT_EQ(Shell("mkfs.fat -F 16 --offset 2048 " + hd + " 9000"), 0);
-  MapDisk('C', "hd.img", 0x80, "fixed");
+  MapDisk('C', "c", "hd.img", 0x80, "fixed");
   int infected = -1;
   std::string name;
   EXPECT_EQ(CheckDrive("C:", &infected, &name), 0);
@@ -93,7 +80,7 @@ TEST_F(BootScan, SignaturesInTheMasterBootRecordAndInABootSector) {
 TEST_F(BootScan, ADisketteBootSector) {
   std::string a = root_ + "/disks/a.img";
   ASSERT_EQ(Shell("mformat -C -f 1440 -i " + a + " ::"), 0);
-  MapDisk('A', "a.img", 0, "removable");
+  MapDisk('A', "c", "a.img", 0, "removable");
   int infected = -1;
   std::string name;
   EXPECT_EQ(CheckDrive("A:", &infected, &name), 0);

@@ -9,6 +9,7 @@
 #include "scanner/app.h"
 #include "scanner/main_frame.h"
 #include "scanner/resource_ids.h"
+#include "scanner/tests/frame_test_support.h"
 #include "scanner/tests/settings_test_support.h"
 
 namespace qtx::testing {
@@ -17,15 +18,6 @@ namespace {
 namespace ui = plat::ui;
 
 CQtxntApp theTestApp;
-
-void Pump() {
-  ui::Msg m;
-  while (ui::PeekMessage(&m)) {
-    if (g_mainFrame && g_mainFrame->PreTranslateMessage(&m)) continue;
-    ui::TranslateMessage(m);
-    ui::DispatchMessage(m);
-  }
-}
 
 // The greying the frame gives an item when its pop-up opens.
 bool Grayed(ui::Hwnd frame, unsigned id) {

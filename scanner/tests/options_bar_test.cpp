@@ -12,6 +12,7 @@
 #include "scanner/main_frame.h"
 #include "scanner/option_pages.h"
 #include "scanner/resource_ids.h"
+#include "scanner/tests/frame_test_support.h"
 #include "scanner/tests/options_dialog_support.h"
 #include "scanner/tests/settings_test_support.h"
 
@@ -21,15 +22,6 @@ namespace {
 namespace ui = plat::ui;
 
 CQtxntApp theTestApp;
-
-void Pump() {
-  ui::Msg m;
-  while (ui::PeekMessage(&m)) {
-    if (g_mainFrame && g_mainFrame->PreTranslateMessage(&m)) continue;
-    ui::TranslateMessage(m);
-    ui::DispatchMessage(m);
-  }
-}
 
 // The bar's buttons row by row: the command of each.
 const unsigned kButtonCommands[15] = {1008, 1013, 1018, 1009, 1014, 1019, 1010, 1015, 1021, 1011, 1016, 32780, 1012, 1017, 0};

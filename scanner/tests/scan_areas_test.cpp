@@ -17,6 +17,7 @@
 #include "platform/ini/ini.h"
 #include "platform/net/net.h"
 #include "alerts/ipxclient/ipx_alert_client.h"
+#include "scanner/tests/disk_image_support.h"
 #include "scanner/tests/scan_run_support.h"
 
 namespace qtx::testing {
@@ -24,26 +25,13 @@ namespace {
 
 using engine::testing::AntivirusTestFile;
 
-int Shell(const std::string& cmd) { return system((cmd + " >/dev/null 2>&1").c_str()); }
-
-void Patch(const std::string& path, long offset, const std::string& bytes) {
-  FILE* f = fopen(path.c_str(), "r+b");
-  ASSERT_NE(f, nullptr);
-  fseek(f, offset, SEEK_SET);
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
-}
-
 class ScanAreas : public ScanRunTest {
  protected:
+  // Each drive on a folder of its own.
   void MapDisk(char letter, const std::string& image, int bios, const char* type) {
-    std::string ini = plat::root::HostPath("drives.ini"), sec(1, letter);
-    std::filesystem::create_directories(root_ + "/files" + sec);
-    plat::ini::WriteString(ini, sec, "Path", "files" + sec);
-    plat::ini::WriteString(ini, sec, "Type", type);
-    plat::ini::WriteString(ini, sec, "Bios", std::to_string(bios));
-    if (!image.empty()) plat::ini::WriteString(ini, sec, "Image", image);
-    plat::fs::ReloadDrives();
+    const std::string folder = std::string("files") + letter;
+    std::filesystem::create_directories(root_ + "/" + folder);
+    testing::MapDisk(letter, folder, image, bios, type);
   }
 };
 

@@ -8,6 +8,7 @@
 #include "scanner/doc_view.h"
 #include "scanner/main_frame.h"
 #include "scanner/scheduler_dlg.h"
+#include "scanner/tests/frame_test_support.h"
 #include "scanner/tests/sched_test_support.h"
 
 namespace qtx::testing {
@@ -17,15 +18,6 @@ namespace ui = plat::ui;
 namespace at = plat::ui::automation;
 
 CQtxntApp theTestApp;
-
-void Pump() {
-  ui::Msg m;
-  while (ui::PeekMessage(&m)) {
-    if (g_mainFrame && g_mainFrame->PreTranslateMessage(&m)) continue;
-    ui::TranslateMessage(m);
-    ui::DispatchMessage(m);
-  }
-}
 
 using SchedulerOptions = SchedTest;
 

@@ -20,6 +20,7 @@
 #include "scanner/engine_host.h"
 #include "scanner/hex_display.h"
 #include "scanner/scan_run.h"
+#include "scanner/tests/disk_image_support.h"
 
 namespace qtx::testing {
 namespace {
@@ -27,21 +28,12 @@ namespace {
 namespace ui = plat::ui;
 namespace at = plat::ui::automation;
 
-int Shell(const std::string& cmd) { return system((cmd + " >/dev/null 2>&1").c_str()); }
 void WriteFile(const std::string& path, const std::string& bytes) {
   FILE* f = fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   fwrite(bytes.data(), 1, bytes.size(), f);
   fclose(f);
 }
-void Patch(const std::string& path, long offset, const std::string& bytes) {
-  FILE* f = fopen(path.c_str(), "r+b");
-  ASSERT_NE(f, nullptr);
-  fseek(f, offset, SEEK_SET);
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
-}
-
 std::vector<std::string> Lines(ui::Hwnd d) {
   std::vector<std::string> lines;
   for (int i = 0; i < kHexLines; ++i) lines.push_back(at::ItemText(d, kIdcHexFirstLine + i));
@@ -60,14 +52,6 @@ class HexDisplay : public ::testing::Test {
     std::string host = root_ + "/c/" + name;
     WriteFile(host, bytes);
     return plat::fs::DosFromHost(host).value_or("");
-  }
-  void MapDisk(char letter, const std::string& image, int bios, const char* type) {
-    std::string ini = plat::root::HostPath("drives.ini"), sec(1, letter);
-    plat::ini::WriteString(ini, sec, "Path", "c");
-    plat::ini::WriteString(ini, sec, "Type", type);
-    plat::ini::WriteString(ini, sec, "Bios", std::to_string(bios));
-    plat::ini::WriteString(ini, sec, "Image", image);
-    plat::fs::ReloadDrives();
   }
   // Runs the dialog while `user` drives it.
   void Run(const std::function<void(ui::Hwnd)>& user) {
@@ -183,8 +167,8 @@ TEST_F(HexDisplay, TheBootSectorsOfAHardDiskAndADiskette) {
   ASSERT_EQ(Shell("mformat -C -f 1440 -i " + a + " ::"), 0);
   Patch(hd, 63 * 512 + 0x40, "ULBREK-HEXTEST!!");
   Patch(a, 0x50, "DISKETTE BOOT\x09\x0A\xFF");
-  MapDisk('A', "a.img", 0, "removable");
-  MapDisk('C', "hd.img", 0x80, "fixed");
+  MapDisk('A', "c", "a.img", 0, "removable");
+  MapDisk('C', "c", "hd.img", 0x80, "fixed");
   plat::core::CopyBounded(g_knownDriveLetters, "ACD");
   ASSERT_TRUE(ReadDriveSector("A:", 0));
   ASSERT_TRUE(ReadDriveSector("C:", 0));  // the frame's first read: the master boot record
