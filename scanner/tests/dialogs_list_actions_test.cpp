@@ -30,11 +30,10 @@ class ListActions : public ScanTest {
 
   // Runs the progress dialog with a walk that has ended, and body on another thread.
   void WithEndedScan(const std::function<void(CScanningDlg&, ui::Hwnd)>& body) {
-    plat::sync::Handle start = plat::sync::NewEvent(plat::sync::EventReset::kAuto, false);
-    g_scanStartEvent = start;
+    ScanStartEvent start;
     CScanningDlg dlg;
     {
-      StandInWalk walk(dlg, start);
+      StandInWalk walk(dlg, start.handle);
       std::thread driver([&] {
         ui::Hwnd d = at::WaitForWindow(ModalDialog(kScanningDlgTemplate));
         ASSERT_NE(d, 0u);
@@ -46,8 +45,6 @@ class ListActions : public ScanTest {
       dlg.DoModal();
       driver.join();
     }
-    g_scanStartEvent = 0;
-    plat::sync::Close(start);
   }
 };
 

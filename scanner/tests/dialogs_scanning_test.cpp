@@ -31,14 +31,14 @@ ui::Hwnd WaitQuestion(std::string* text) {
 }
 
 TEST_F(Scanning, StopAnsweredNoGoesOnAndYesEndsTheWalk) {
-  plat::sync::Handle start = plat::sync::NewEvent(plat::sync::EventReset::kAuto, false);
+  ScanStartEvent start(false);
   CScanningDlg dlg;
   dlg.m_counters.percentageFlag = 1;
   dlg.m_counters.totalUsedBytes = 1000;
   ScanThreadParams params;
-  params.startEvent = start;
+  params.startEvent = start.handle;
   dlg.m_params = &params;
-  StandInWalk walk(dlg, start);
+  StandInWalk walk(dlg, start.handle);
   std::thread driver([&] {
     ui::Hwnd d = WaitDialog();
     ASSERT_NE(d, 0u);
@@ -80,7 +80,6 @@ TEST_F(Scanning, StopAnsweredNoGoesOnAndYesEndsTheWalk) {
   EXPECT_EQ(dlg.DoModal(), ui::IDOK);
   driver.join();
   EXPECT_EQ(dlg.m_counters.stopRequest.load(), 1);
-  plat::sync::Close(start);
 }
 
 TEST_F(Scanning, CountersAndPercentageFollowTheTimer) {
@@ -95,12 +94,11 @@ TEST_F(Scanning, CountersAndPercentageFollowTheTimer) {
     SCOPED_TRACE(c.percentageFlag * 10 + static_cast<int>(c.targetModeBefore));
     g_scanRun.targetMode = c.targetModeBefore;
     g_scanRun.options.flags.ReportToFile = c.percentageFlag;
-    plat::sync::Handle start = plat::sync::NewEvent(plat::sync::EventReset::kAuto, false);
-    g_scanStartEvent = start;
+    ScanStartEvent start;
     CScanningDlg dlg;
     dlg.m_counters.percentageFlag = c.percentageFlag;
     dlg.m_counters.totalUsedBytes = c.total;
-    StandInWalk walk(dlg, start);
+    StandInWalk walk(dlg, start.handle);
     std::thread driver([&] {
       ui::Hwnd d = WaitDialog();
       ASSERT_NE(d, 0u);
@@ -136,17 +134,14 @@ TEST_F(Scanning, CountersAndPercentageFollowTheTimer) {
     EXPECT_EQ(dlg.DoModal(), ui::IDOK);
     driver.join();
     EXPECT_EQ(g_scanRun.targetMode.load(), kWith);
-    g_scanStartEvent = 0;
-    plat::sync::Close(start);
   }
 }
 
 TEST_F(Scanning, NoAbortSwitchGreysStopUntilTheEnd) {
   g_msgSwitches = alerts::msg::kSwNoAbort;
-  plat::sync::Handle start = plat::sync::NewEvent(plat::sync::EventReset::kAuto, false);
-  g_scanStartEvent = start;
+  ScanStartEvent start;
   CScanningDlg dlg;
-  StandInWalk walk(dlg, start);
+  StandInWalk walk(dlg, start.handle);
   std::thread driver([&] {
     ui::Hwnd d = WaitDialog();
     ASSERT_NE(d, 0u);
@@ -166,16 +161,13 @@ TEST_F(Scanning, NoAbortSwitchGreysStopUntilTheEnd) {
   });
   EXPECT_EQ(dlg.DoModal(), ui::IDOK);
   driver.join();
-  g_scanStartEvent = 0;
-  plat::sync::Close(start);
 }
 
 TEST_F(Scanning, ListItemsSelectabilityAndMarks) {
-  plat::sync::Handle start = plat::sync::NewEvent(plat::sync::EventReset::kAuto, false);
-  g_scanStartEvent = start;
+  ScanStartEvent start;
   g_scanRun.options.SetMoveDirectory("C:\\INFECTED");
   CScanningDlg dlg;
-  StandInWalk walk(dlg, start);
+  StandInWalk walk(dlg, start.handle);
   std::thread driver([&] {
     ui::Hwnd d = WaitDialog();
     ASSERT_NE(d, 0u);
@@ -254,15 +246,12 @@ TEST_F(Scanning, ListItemsSelectabilityAndMarks) {
   });
   EXPECT_EQ(dlg.DoModal(), ui::IDOK);
   driver.join();
-  g_scanStartEvent = 0;
-  plat::sync::Close(start);
 }
 
 TEST_F(Scanning, LogListAndWorkerTexts) {
-  plat::sync::Handle start = plat::sync::NewEvent(plat::sync::EventReset::kAuto, false);
-  g_scanStartEvent = start;
+  ScanStartEvent start;
   CScanningDlg dlg;
-  StandInWalk walk(dlg, start);
+  StandInWalk walk(dlg, start.handle);
   std::thread driver([&] {
     ui::Hwnd d = WaitDialog();
     ASSERT_NE(d, 0u);
@@ -292,8 +281,6 @@ TEST_F(Scanning, LogListAndWorkerTexts) {
   });
   EXPECT_EQ(dlg.DoModal(), ui::IDOK);
   driver.join();
-  g_scanStartEvent = 0;
-  plat::sync::Close(start);
 }
 
 // Under a main window titled with a style, minimised while scanning; colours; Help and View
@@ -308,10 +295,9 @@ TEST_F(Scanning, TitleMinimisingColoursAndButtons) {
   ui::SetMainWindow(main);
   g_scanRun.options.additional.MinimizeWhileScanning = 1;
   g_scanRun.options.SetReportFileName("C:\\ULBREK.RPT");
-  plat::sync::Handle start = plat::sync::NewEvent(plat::sync::EventReset::kAuto, false);
-  g_scanStartEvent = start;
+  ScanStartEvent start;
   CScanningDlg dlg;
-  StandInWalk walk(dlg, start);
+  StandInWalk walk(dlg, start.handle);
   std::thread driver([&] {
     ui::Hwnd d = WaitDialog();
     ASSERT_NE(d, 0u);
@@ -364,8 +350,6 @@ TEST_F(Scanning, TitleMinimisingColoursAndButtons) {
   EXPECT_TRUE(ui::IsWindowVisible(main));
   ui::SetMainWindow(0);
   ui::DestroyWindow(main);
-  g_scanStartEvent = 0;
-  plat::sync::Close(start);
 }
 
 }  // namespace

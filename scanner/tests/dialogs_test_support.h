@@ -83,6 +83,26 @@ class DialogTest : public ::testing::Test {
 // The walk's part: waits for the dialog's start signal, then takes one entry per Step(); at
 // each entry it blocks on the start event while a stop is requested and ends with result 1
 // when the stop stands.
+// The start event the progress dialog sets once it is up, made for one test and closed after it;
+// `shared` also hands it to the dialog through g_scanStartEvent.
+class ScanStartEvent {
+ public:
+  explicit ScanStartEvent(bool shared = true) : m_shared(shared) {
+    if (m_shared) g_scanStartEvent = handle;
+  }
+  ~ScanStartEvent() {
+    if (m_shared) g_scanStartEvent = 0;
+    plat::sync::Close(handle);
+  }
+  ScanStartEvent(const ScanStartEvent&) = delete;
+  ScanStartEvent& operator=(const ScanStartEvent&) = delete;
+
+  const plat::sync::Handle handle = plat::sync::NewEvent(plat::sync::EventReset::kAuto, false);
+
+ private:
+  const bool m_shared;
+};
+
 class StandInWalk {
  public:
   StandInWalk(CScanningDlg& dialog, plat::sync::Handle startEvent) : m_dialog(dialog), m_start(startEvent) {
