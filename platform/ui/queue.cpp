@@ -1,5 +1,6 @@
 // Message queues: posting, sending across threads, message waits and timers.
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 
 #include "platform/sync/clock.h"
@@ -16,13 +17,9 @@ namespace detail {
 Lresult Deliver(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
   if (msg == kMsgDestroyWindow) return DestroyWindow(h) ? 1 : 0;
   if (msg == kMsgAutomation) return RunAutomationAction(h, wp, lp);
-  WndProc proc;
-  {
-    auto lk = Lock();
-    Window* w = Find(h);
-    if (!w) return 0;
-    proc = w->proc;
-  }
+  // A window procedure calls back into the window system: it never runs with the lock held.
+  assert(!LockHeld());
+  const WndProc proc = ReadWindow(h, [](const Window& w) { return w.proc; });
   return proc ? proc(h, msg, wp, lp) : 0;
 }
 
@@ -126,6 +123,7 @@ bool NextMessage(Msg* m, Hwnd filter, bool wait, bool remove) {
 
 namespace detail {
 bool NothingQueued(ThreadQueue& q) {
+  assert(LockHeld());
   return q.posted.empty() && q.sent.empty() && !q.quit && !InvalidWindow(q.id, 0) && !DueTimer(q.id, Clock::MonotonicMs());
 }
 }  // namespace detail

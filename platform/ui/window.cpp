@@ -103,6 +103,7 @@ void ThreadExit() {
 ThreadQueue& Me() { return *MeShared(); }
 
 std::shared_ptr<ThreadQueue> MeShared() {
+  assert(LockHeld());
   if (!t_self.q) {
     auto q = std::make_shared<ThreadQueue>();
     q->id = S().nextThread++;
