@@ -1,5 +1,6 @@
 #include "platform/sync/event.h"
 
+#include <cassert>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,7 +57,7 @@ std::shared_ptr<Waitable> Named(std::string_view name) {
 template <class T, class Make>
 std::shared_ptr<T> FindOrMake(std::string_view name, bool* existed, Make make) {
   if (existed) *existed = false;
-  std::lock_guard<std::mutex> l(detail::Lock());
+  std::lock_guard<HeldMutex> l(detail::Lock());
   if (!name.empty()) {
     if (auto object = Named(name)) {
       if (existed) *existed = true;
@@ -72,7 +73,7 @@ template <class T>
 Handle OpenNamed(std::string_view name) {
   std::shared_ptr<T> object;
   {
-    std::lock_guard<std::mutex> l(detail::Lock());
+    std::lock_guard<HeldMutex> l(detail::Lock());
     if (!name.empty()) object = std::dynamic_pointer_cast<T>(Named(name));
   }
   return object ? AddObject(object) : 0;
@@ -96,6 +97,7 @@ bool Change(Handle handle, void (*change)(T&)) {
 namespace detail {
 
 void AbandonMutexesLocked(uint32_t threadId) {
+  assert(LockHeld());
   auto& all = Mutexes();
   for (size_t i = 0; i < all.size();) {
     auto m = all[i].lock();
@@ -138,7 +140,7 @@ bool ResetEvent(Handle event) {
 }
 
 bool IsEventSet(Handle event) {
-  std::lock_guard<std::mutex> l(detail::Lock());
+  std::lock_guard<HeldMutex> l(detail::Lock());
   auto e = std::dynamic_pointer_cast<EventObject>(detail::FindObjectLocked(event));
   return e && e->set;
 }

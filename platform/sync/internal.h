@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/sync/held_mutex.h"
 #include "platform/sync/objects.h"
 
 namespace plat::sync::detail {
@@ -13,7 +14,9 @@ namespace plat::sync::detail {
 constexpr uint32_t kStillActive = 259;
 
 // Every object state of the module changes under this lock; Changed() is notified after each.
-std::mutex& Lock();
+HeldMutex& Lock();
+// Whether the calling thread holds it; what needs it asserts this.
+inline bool LockHeld() { return Lock().HeldByMe(); }
 std::condition_variable_any& Changed();
 
 // A thread that the module knows: one started here, or any other that has asked for its id.

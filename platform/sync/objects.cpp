@@ -1,5 +1,6 @@
 #include "platform/sync/objects.h"
 
+#include <cassert>
 #include <map>
 
 #include "platform/sync/internal.h"
@@ -9,7 +10,7 @@ namespace {
 
 // Never destroyed: detached threads may still use the table while the process exits.
 struct Table {
-  std::mutex lock;
+  HeldMutex lock;
   std::condition_variable_any changed;
   std::map<Handle, std::shared_ptr<Waitable>> objects;
   Handle next = 0x104;
@@ -36,10 +37,11 @@ Handle AddLocked(std::shared_ptr<Waitable> object) {
 
 namespace detail {
 
-std::mutex& Lock() { return T().lock; }
+HeldMutex& Lock() { return T().lock; }
 std::condition_variable_any& Changed() { return T().changed; }
 
 std::shared_ptr<Waitable> FindObjectLocked(Handle handle) {
+  assert(LockHeld());
   auto it = T().objects.find(handle);
   return it == T().objects.end() ? nullptr : it->second;
 }
@@ -48,24 +50,24 @@ std::shared_ptr<Waitable> FindObjectLocked(Handle handle) {
 
 Handle AddObject(std::shared_ptr<Waitable> object) {
   if (!object) return 0;
-  std::lock_guard<std::mutex> l(T().lock);
+  std::lock_guard<HeldMutex> l(T().lock);
   return AddLocked(std::move(object));
 }
 
 std::shared_ptr<Waitable> FindObject(Handle handle) {
-  std::lock_guard<std::mutex> l(T().lock);
+  std::lock_guard<HeldMutex> l(T().lock);
   return detail::FindObjectLocked(handle);
 }
 
 Handle Duplicate(Handle handle) {
-  std::lock_guard<std::mutex> l(T().lock);
+  std::lock_guard<HeldMutex> l(T().lock);
   auto object = detail::FindObjectLocked(handle);
   return object ? AddLocked(object) : 0;
 }
 
 bool Close(Handle handle) {
   std::shared_ptr<Waitable> last;  // released after the lock, in case it is the last reference
-  std::lock_guard<std::mutex> l(T().lock);
+  std::lock_guard<HeldMutex> l(T().lock);
   auto it = T().objects.find(handle);
   if (it == T().objects.end()) return false;
   last = std::move(it->second);
@@ -77,7 +79,7 @@ bool IsHandle(Handle handle) { return FindObject(handle) != nullptr; }
 
 void Update(const std::function<void()>& change) {
   {
-    std::lock_guard<std::mutex> l(T().lock);
+    std::lock_guard<HeldMutex> l(T().lock);
     change();
   }
   T().changed.notify_all();

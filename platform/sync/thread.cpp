@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <map>
 
 #include "platform/sync/internal.h"
@@ -25,7 +26,7 @@ uint32_t HostThreadId() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
 void Finish(const std::shared_ptr<ThreadState>& state, uint32_t code) {
   std::deque<std::function<void()>> dropped;
   {
-    std::lock_guard<std::mutex> l(detail::Lock());
+    std::lock_guard<HeldMutex> l(detail::Lock());
     if (!state->finished) {
       state->finished = true;
       state->exitCode = code;
@@ -49,7 +50,7 @@ thread_local Holder t_self;
 
 void Adopt(std::shared_ptr<ThreadState> state) {
   {
-    std::lock_guard<std::mutex> l(detail::Lock());
+    std::lock_guard<HeldMutex> l(detail::Lock());
     state->id = HostThreadId();
     Living()[state->id] = state;
   }
@@ -86,11 +87,13 @@ bool Enqueue(const std::shared_ptr<ThreadState>& state, std::function<void()> ap
 namespace detail {
 
 std::shared_ptr<ThreadState> Self() {
+  assert(!LockHeld());
   if (!t_self.state) Adopt(std::make_shared<ThreadState>());
   return t_self.state;
 }
 
 std::shared_ptr<ThreadState> FindThreadLocked(uint32_t id) {
+  assert(LockHeld());
   auto it = Living().find(id);
   return it == Living().end() ? nullptr : it->second;
 }
@@ -112,7 +115,7 @@ Handle StartThread(std::function<uint32_t()> body, uint32_t* threadId) {
     return 0;
   }
   // The id is the host's, known once the thread runs; callers get it at once, as they expect.
-  std::unique_lock<std::mutex> lk(detail::Lock());
+  std::unique_lock<HeldMutex> lk(detail::Lock());
   detail::Changed().wait(lk, [&] { return state->id != 0; });
   lk.unlock();
   if (threadId) *threadId = state->id;
@@ -129,20 +132,20 @@ uint32_t CurrentThreadId() { return detail::Self()->id; }
 Handle OpenThread(uint32_t threadId) {
   std::shared_ptr<ThreadState> state;
   {
-    std::lock_guard<std::mutex> l(detail::Lock());
+    std::lock_guard<HeldMutex> l(detail::Lock());
     state = detail::FindThreadLocked(threadId);
   }
   return state ? AddObject(state) : 0;
 }
 
 uint32_t ThreadIdOf(Handle thread) {
-  std::lock_guard<std::mutex> l(detail::Lock());
+  std::lock_guard<HeldMutex> l(detail::Lock());
   auto state = ThreadOf(thread);
   return state ? state->id : 0;
 }
 
 bool ThreadExitCode(Handle thread, uint32_t* code) {
-  std::lock_guard<std::mutex> l(detail::Lock());
+  std::lock_guard<HeldMutex> l(detail::Lock());
   auto state = ThreadOf(thread);
   if (!state) return false;
   if (code) *code = state->finished ? state->exitCode : kStillActive;
@@ -152,7 +155,7 @@ bool ThreadExitCode(Handle thread, uint32_t* code) {
 bool QueueApc(Handle thread, std::function<void()> apc) {
   bool ok;
   {
-    std::lock_guard<std::mutex> l(detail::Lock());
+    std::lock_guard<HeldMutex> l(detail::Lock());
     ok = Enqueue(ThreadOf(thread), std::move(apc));
   }
   if (ok) detail::Changed().notify_all();
@@ -162,7 +165,7 @@ bool QueueApc(Handle thread, std::function<void()> apc) {
 bool QueueApcToThreadId(uint32_t threadId, std::function<void()> apc) {
   bool ok;
   {
-    std::lock_guard<std::mutex> l(detail::Lock());
+    std::lock_guard<HeldMutex> l(detail::Lock());
     ok = Enqueue(detail::FindThreadLocked(threadId), std::move(apc));
   }
   if (ok) detail::Changed().notify_all();
@@ -170,7 +173,7 @@ bool QueueApcToThreadId(uint32_t threadId, std::function<void()> apc) {
 }
 
 size_t PendingApcs(uint32_t threadId) {
-  std::lock_guard<std::mutex> l(detail::Lock());
+  std::lock_guard<HeldMutex> l(detail::Lock());
   auto state = detail::FindThreadLocked(threadId);
   return state ? state->apcs.size() : 0;
 }

@@ -19,7 +19,7 @@ uint32_t WaitObjects(std::span<const Handle> handles, bool all, uint32_t timeout
   // handle closed meanwhile), the object dies after the lock is let go.
   std::vector<std::shared_ptr<Waitable>> objects;
   objects.reserve(handles.size());
-  std::unique_lock<std::mutex> lk(detail::Lock());
+  std::unique_lock<HeldMutex> lk(detail::Lock());
   for (Handle h : handles) {
     auto object = detail::FindObjectLocked(h);
     if (!object) return kWaitFailed;
