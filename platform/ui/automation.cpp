@@ -197,6 +197,12 @@ bool WaitGone(Hwnd h, int timeoutMs) {
 }
 
 std::string Text(Hwnd h) { return GetWindowText(h); }
+
+Hwnd Focus(ThreadId t) {
+  auto lk = Lock();
+  auto it = S().threads.find(t);
+  return it == S().threads.end() ? 0 : it->second->focus;
+}
 std::string ItemText(Hwnd dlg, int id) { return GetWindowText(GetDlgItem(dlg, id)); }
 
 int CheckState(Hwnd button) {
@@ -356,9 +362,11 @@ bool Scroll(Hwnd bar, int code, int pos) {
 }
 bool PressKey(Hwnd h, uint32_t vk) {
   if (!IsWindow(h) || !Enabled(h)) return false;
-  if (!Post(h, WM_KEYDOWN, vk, 0)) return false;
+  // With Alt held the keys are system keys (mnemonics, the menu).
+  bool alt = GetKeyState(VK_MENU) < 0;
+  if (!Post(h, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, 0)) return false;
   // The key may already have closed the window; the release then goes nowhere.
-  Post(h, WM_KEYUP, vk, 0);
+  Post(h, alt ? WM_SYSKEYUP : WM_KEYUP, vk, 0);
   return true;
 }
 bool PickMenu(Hwnd window, int command) { return Act(window, kActCommand, command); }
@@ -369,6 +377,7 @@ bool HoverToolButton(Hwnd toolBar, int command) {
   if (!IsWindow(toolBar) || !IsWindowVisible(toolBar)) return false;
   return Post(toolBar, kMsgAutomation, kActHover, command);
 }
+bool FocusControl(Hwnd h) { return Act(h, kActFocus, 0); }
 bool Close(Hwnd window) {
   if (!IsWindow(window)) return false;
   return Post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -425,12 +434,7 @@ Lresult RunAutomationAction(Hwnd h, Wparam action, Lparam arg) {
         NotifyParent(h, CBN_SELCHANGE);
         NotifyParent(h, CBN_SELENDOK);
       } else if (CompareNoCase(cls, kTabClass) == 0) {
-        NotifyHeader nh;
-        nh.code = TCN_SELCHANGING;
-        if (NotifyParentNm(h, &nh)) return 0;
-        Send(h, TCM_SETCURSEL, i);
-        nh.code = TCN_SELCHANGE;
-        NotifyParentNm(h, &nh);
+        return SelectTabByUser(h, i) ? 1 : 0;
       } else if (CompareNoCase(cls, kListViewClass) == 0) {
         ListViewSelectByUser(h, i);
       }
@@ -484,6 +488,9 @@ Lresult RunAutomationAction(Hwnd h, Wparam action, Lparam arg) {
     }
     case kActHover:
       return ToolBarSetHot(h, static_cast<int>(arg));
+    case kActFocus:
+      SetFocus(h);
+      return 1;
     default:
       return 0;
   }

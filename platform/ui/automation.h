@@ -49,6 +49,7 @@ bool WaitGone(Hwnd h, int timeoutMs = 20000);
 
 // ---- reading ----
 std::string Text(Hwnd h);
+Hwnd Focus(ThreadId t);  // the window with the keyboard focus on that thread (0: none)
 std::string ItemText(Hwnd dlg, int id);
 int CheckState(Hwnd button);
 bool Enabled(Hwnd h);  // itself and its top-level window
@@ -84,7 +85,9 @@ bool ExpandTree(Hwnd treeView, TreeItem item);
 bool ClickColumn(Hwnd listView, int column);
 // The user scrolling with a scroll bar: an SB_* code (and the thumb's position) to its parent.
 bool Scroll(Hwnd scrollBar, int code, int pos = 0);
-bool PressKey(Hwnd h, uint32_t vk);  // WM_KEYDOWN and WM_KEYUP to the window
+// WM_KEYDOWN and WM_KEYUP to the window (the system keys while Alt is held); modifiers are
+// held with SetKeyDown.
+bool PressKey(Hwnd h, uint32_t vk);
 bool PickMenu(Hwnd window, int command);  // a menu or tool-bar command
 // The user's highlight resting on a menu item (WM_MENUSELECT); command 0: the menu closed.
 bool SelectMenuItem(Hwnd window, int command);
@@ -92,6 +95,7 @@ bool SelectMenuItem(Hwnd window, int command);
 bool SelectMenuPopup(Hwnd window, int position);
 // The pointer resting on the tool-bar button of a command (0: it left the buttons).
 bool HoverToolButton(Hwnd toolBar, int command);
+bool FocusControl(Hwnd h);  // the user putting the focus into a control (a click in an edit)
 bool Close(Hwnd window);                  // the close box
 
 // ---- the responder ----

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/core/bounded.h"
+#include "platform/ui/automation_internal.h"
 #include "platform/ui/controls_internal.h"
 
 namespace plat::ui::detail {
@@ -168,6 +169,16 @@ Lresult TabProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
   }
   if (changed) Changed(h);
   return r;
+}
+
+bool SelectTabByUser(Hwnd tab, int index) {
+  NotifyHeader nh;
+  nh.code = TCN_SELCHANGING;
+  if (NotifyParentNm(tab, &nh)) return false;
+  Send(tab, TCM_SETCURSEL, static_cast<Wparam>(index));
+  nh.code = TCN_SELCHANGE;
+  NotifyParentNm(tab, &nh);
+  return true;
 }
 
 Lresult ToolBarProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
@@ -356,6 +367,12 @@ std::vector<ToolBarButton> ToolBarButtons(Hwnd tb) {
     }
   }
   return out;
+}
+
+Bitmap ToolBarStrip(Hwnd tb) {
+  auto lk = Lock();
+  auto* s = StateOf<ToolBarState>(tb);
+  return s ? s->strip : 0;
 }
 
 std::vector<std::string> StatusBarTexts(Hwnd sb) {

@@ -134,6 +134,7 @@ struct ToolBarButton {
 };
 bool ToolBarSetButtons(Hwnd tb, Bitmap strip, const std::vector<ToolBarButton>& buttons);
 std::vector<ToolBarButton> ToolBarButtons(Hwnd tb);
+Bitmap ToolBarStrip(Hwnd tb);  // the bitmap whose images the buttons show
 // TBN_HOTITEMCHANGE's record: the commands of the buttons the pointer left and entered (0: none).
 struct ToolBarHotItem {
   NotifyHeader hdr;

@@ -36,6 +36,23 @@ Lresult DefWindowProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
       plat::core::CopyBounded(buf, wp, w->title);
       return static_cast<Lresult>(std::strlen(buf));
     }
+    case WM_SETFONT: {
+      {
+        auto lk = Lock();
+        Window* w = Find(h);
+        if (!w || w->font == static_cast<uint32_t>(wp)) return 0;
+        w->font = static_cast<uint32_t>(wp);
+        Touch();
+      }
+      Notify(Event::kChanged, h);
+      if (lp) Invalidate(h);
+      return 0;
+    }
+    case WM_GETFONT: {
+      auto lk = Lock();
+      Window* w = Find(h);
+      return w ? static_cast<Lresult>(w->font) : 0;
+    }
     case WM_GETTEXTLENGTH: {
       auto lk = Lock();
       Window* w = Find(h);
@@ -105,14 +122,15 @@ Lresult NotifyParentNm(Hwnd ctl, void* hdr) {
 void RegisterControlClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
-    auto add = [](const char* name, WndProc proc) {
+    auto add = [](const char* name, WndProc proc, uint32_t style = 0) {
       auto lk = Lock();
       WindowClass c;
       c.name = name;
       c.proc = proc;
+      c.style = style;
       S().classes[name] = c;
     };
-    add(kDialogClass, DefDialogProc);
+    add(kDialogClass, DefDialogProc, kClassSurface);
     add(kButtonClass, ButtonProc);
     add(kStaticClass, StaticProc);
     add(kEditClass, EditProc);

@@ -122,6 +122,11 @@ GdiObject GetStockObject(int index) {
 GdiObject CreateFont(int, int, std::string_view face) {
   return NewObj(Obj{ObjKind::kFont, 0, 0, std::string(face)});
 }
+std::string FontFace(GdiObject font) {
+  std::lock_guard<std::mutex> lk(G().mu);
+  auto it = G().objs.find(font);
+  return it != G().objs.end() && it->second.kind == ObjKind::kFont ? it->second.face : std::string();
+}
 GdiObject CreateBitmapObject(Bitmap bmp, int, int) { return NewObj(Obj{ObjKind::kBitmap, 0, bmp, {}}); }
 
 GdiObject SelectObject(Dc dc, GdiObject obj) {

@@ -56,6 +56,7 @@ GdiObject CreateSolidBrush(Color color);
 GdiObject GetSysColorBrush(int index);
 GdiObject GetStockObject(int index);
 GdiObject CreateFont(int height, int weight, std::string_view face);
+std::string FontFace(GdiObject font);  // empty for what is no font
 GdiObject CreateBitmapObject(Bitmap bmp, int cx, int cy);
 GdiObject SelectObject(Dc dc, GdiObject obj);  // returns the previous object of that kind
 bool DeleteObject(GdiObject obj);

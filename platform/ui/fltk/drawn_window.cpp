@@ -14,8 +14,10 @@ namespace {
 
 void Colour(Color c) { fl_color(static_cast<uchar>(c & 0xFF), static_cast<uchar>((c >> 8) & 0xFF), static_cast<uchar>((c >> 16) & 0xFF)); }
 
+}  // namespace
+
 // Image files lie beside the program; each is read once.
-Fl_BMP_Image* Image(const std::string& name) {
+Fl_BMP_Image* ProgramImage(const std::string& name) {
   static std::map<std::string, std::unique_ptr<Fl_BMP_Image>> images;
   auto it = images.find(name);
   if (it != images.end()) return it->second.get();
@@ -31,8 +33,6 @@ Fl_BMP_Image* Image(const std::string& name) {
   }
   return (images[name] = std::move(image)).get();
 }
-
-}  // namespace
 
 DrawnWindow::DrawnWindow(int x, int y, int w, int h, std::vector<DrawOp> ops)
     : Fl_Widget(x, y, w, h), ops_(std::move(ops)) {}
@@ -62,7 +62,7 @@ void DrawnWindow::draw() {
         fl_draw(op.text.c_str(), ox, oy + fl_height() - fl_descent());
         break;
       case DrawOp::kBitmap:
-        if (Fl_BMP_Image* image = Image(op.text)) {
+        if (Fl_BMP_Image* image = ProgramImage(op.text)) {
           image->draw(ox, oy, ow, oh, op.source.x, op.source.y);
         } else {
           // An image that is not beside the program: a plain face, sunken for the "down" look.

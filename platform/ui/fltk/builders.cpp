@@ -1,0 +1,418 @@
+// One builder per control class.
+#include "platform/ui/fltk/builders.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Hold_Browser.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Multiline_Input.H>
+#include <FL/Fl_Progress.H>
+#include <FL/Fl_Round_Button.H>
+#include <FL/Fl_Scrollbar.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/ui/automation.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/fltk/drawn_window.h"
+#include "platform/ui/fltk/tool_strip.h"
+#include "platform/ui/fltk/widgets.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/model.h"
+
+namespace plat::ui::detail::fltk {
+namespace {
+
+namespace at = plat::ui::automation;
+
+bool Is(const std::string& cls, const char* name) { return CompareNoCase(cls, name) == 0; }
+
+const char* Keep(Shown& s, const std::string& text) {
+  s.labels.push_back(text);
+  return s.labels.back().c_str();
+}
+
+// Line ends of the model's texts are "\r\n"; FLTK breaks lines at '\n' alone.
+std::string Lines(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c != '\r') out.push_back(c);
+  }
+  return out;
+}
+
+// A control drawn in a fixed-pitch font (the hex display's rows).
+bool FixedPitch(Hwnd c) {
+  std::string face = FontFace(static_cast<GdiObject>(GetWindowFont(c)));
+  for (char& ch : face) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return face.find("courier") != std::string::npos || face.find("fixed") != std::string::npos ||
+         face.find("terminal") != std::string::npos;
+}
+
+void Clicked(Fl_Widget*, void* data) { at::Click(HandleOf(data)); }
+void Chosen(Fl_Widget* w, void* data) {
+  if (auto* b = dynamic_cast<Fl_Hold_Browser*>(w)) at::Select(HandleOf(data), b->value() - 1);
+  if (auto* c = dynamic_cast<Fl_Choice*>(w)) at::Select(HandleOf(data), c->value());
+}
+// A move of one is a line; anything else (a page, a drag) lands where the thumb now is.
+void Scrolled(Fl_Widget* w, void* data) {
+  Hwnd h = HandleOf(data);
+  int v = static_cast<Fl_Scrollbar*>(w)->value(), pos = at::ScrollBar(h).pos;
+  if (v == pos) return;
+  at::Scroll(h, v == pos + 1 ? SB_LINEDOWN : v == pos - 1 ? SB_LINEUP : SB_THUMBPOSITION, v);
+}
+// Every change of an edit's text reaches the model at once (EN_CHANGE per keystroke).
+void Typed(Fl_Widget* w, void* data) { at::SetText(HandleOf(data), static_cast<Fl_Input*>(w)->value()); }
+
+// An edit field that tells the model when the user puts the focus into it.
+template <class Base>
+class ModelInput : public Base {
+ public:
+  ModelInput(Hwnd h, int x, int y, int w, int hgt) : Base(x, y, w, hgt), hwnd_(h) {}
+  int handle(int event) override {
+    if (event == FL_FOCUS && at::Focus(GetWindowThread(hwnd_)) != hwnd_) at::FocusControl(hwnd_);
+    return Base::handle(event);
+  }
+
+ private:
+  Hwnd hwnd_;
+};
+
+// A group box: a frame with its title set into the top line, as a desktop draws it.
+class GroupFrame : public Fl_Widget {
+ public:
+  GroupFrame(int x, int y, int w, int h, const char* title) : Fl_Widget(x, y, w, h, title) {}
+  void draw() override {
+    fl_font(labelfont(), labelsize());
+    int half = fl_height() / 2;
+    draw_box(FL_ENGRAVED_FRAME, x(), y() + half, w(), h() - half, FL_BACKGROUND_COLOR);
+    if (!label() || !*label()) return;
+    int tw = static_cast<int>(fl_width(label())) + 4;
+    fl_color(FL_BACKGROUND_COLOR);
+    fl_rectf(x() + 6, y(), std::min(tw, w() - 12), fl_height());
+    fl_color(active_r() ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR));
+    fl_push_clip(x() + 6, y(), w() - 12, fl_height());
+    fl_draw(label(), x() + 8, y() + fl_height() - fl_descent());
+    fl_pop_clip();
+  }
+};
+
+// The tabs of a tab control: a row of tabs along the top, the selected one raised and joined
+// to the page frame; a click on a tab selects it as the user's choice.
+class TabStrip : public Fl_Widget {
+ public:
+  TabStrip(Hwnd tab, int x, int y, int w, int h) : Fl_Widget(x, y, w, h), tab_(tab) { Read(); }
+  void Read() {
+    items_ = at::Items(tab_);
+    for (auto& i : items_) i = Label(i);
+    selected_ = at::Selection(tab_);
+  }
+  static int Height() { return DialogFontSize() + 11; }
+  void draw() override {
+    fl_font(FL_HELVETICA, DialogFontSize());
+    int th = Height();
+    draw_box(FL_UP_BOX, x(), y() + th - 2, w(), h() - th + 2, FL_BACKGROUND_COLOR);
+    std::vector<int> edges = Edges();
+    for (size_t i = 0; i < items_.size(); ++i) {
+      bool sel = static_cast<int>(i) == selected_;
+      int left = edges[i], right = edges[i + 1];
+      int top = y() + (sel ? 0 : 2);
+      draw_box(FL_UP_BOX, left, top, right - left, y() + th - top + (sel ? 1 : -1), FL_BACKGROUND_COLOR);
+      if (sel) {
+        fl_color(FL_BACKGROUND_COLOR);
+        fl_rectf(left + 2, y() + th - 3, right - left - 4, 4);
+      }
+      fl_color(active_r() ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR));
+      fl_push_clip(left + 2, top, right - left - 4, th);
+      fl_draw(items_[i].c_str(), left + 6, top + th - 6 - (sel ? 0 : 2));
+      fl_pop_clip();
+    }
+  }
+  int handle(int event) override {
+    if (event != FL_PUSH) return Fl_Widget::handle(event);
+    if (Fl::event_y() >= y() + Height()) return 0;
+    std::vector<int> edges = Edges();
+    for (size_t i = 0; i < items_.size(); ++i) {
+      if (Fl::event_x() >= edges[i] && Fl::event_x() < edges[i + 1]) {
+        if (static_cast<int>(i) != selected_) at::Select(tab_, static_cast<int>(i));
+        return 1;
+      }
+    }
+    return 0;
+  }
+
+ private:
+  // Tab edges as wide as their texts; a row wider than the control shares its width out.
+  std::vector<int> Edges() const {
+    fl_font(FL_HELVETICA, DialogFontSize());
+    std::vector<int> widths;
+    int total = 0;
+    for (auto& t : items_) {
+      widths.push_back(static_cast<int>(fl_width(t.c_str())) + 12);
+      total += widths.back();
+    }
+    int room = w() - 4;
+    std::vector<int> edges{x() + 2};
+    for (size_t i = 0; i < widths.size(); ++i) {
+      int wd = total > room ? widths[i] * room / std::max(total, 1) : widths[i];
+      edges.push_back(edges.back() + wd);
+    }
+    return edges;
+  }
+  Hwnd tab_;
+  std::vector<std::string> items_;
+  int selected_ = -1;
+};
+
+struct Place {
+  Shown& s;
+  Hwnd c;
+  int x, y, w, h;
+  uint32_t style;
+  const char* text;
+  void* data;
+};
+
+Fl_Widget* BuildButton(Place& p) {
+  uint32_t kind = p.style & BS_TYPEMASK;
+  Fl_Widget* widget;
+  std::vector<DrawOp> ops = kind == BS_OWNERDRAW ? DrawnOps(p.c) : std::vector<DrawOp>();
+  if (!ops.empty()) {
+    // The button as its owner drew it last (the latest drawing lies on top).
+    widget = new DrawnWindow(p.x, p.y, p.w, p.h, std::move(ops));
+  } else if (kind == BS_GROUPBOX) {
+    return new GroupFrame(p.x, p.y, p.w, p.h, p.text);
+  } else if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE || kind == BS_AUTO3STATE ||
+             kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON) {
+    bool radio = kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON;
+    Fl_Button* b = radio ? static_cast<Fl_Button*>(new Fl_Round_Button(p.x, p.y, p.w, p.h, p.text))
+                         : new Fl_Check_Button(p.x, p.y, p.w, p.h, p.text);
+    Hwnd c = p.c;
+    auto update = [b, c] {
+      int want = at::CheckState(c) != 0;
+      if (b->value() != want) b->value(want);
+    };
+    update();
+    p.s.updaters.push_back(update);
+    widget = b;
+  } else {
+    auto* b = new Fl_Button(p.x, p.y, p.w, p.h, p.text);
+    if (kind == BS_DEFPUSHBUTTON) b->box(FL_BORDER_BOX);
+    widget = b;
+  }
+  // The model decides the new state; the widget shows it when it comes back.
+  widget->callback(Clicked, p.data);
+  widget->when(FL_WHEN_RELEASE);
+  return widget;
+}
+
+Fl_Widget* BuildEdit(Place& p) {
+  Fl_Input* in;
+  if (p.style & ES_MULTILINE) {
+    in = new ModelInput<Fl_Multiline_Input>(p.c, p.x, p.y, p.w, p.h);
+  } else {
+    in = new ModelInput<Fl_Input>(p.c, p.x, p.y, p.w, p.h);
+  }
+  in->textsize(DialogFontSize());
+  if (p.style & ES_READONLY) in->readonly(1);
+  Hwnd c = p.c;
+  auto update = [in, c] {
+    // What the user is typing stays as it is; the model hears every change of it anyway.
+    std::string text = Lines(GetWindowText(c));
+    if (Fl::focus() != in && text != in->value()) in->value(text.c_str());
+  };
+  in->value(Lines(GetWindowText(c)).c_str());
+  p.s.updaters.push_back(update);
+  in->callback(Typed, p.data);
+  in->when(FL_WHEN_CHANGED);
+  return in;
+}
+
+Fl_Widget* BuildList(Place& p) {
+  std::string cls = GetClassName(p.c);
+  auto* b = new Fl_Hold_Browser(p.x, p.y, p.w, p.h);
+  b->textsize(DialogFontSize());
+  if (Is(cls, kListBoxClass)) {
+    for (auto& i : at::Items(p.c)) b->add(Keep(p.s, Label(i)));
+  } else if (Is(cls, kListViewClass)) {
+    for (auto& row : at::Rows(p.c)) {
+      std::string line;
+      for (auto& t : row) line += (line.empty() ? "" : "   ") + t;
+      b->add(Keep(p.s, Label(line)));
+    }
+  } else {
+    for (auto& l : at::Tree(p.c)) b->add(Keep(p.s, std::string(static_cast<size_t>(l.depth) * 3, ' ') + Label(l.text)));
+  }
+  int sel = at::Selection(p.c);
+  if (sel >= 0) b->value(sel + 1);
+  b->callback(Chosen, p.data);
+  return b;
+}
+
+Fl_Widget* BuildCombo(Place& p) {
+  auto* ch = new Fl_Choice(p.x, p.y, p.w, std::min(p.h, DialogFontSize() + 10));
+  ch->textsize(DialogFontSize());
+  for (auto& i : at::Items(p.c)) ch->add(Keep(p.s, Label(i)));
+  int sel = at::Selection(p.c);
+  if (sel >= 0) ch->value(sel);
+  ch->callback(Chosen, p.data);
+  return ch;
+}
+
+Fl_Widget* BuildProgress(Place& p) {
+  auto* bar = new Fl_Progress(p.x, p.y, p.w, p.h);
+  bar->selection_color(FL_BLUE);
+  Hwnd c = p.c;
+  // Every position the program sets is drawn.
+  auto update = [bar, c] {
+    at::ProgressInfo pi = at::Progress(c);
+    if (bar->minimum() != pi.min || bar->maximum() != pi.max || bar->value() != pi.pos) {
+      bar->minimum(static_cast<float>(pi.min));
+      bar->maximum(static_cast<float>(pi.max));
+      bar->value(static_cast<float>(pi.pos));
+    }
+  };
+  update();
+  p.s.updaters.push_back(update);
+  return bar;
+}
+
+Fl_Widget* BuildTab(Place& p) {
+  auto* strip = new TabStrip(p.c, p.x, p.y, p.w, p.h);
+  p.s.updaters.push_back([strip] {
+    strip->Read();
+    strip->redraw();
+  });
+  return strip;
+}
+
+Fl_Widget* BuildScrollBar(Place& p) {
+  auto* sb = new Fl_Scrollbar(p.x, p.y, p.w, p.h);
+  sb->type((p.style & SBS_VERT) ? FL_VERTICAL : FL_HORIZONTAL);
+  at::ProgressInfo si = at::ScrollBar(p.c);
+  sb->value(si.pos, 1, si.min, si.max - si.min + 1);
+  sb->linesize(1);
+  sb->callback(Scrolled, p.data);
+  // Only once the user lets go: the position comes back from the parent and rebuilds the bar.
+  sb->when(FL_WHEN_RELEASE);
+  return sb;
+}
+
+Fl_Widget* BuildToolBar(Place& p) { return new ToolStrip(p.c, p.x, p.y, p.w, p.h, &p.s.labels); }
+
+std::string StatusLine(Hwnd sb) {
+  std::string t;
+  for (auto& part : StatusBarTexts(sb)) t += (t.empty() ? "" : " | ") + part;
+  return Label(t);
+}
+
+Fl_Widget* BuildStatusBar(Place& p) {
+  auto* b = new Fl_Box(FL_DOWN_BOX, p.x, p.y, p.w, p.h, nullptr);
+  b->copy_label(StatusLine(p.c).c_str());
+  b->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+  Hwnd c = p.c;
+  // Status texts change in place, so that what the pointer is over stays put.
+  p.s.updaters.push_back([b, c] {
+    std::string line = StatusLine(c);
+    if (line == (b->label() ? b->label() : "")) return;
+    b->copy_label(line.c_str());
+    b->redraw();
+  });
+  return b;
+}
+
+Fl_Widget* BuildStatic(Place& p) {
+  uint32_t kind = p.style & SS_TYPEMASK;
+  if (kind == SS_ICON || kind == SS_BITMAP) return new Fl_Box(p.x, p.y, p.w, p.h, Keep(p.s, "(i)"));
+  auto* b = new Fl_Box(p.x, p.y, p.w, p.h, Keep(p.s, Lines(p.text)));
+  Fl_Align align = FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP;
+  if (kind == SS_CENTER) align = FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_CLIP;
+  if (FixedPitch(p.c)) {
+    // Rows of a fixed-pitch display are cut at the edge, never wrapped.
+    b->labelfont(FL_COURIER);
+  } else {
+    align |= FL_ALIGN_WRAP;
+  }
+  b->align(align);
+  return b;
+}
+
+using Builder = Fl_Widget* (*)(Place&);
+struct ClassBuilder {
+  const char* cls;
+  Builder build;
+};
+const ClassBuilder kBuilders[] = {
+    {kButtonClass, BuildButton},       {kEditClass, BuildEdit},           {kListBoxClass, BuildList},
+    {kListViewClass, BuildList},       {kTreeViewClass, BuildList},       {kComboBoxClass, BuildCombo},
+    {kProgressClass, BuildProgress},   {kTabClass, BuildTab},             {kScrollBarClass, BuildScrollBar},
+    {kToolBarClass, BuildToolBar},     {kStatusBarClass, BuildStatusBar}, {kStaticClass, BuildStatic},
+};
+
+}  // namespace
+
+int DialogFontSize() {
+  static int size = [] {
+    const char* sample = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    for (int s = 14; s > 6; --s) {
+      fl_font(FL_HELVETICA, s);
+      double average = fl_width(sample) / 52.0;
+      if (average <= kBaseUnitX * 1.05 && fl_height() <= kBaseUnitY) return s;
+    }
+    return 10;
+  }();
+  return size;
+}
+
+bool IsSurface(Hwnd h) { return (GetClassStyle(h) & kClassSurface) != 0; }
+
+std::string ControlSignature(Hwnd c) {
+  std::string s = std::to_string(c) + ":" + GetClassName(c) + ":" + std::to_string(GetStyle(c)) + ":" +
+                  std::to_string(GetWindowFont(c));
+  std::string cls = GetClassName(c);
+  // Texts of edits, check marks, progress, tab selections and status texts change in place.
+  if (!Is(cls, kEditClass)) s += ":" + GetWindowText(c);
+  if (Is(cls, kListBoxClass) || Is(cls, kComboBoxClass) || Is(cls, kListViewClass) || Is(cls, kTreeViewClass))
+    s += ":" + std::to_string(at::Selection(c));
+  s += ":" + std::to_string(at::ScrollBar(c).pos) + "/" + std::to_string(at::ScrollBar(c).max);
+  for (auto& i : at::Items(c)) s += "," + i;
+  for (auto& r : at::Rows(c)) s += ";" + (r.empty() ? std::string() : r[0]);
+  for (auto& l : at::Tree(c)) s += "/" + l.text;
+  for (auto& b : ToolBarButtons(c)) s += "#" + std::to_string(b.command) + (b.enabled ? "e" : "d") + (b.checked ? "c" : "");
+  s += "$" + std::to_string(StatusBarTexts(c).size());
+  Rect r = GetWindowRect(c);
+  s += "@" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+       std::to_string(r.bottom);
+  return s;
+}
+
+void BuildControl(Shown& s, Hwnd c, Point off) {
+  if (!IsWindowVisible(c)) return;
+  Rect r = GetWindowRect(c);
+  int x = off.x + r.left, y = off.y + r.top, w = std::max(r.Width(), 4), h = std::max(r.Height(), 4);
+  if (IsSurface(c)) {
+    // Only what the dialog or view drew itself; its controls come after it.
+    std::vector<DrawOp> ops = DrawnOps(c);
+    if (!ops.empty()) new DrawnWindow(x, y, w, h, std::move(ops));
+    return;
+  }
+  std::string cls = GetClassName(c);
+  Place p{s, c, x, y, w, h, GetStyle(c), Keep(s, Label(GetWindowText(c))), DataOf(c)};
+  Builder build = BuildStatic;
+  for (const ClassBuilder& b : kBuilders) {
+    if (Is(cls, b.cls)) build = b.build;
+  }
+  Fl_Widget* widget = build(p);
+  if (!widget) return;
+  s.widgets[c] = widget;
+  widget->labelsize(DialogFontSize());
+  if (p.style & WS_DISABLED) widget->deactivate();
+}
+
+}  // namespace plat::ui::detail::fltk
