@@ -3,14 +3,20 @@ shots="$PWD/shots"
 mkdir -p "$shots"
 ctl() { ULBREK_UI=headless "$ULBREK_TOOLS/ui-ctl" "$@"; }
 fail() { echo "FAIL: $*"; import -window root "$shots/failed.png" 2>/dev/null; exit 1; }
-# The X window of a top-level window whose name is exactly $1 (waits up to 20 s).
+# The X window of a top-level window whose name is exactly $1, the largest of that name (a
+# program's hidden main window may share it); waits up to 20 s.
 window() {
   i=0
-  until id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$id" ]; do
+  until ids=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) && [ -n "$ids" ]; do
     i=$((i + 1)); [ $i -lt 400 ] || fail "no window \"$1\""
     sleep 0.05
   done
-  echo "$id"
+  best= area=-1
+  for id in $ids; do
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    if [ $((WIDTH * HEIGHT)) -gt $area ]; then area=$((WIDTH * HEIGHT)) best=$id; fi
+  done
+  echo "$best"
 }
 gone() {
   i=0

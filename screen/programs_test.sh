@@ -1,0 +1,73 @@
+#!/bin/sh
+# pelxcfg, VANTUMX and PELX95 on screen: pelxcfg's tabs clicked and turned with Ctrl+Tab, each
+# page shot, Enter presses its default button (OK ends the program); each program sleeps
+# while idle.
+set -eu
+if [ -z "${SCREEN_INNER:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" env SCREEN_INNER=1 sh "$0" "$@"
+fi
+. "$(dirname "$0")/lib.sh"
+work=$(mktemp -d)
+pid=
+trap 'kill $pid 2>/dev/null; rm -rf "$work"' EXIT
+export ULBREK_ROOT="$work/root"
+printf 'leak:libfontconfig.so\n' >"$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp"
+mkdir -p "$ULBREK_ROOT/c/PELLIX"
+printf '[C]\nPath=c\nType=fixed\n\n[D]\nPath=/\nType=fixed\n' >"$ULBREK_ROOT/drives.ini"
+cp "$ULBREK_BIN/pelxcfg" "$ULBREK_BIN/QTXMACRO.DEF" "$ULBREK_ROOT/c/PELLIX/"
+
+cd "$ULBREK_ROOT/c/PELLIX"
+ULBREK_UI=fltk ./pelxcfg >"$work/pelxcfg.log" 2>&1 & pid=$!
+name="Pellix v4.35 Configuration"
+window "$name" >/dev/null
+wait_focus "$name"
+shot "$name" pelxcfg_page_1
+permille=$(idle_permille $pid)
+echo "pelxcfg idle: $permille per mille of a core over 5 s"
+[ "$permille" -lt 20 ] || fail "pelxcfg uses $permille per mille of a core while idle"
+eval "$(xdotool getwindowgeometry --shell "$(window "$name")")"
+import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$work/page.png"
+changed() {  # the window differs from screenshot $1
+  i=0
+  while :; do
+    sleep 0.2
+    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$work/now.png"
+    d=$(compare -metric AE -crop "$((WIDTH - 20))x$((HEIGHT - 70))+10+30" "$1" "$work/now.png" null: 2>&1 || true)
+    [ "${d%% *}" -gt 500 ] 2>/dev/null && return 0
+    i=$((i + 1)); [ $i -lt 50 ] || return 1
+  done
+}
+# The second tab: the tab row lies at the top of the tab control.
+xdotool mousemove $((X + 80)) $((Y + 16)) click 1
+changed "$work/page.png" || fail "a click on the second tab did not switch pelxcfg's page"
+shot "$name" pelxcfg_page_2
+n=3
+while [ $n -le 5 ]; do
+  cp "$work/now.png" "$work/page.png"
+  xdotool key ctrl+Tab
+  changed "$work/page.png" || fail "Ctrl+Tab did not turn pelxcfg's page $n"
+  shot "$name" "pelxcfg_page_$n"
+  n=$((n + 1))
+done
+# Enter presses OK, the default button: the program ends.
+xdotool key Return
+i=0
+while kill -0 $pid 2>/dev/null; do
+  i=$((i + 1)); [ $i -lt 200 ] || fail "Enter did not press pelxcfg's OK"
+  sleep 0.05
+done
+
+# VANTUMX and PELX95 idle.
+for p in VANTUMX PELX95; do
+  ULBREK_UI=fltk "$ULBREK_BIN/$p" >"$work/$p.log" 2>&1 & pid=$!
+  sleep 3
+  kill -0 $pid 2>/dev/null || fail "$p ended at start"
+  import -window root "$shots/$(echo $p | tr A-Z a-z)_start.png"
+  permille=$(idle_permille $pid)
+  echo "$p idle: $permille per mille of a core over 5 s"
+  [ "$permille" -lt 20 ] || fail "$p uses $permille per mille of a core while idle"
+  kill $pid
+  wait $pid 2>/dev/null || true
+done
+echo "screenshots in $shots"
