@@ -9,7 +9,7 @@ fi
 . "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
 pid=
-trap 'kill $pid 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
 export ULBREK_ROOT="$work/root"
 printf 'leak:libfontconfig.so\n' >"$work/lsan.supp"
 export LSAN_OPTIONS="suppressions=$work/lsan.supp"

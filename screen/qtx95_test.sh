@@ -10,7 +10,7 @@ if [ -z "${SCREEN_INNER:-}" ]; then
 fi
 . "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
-trap 'kill $qtx 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $qtx 2>/dev/null || true; rm -rf "$work"' EXIT
 qtx=
 export ULBREK_ROOT="$work/root"
 # The font cache the X libraries keep for the whole process is not ours to free.
