@@ -17,12 +17,16 @@ function(ulbrek_top_folder out)
 endfunction()
 
 # Registers a CTest test running COMMAND..., labelled by its top folder, with the environment
-# every test gets: the headless window system and where the build put programs and tools.
+# every test gets: the headless window system and where the build put programs and tools (and,
+# in a sanitizer build, the leak reports that are not ours to mend: cmake/leak_suppressions.txt).
 function(ulbrek_register_test name timeout env)
   ulbrek_top_folder(label)
   add_test(NAME ${name} COMMAND ${ARGN} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   if(NOT timeout)
     set(timeout 300)
+  endif()
+  if(ULBREK_SANITIZE)
+    list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/leak_suppressions.txt")
   endif()
   set_tests_properties(${name} PROPERTIES LABELS ${label} TIMEOUT ${timeout}
     ENVIRONMENT "ULBREK_UI=headless;ULBREK_BIN=${ULBREK_BIN_DIR};ULBREK_TOOLS=${ULBREK_TOOLS_DIR};ULBREK_SOURCE=${PROJECT_SOURCE_DIR};ULBREK_BUILD=${CMAKE_BINARY_DIR};${env}")

@@ -264,13 +264,18 @@ std::string Unbracketed(const std::string& section) {
   return s;
 }
 
-// The first place in [from, next '[') where key is directly followed by '='.
+// The first entry in [from, next '[') whose whole key, at the start of its line (blanks before
+// it allowed), is key in any letter case, directly followed by '='. A key that merely ends
+// another one (LOAD in RUNLOAD=) is not it.
 size_t FindKey(const std::string& img, size_t from, const std::string& key) {
   size_t limit = img.find('[', from);
   if (limit == std::string::npos) limit = img.size();
-  for (size_t at = FindNoCase(img, key + "=", from); at != std::string::npos && at < limit;
-       at = FindNoCase(img, key + "=", at + 1))
-    return at;
+  const std::string text = Upper(img), entry = Upper(key + "=");
+  for (size_t at = text.find(entry, from); at != std::string::npos && at < limit; at = text.find(entry, at + 1)) {
+    size_t start = at;
+    while (start > from && (img[start - 1] == ' ' || img[start - 1] == '\t')) --start;
+    if (start == 0 || img[start - 1] == '\r' || img[start - 1] == '\n') return at;
+  }
   return std::string::npos;
 }
 

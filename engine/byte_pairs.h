@@ -21,6 +21,10 @@ class BytePairs {
     const uint8_t* first = RecordFirstPart(record);
     return (uint32_t{scramble::MatchLayerByte(first[0], 0)} << 8) | scramble::MatchLayerByte(first[1], 1);
   }
+  // Building a set costs about as much as matching this many records directly: a smaller
+  // database is matched without one.
+  static constexpr int32_t kWorthRecords = 64;
+  static bool Worth(int32_t records) { return records >= kWorthRecords; }
   // False only when a first part beginning with the pair cannot match in the buffer.
   bool MayHold(uint32_t pair) const { return pair == kAnyPair || ((bits_[pair >> 6] >> (pair & 63)) & 1); }
 

@@ -1,6 +1,8 @@
 // The run modes over the emulator's single steps, with the per-file step budget.
 #include "engine/emulation_run.h"
 
+#include "engine/emu/emu_step.h"
+
 namespace engine {
 
 namespace {
@@ -12,15 +14,28 @@ constexpr uint8_t kAllModes = kModeLogWrites | kModeLoopGuard | kModeCompareLimi
 
 uint32_t g_stepsLeft = kEmuStepsPerFile;
 
-// One instruction, or a stop when the file's budget is spent.
-void Step(EmulatorState& s) {
-  if (g_stepsLeft == 0) {
-    s.runState |= kRunStop;
-    return;
+// The file's step budget, held in a register for the length of one run.
+class RunBudget {
+ public:
+  RunBudget() : left_(g_stepsLeft) {}
+  ~RunBudget() { g_stepsLeft = left_; }
+  RunBudget(const RunBudget&) = delete;
+  RunBudget& operator=(const RunBudget&) = delete;
+
+  // One instruction, or a stop when the budget is spent. Inline: the run loops are the
+  // emulator's hot path.
+  __attribute__((always_inline)) void Step(EmulatorState& s) {
+    if (__builtin_expect(left_ == 0, 0)) {
+      s.runState |= kRunStop;
+      return;
+    }
+    --left_;
+    EmuStep(s);
   }
-  --g_stepsLeft;
-  EmulateInstructions(s);
-}
+
+ private:
+  uint32_t left_;
+};
 
 void Begin(EmulatorState& s, uint8_t modes) {
   s.runMode = modes;
@@ -66,11 +81,12 @@ void EmuResetStepBudget() { g_stepsLeft = kEmuStepsPerFile; }
 uint32_t EmuStepsLeft() { return g_stepsLeft; }
 
 void EmuRunToDecryptor(EmulatorState& s) {
+  RunBudget budget;
   s.decryptor = -1;
   s.lastSeenCount = 0;
   Begin(s, kAllModes);
   while (!Ended(s)) {
-    Step(s);
+    budget.Step(s);
     if (s.runState & kRunStop) return;
     if ((s.runState & kRunWriteLogged) && s.currentWriter >= 0 &&
         s.writeLog[s.currentWriter].count > kDecryptorWrites) {
@@ -81,9 +97,10 @@ void EmuRunToDecryptor(EmulatorState& s) {
 }
 
 void EmuRunToNewTarget(EmulatorState& s) {
+  RunBudget budget;
   Begin(s, kAllModes);
   while (!Ended(s)) {
-    Step(s);
+    budget.Step(s);
     if (s.runState & kRunStop) return;
     if (s.runState & kRunNewJumpTarget) {
       if (s.decryptor >= 0) ReportDecryptorStart(s);
@@ -93,13 +110,14 @@ void EmuRunToNewTarget(EmulatorState& s) {
 }
 
 void EmulateProgram(EmulatorState& s) {
+  RunBudget steps;
   Begin(s, kAllModes);
   bool deferredStop = false, callPending = false;
   for (int budget = kSignificantSteps; budget > 0;) {
     uint8_t code[4];
     for (int i = 0; i < 4; ++i) code[i] = s.queue[i];
     const uint16_t startCs = s.sregs[kCS], startIp = s.ip;
-    Step(s);
+    steps.Step(s);
     if (s.runState & kRunStop) {
       // Only the system code's own stop request waits for the end of the stretch; an engine
       // call anywhere else was refused and stops at once.
@@ -131,15 +149,16 @@ void EmulateProgram(EmulatorState& s) {
 }
 
 void EmuRunToExit(EmulatorState& s) {
+  RunBudget budget;
   Begin(s, 0);
   while (!Ended(s)) {
-    Step(s);
+    budget.Step(s);
     if (Ended(s)) return;
     const uint8_t* q = s.queue;
     bool cleared = s.regs[kAX] == 0 && s.regs[kDX] == 0 && s.regs[kSI] == 0;
     if ((q[0] == 0xFF && q[1] == 0x2F) ||
         (cleared && (q[0] == 0xFF || q[0] == 0xEA || q[0] == 0xCB || q[0] == 0xE9))) {
-      Step(s);
+      budget.Step(s);
       return;
     }
   }

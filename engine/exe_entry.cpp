@@ -132,10 +132,12 @@ int ScanAtEntry(FileScanContext* ctx, uint32_t offset) {
   // Only the bytes read are searched: the rest of the area holds an earlier file's bytes.
   ctx->buffer2 = ScanBuffer{code, code + got, 1};
   static BytePairs pairs;
-  pairs.Build(ctx->buffer2);
+  const bool filter = BytePairs::Worth(g_database.last);
+  if (filter) pairs.Build(ctx->buffer2);
   for (int32_t i = 0; i < g_database.last; ++i) {
     const uint8_t* r = g_database.recordIndex[i];
-    if (FileRecordTakesPart(r, kSecondMz23) && pairs.MayHold(BytePairs::FirstPair(r)) && MatchFileRecord(r, ctx->buffer2)) {
+    if (FileRecordTakesPart(r, kSecondMz23) && (!filter || pairs.MayHold(BytePairs::FirstPair(r))) &&
+        MatchFileRecord(r, ctx->buffer2)) {
       ctx->hit = ctx->buffer2;
       g_currentRecord = static_cast<uint32_t>(i);
       return 1;

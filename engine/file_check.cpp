@@ -23,8 +23,8 @@ void CloseIfOpened(uint32_t handle, bool opened) {
 BytePairs g_pairs[3];
 
 bool FoundIn(FileScanContext* ctx, const uint8_t* record, int32_t index, const ScanBuffer& buffer,
-             const BytePairs& pairs, uint32_t pair) {
-  if (!pairs.MayHold(pair) || !MatchFileRecord(record, buffer)) return false;
+             const BytePairs* pairs, uint32_t pair) {
+  if ((pairs && !pairs->MayHold(pair)) || !MatchFileRecord(record, buffer)) return false;
   ctx->hit = buffer;
   g_currentRecord = static_cast<uint32_t>(index);
   return true;
@@ -33,17 +33,21 @@ bool FoundIn(FileScanContext* ctx, const uint8_t* record, int32_t index, const S
 // The signature loop over the DOS-program buffers: records with `firstFlag` are matched in
 // buffer 1, records with `laterFlag` in buffers 2 and 3.
 bool MatchDosBuffers(FileScanContext* ctx, uint8_t firstFlag, uint8_t laterFlag) {
-  g_pairs[0].Build(ctx->buffer1);
-  g_pairs[1].Build(ctx->buffer2);
-  g_pairs[2].Build(ctx->buffer3);
+  const bool filter = BytePairs::Worth(g_database.last);
+  if (filter) {
+    g_pairs[0].Build(ctx->buffer1);
+    g_pairs[1].Build(ctx->buffer2);
+    g_pairs[2].Build(ctx->buffer3);
+  }
+  const BytePairs* pairs[3] = {filter ? &g_pairs[0] : nullptr, filter ? &g_pairs[1] : nullptr, filter ? &g_pairs[2] : nullptr};
   for (int32_t i = 0; i < g_database.last; ++i) {
     const uint8_t* r = g_database.recordIndex[i];
     if (!FileRecordTakesPart(r, firstFlag | laterFlag)) continue;
     uint8_t second = RecordSecondFlags(r);
     uint32_t pair = BytePairs::FirstPair(r);
-    if ((second & firstFlag) && FoundIn(ctx, r, i, ctx->buffer1, g_pairs[0], pair)) return true;
+    if ((second & firstFlag) && FoundIn(ctx, r, i, ctx->buffer1, pairs[0], pair)) return true;
     if ((second & laterFlag) &&
-        (FoundIn(ctx, r, i, ctx->buffer2, g_pairs[1], pair) || FoundIn(ctx, r, i, ctx->buffer3, g_pairs[2], pair)))
+        (FoundIn(ctx, r, i, ctx->buffer2, pairs[1], pair) || FoundIn(ctx, r, i, ctx->buffer3, pairs[2], pair)))
       return true;
   }
   return false;

@@ -77,7 +77,7 @@ uint32_t MatchMacroGroup(Ole2Context* ctx, const MacroDatabase* db, uint32_t fir
                          uint16_t recordChunk, uint16_t crcChunk) {
   const uint8_t* part = FindMacroChunk(db, recordChunk);
   Items items = CrcItems(db, crcChunk);
-  if (!part || !items.data) return 0;
+  if (!part || !items.data || count > kOle2MaxMacros) return 0;
   Ole2MacroEntry* group = ctx->macros + first;
   const uint8_t* records = MacroChunkData(db, recordChunk);
   uint32_t recordsSize = MacroChunkSize(db, recordChunk);
@@ -95,13 +95,16 @@ uint32_t MatchMacroGroup(Ole2Context* ctx, const MacroDatabase* db, uint32_t fir
     uint32_t macros = r[kMacroRecordMacros];
     if (macros > left) macros = left;
 
+    // This record's hits are kept apart until it is recognised: a record that fails, or stays
+    // below its minimum, must neither lend its hits to a later record nor have them removed.
+    bool hit[kOle2MaxMacros] = {};
     bool candidate = true;
     for (uint32_t m = 0; m < macros && candidate; ++m) {
       const uint8_t* it = items.data + (item + m) * items.size;
       bool any = false;
       for (uint32_t g = 0; g < count; ++g) {
         if (SameMacro(group[g], it)) {
-          group[g].flags |= kOle2MatchMark;
+          hit[g] = true;
           any = true;
         }
       }
@@ -113,12 +116,15 @@ uint32_t MatchMacroGroup(Ole2Context* ctx, const MacroDatabase* db, uint32_t fir
     if (candidate) {
       uint32_t marked = 0;
       for (uint32_t g = 0; g < count; ++g) {
-        if (group[g].flags & kOle2MatchMark) {
+        if (hit[g]) {
           ++marked;
           MatchArea(ctx)->lastGroup = static_cast<uint16_t>(group[g].group);
         }
       }
       if (marked >= r[kMacroRecordMinimum]) {
+        for (uint32_t g = 0; g < count; ++g) {
+          if (hit[g]) group[g].flags |= kOle2MatchMark;
+        }
         MacroMatchArea* area = MatchArea(ctx);
         char name[kMacroVirusNameSize];
         UnpackMacroName(r + kMacroRecordName, nameBytes, db->alphabet, name, sizeof name);
@@ -137,7 +143,6 @@ uint32_t MatchMacroGroup(Ole2Context* ctx, const MacroDatabase* db, uint32_t fir
         }
         return result;
       }
-      for (uint32_t g = 0; g < count; ++g) group[g].flags &= ~kOle2MatchMark;
     }
     rec += fixedSize + nameBytes;
   }

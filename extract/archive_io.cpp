@@ -1,5 +1,6 @@
 #include "extract/archive_io.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -16,13 +17,11 @@ ArchiveInput g_archive;
 
 namespace {
 
-MemberObserver g_observer = nullptr;
-
 const ExtractorHost& Host() { return *CurrentExtractorHost(); }
 
-// Where the archive data starts behind an MS-DOS program (self-extractors): the program's
-// length as its header gives it.
-uint64_t StartBehindProgram(const uint8_t header[64]) {
+}  // namespace
+
+uint64_t ArchiveDataStart(const uint8_t header[64]) {
   if (!((header[0] == 'M' && header[1] == 'Z') || (header[0] == 'Z' && header[1] == 'M'))) return 0;
   const uint64_t lastPageBytes = plat::core::Le16(header + 2);
   const uint64_t pages = plat::core::Le16(header + 4);
@@ -30,6 +29,8 @@ uint64_t StartBehindProgram(const uint8_t header[64]) {
   if (lastPageBytes == 0) return 512 * pages;
   return 512 * (pages - 1) + lastPageBytes;
 }
+
+namespace {
 
 void CloseOutputIfOpen() {
   if (g_archive.output != kNoHandle) {
@@ -40,10 +41,18 @@ void CloseOutputIfOpen() {
 
 }  // namespace
 
-void SetMemberObserver(MemberObserver observer) { g_observer = observer; }
-
-void ReportMember(const char* name, MemberOutcome outcome, const char* why) {
-  if (g_observer) g_observer(name ? name : "", outcome, why ? why : "");
+void ReportMemberEnd(const char* name, MemberOutcome outcome, uint16_t method, Failure why) {
+  ArchiveInput& a = g_archive;
+  if (why != Failure::kNone) Fail(why);
+  MemberReport r;
+  r.name = name ? name : "";
+  r.outputName = outcome == MemberOutcome::kSkipped ? "" : a.outputName;
+  r.outcome = outcome;
+  r.why = outcome == MemberOutcome::kExtracted ? Failure::kNone : a.failure;
+  r.method = method;
+  r.declared = a.expectedSize;
+  r.packed = a.packedDeclared;
+  ReportMember(r);
 }
 
 void* HostBlock(uint32_t size) { return Host().alloc(size); }
@@ -87,7 +96,8 @@ int OpenArchiveInput(const char* archivePath, const char* destinationDirectory) 
     return 0;
   }
   a.size = end;
-  a.position = StartBehindProgram(header);
+  a.outputLeft = std::max<uint64_t>(kMaxRatio * end, kRatioFreeSize);
+  a.position = ArchiveDataStart(header);
   a.page = static_cast<uint8_t*>(HostBlock(kPageSize));
   a.crcTable = static_cast<uint32_t*>(ExtractorAlloc(256 * sizeof(uint32_t)));
   if (!a.page || !a.crcTable) {
@@ -164,46 +174,55 @@ uint32_t ReadArchiveBytesCrc(void* buffer, uint32_t count) {
 }
 
 void SetMemberSizes(uint32_t packed, uint32_t expectedSize, uint32_t expectedCrc) {
+  g_archive.failure = Failure::kNone;
+  g_archive.outputName[0] = 0;
+  g_archive.packedDeclared = packed;
   g_archive.packedLeft = packed;
   g_archive.expectedSize = expectedSize;
   g_archive.expectedCrc = expectedCrc;
 }
 
-int CreateMemberOutput(const char* memberName) {
+bool ReserveMemberOutput(uint64_t declared, uint64_t packed) {
   ArchiveInput& a = g_archive;
-  const ExtractorHost& host = Host();
-  if (a.packedLeft > ArchiveBytesLeft()) {
-    ReportMember(memberName, MemberOutcome::kSkipped, "truncated");
-    return 0;
+  if (IsBomb(declared, packed) || declared > a.outputLeft) {
+    Fail(Failure::kBomb);
+    return false;
   }
-  if (!memberName || !*memberName) {
-    ReportMember(memberName, MemberOutcome::kSkipped, "no name");
-    return 0;
-  }
-  const std::string_view component = MemberComponent(memberName);
-  if (component.empty()) {
-    ReportMember(memberName, MemberOutcome::kSkipped, "name refused");
-    return 0;
-  }
-  if (strlen(a.destination) + component.size() + 2 > kOutputPathSize) {
-    ReportMember(memberName, MemberOutcome::kSkipped, "path too long");
-    return 0;
-  }
+  a.outputLeft -= declared;
+  return true;
+}
+
+namespace {
+
+// Creates destination\name as a new file; false when it is taken or cannot be made.
+bool CreateNamed(std::string_view name) {
+  ArchiveInput& a = g_archive;
+  if (strlen(a.destination) + name.size() + 2 > kOutputPathSize) return false;
   char path[kOutputPathSize];
   plat::core::CopyBounded(path, a.destination);
   plat::core::AppendBounded(path, "\\");
-  plat::core::AppendBounded(path, component);
-  const uint32_t created = host.createNew(path);
-  if (created == kNoHandle) {
-    ReportMember(memberName, MemberOutcome::kSkipped, "exists");
-    return 0;
-  }
-  host.close(created);
-  a.output = host.openUpdate(path);
-  if (a.output == kNoHandle) {
-    ReportMember(memberName, MemberOutcome::kSkipped, "cannot open output");
-    return 0;
-  }
+  plat::core::AppendBounded(path, name);
+  const uint32_t created = Host().createNew(path);
+  if (created == kNoHandle) return false;
+  Host().close(created);
+  a.output = Host().openUpdate(path);
+  if (a.output == kNoHandle) return false;
+  plat::core::CopyBounded(a.outputName, name);
+  return true;
+}
+
+}  // namespace
+
+int CreateMemberOutput(const char* memberName) {
+  ArchiveInput& a = g_archive;
+  if (a.packedLeft > ArchiveBytesLeft()) return Fail(Failure::kTruncated), 0;
+  if (!memberName || !*memberName) return Fail(Failure::kNoName), 0;
+  const std::string_view component = MemberComponent(memberName);
+  if (component.empty()) return Fail(Failure::kNoName), 0;  // a folder
+  bool created = IsWritableComponent(component) && CreateNamed(component);
+  for (int tries = 0; !created && tries < kGeneratedNameTries; ++tries)
+    created = CreateNamed(GeneratedName(component, ++a.generatedNames));
+  if (!created) return Fail(Failure::kNoOutput), 0;
   plat::core::CopyBounded(a.memberName, memberName);
   a.crc = 0xFFFFFFFF;
   a.written = 0;
@@ -219,10 +238,14 @@ int WriteMemberData(const void* bytes, uint32_t count) {
   UpdateMemberCrc(bytes, count);
   const uint64_t total = static_cast<uint64_t>(a.written) + count;
   a.written = total > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(total);
-  if (total > a.expectedSize) a.writerFailed = true;
+  if (total > a.expectedSize && !a.writerFailed) {
+    a.writerFailed = true;
+    Fail(Failure::kMoreThanDeclared);
+  }
   if (a.writerFailed) return 50;
   if (Host().write(a.output, bytes, count) != count) {
     a.writerFailed = true;
+    Fail(Failure::kWriteFailed);
     return 50;
   }
   return 0;
@@ -233,6 +256,7 @@ int WriteMemberRaw(const void* bytes, uint32_t count) {
   UpdateMemberCrc(bytes, count);
   if (count && Host().write(a.output, bytes, count) != count) {
     a.writerFailed = true;
+    Fail(Failure::kWriteFailed);
     return 0;
   }
   const uint64_t total = static_cast<uint64_t>(a.written) + count;
@@ -243,7 +267,10 @@ int WriteMemberRaw(const void* bytes, uint32_t count) {
 int CloseMemberOutput() {
   ArchiveInput& a = g_archive;
   CloseOutputIfOpen();
-  return !a.writerFailed && a.written == a.expectedSize && ~a.crc == a.expectedCrc ? 1 : 0;
+  if (a.writerFailed) return 0;
+  if (a.written != a.expectedSize) return Fail(Failure::kSizeMismatch), 0;
+  if (~a.crc != a.expectedCrc) return Fail(Failure::kCrcMismatch), 0;
+  return 1;
 }
 
 }  // namespace extract

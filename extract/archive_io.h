@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "extract/host.h"
+#include "extract/member_report.h"
 
 namespace extract {
 
@@ -14,6 +15,13 @@ constexpr uint32_t kPageSize = 4096;
 constexpr int kAllocSlots = 48;
 // The full output path with its NUL must fit in this many characters.
 constexpr size_t kOutputPathSize = 256;
+// Bounds on what comes out: a member at most kMaxRatio times its packed bytes and an archive at
+// most kMaxRatio times its size (deflate's own ceiling is about 1032), except that every member
+// and archive may come to kRatioFreeSize (small members of runs compress further).
+constexpr uint64_t kMaxRatio = 1100;
+constexpr uint64_t kRatioFreeSize = 16u << 20;
+// Tries at a generated name for one member before it is given up.
+constexpr int kGeneratedNameTries = 64;
 
 struct ArchiveInput {
   uint32_t handle = kNoHandle;
@@ -40,13 +48,24 @@ struct ArchiveInput {
   uint32_t expectedSize = 0;
   uint32_t expectedCrc = 0;
   uint32_t packedLeft = 0;
+  uint32_t packedDeclared = 0;
   bool memberGood = false;
   bool writerFailed = false;
+  // Why the member being handled failed or was passed over (the first cause met).
+  Failure failure = Failure::kNone;
   char memberName[kOutputPathSize] = {};
+  // The name its output got in the destination directory (its own, or a generated one).
+  char outputName[kOutputPathSize] = {};
+  unsigned generatedNames = 0;
+  // What this archive may still bring out.
+  uint64_t outputLeft = 0;
 };
 
 extern ArchiveInput g_archive;
 
+// Where the archive data starts: behind the MS-DOS program (self-extractors) whose header the
+// first 64 bytes are, as that header gives its length; else 0.
+uint64_t ArchiveDataStart(const uint8_t header[64]);
 int OpenArchiveInput(const char* archivePath, const char* destinationDirectory);
 void CloseArchiveInput();
 
@@ -89,9 +108,27 @@ void ExtractorFree(void* block);
 void* HostBlock(uint32_t size);
 void FreeHostBlock(void* block);
 
-// Sets what the next member declares before CreateMemberOutput: packed bytes, size, CRC.
+// Sets what the next member declares before CreateMemberOutput: packed bytes, size, CRC; it
+// also starts the member with no failure.
 void SetMemberSizes(uint32_t packed, uint32_t expectedSize, uint32_t expectedCrc);
-// 1 when the member's output file was created and opened, else 0 (skip the member).
+// Records why the member fails (the first cause stays) and answers the decoders' failure result:
+// 1 for the ZIP decoders, false for the ARJ ones.
+inline int Fail(Failure why) {
+  if (g_archive.failure == Failure::kNone) g_archive.failure = why;
+  return 1;
+}
+inline bool ArjFail(Failure why) { return Fail(why) == 0; }
+// Whether a member of that declared size and packed bytes passes the bound of one member.
+inline bool IsBomb(uint64_t declared, uint64_t packed) {
+  return declared > (kMaxRatio * packed > kRatioFreeSize ? kMaxRatio * packed : kRatioFreeSize);
+}
+// False, with the failure kBomb, when a member of that declared size and packed bytes would
+// pass the output bounds; else it takes its share of the archive's bound.
+bool ReserveMemberOutput(uint64_t declared, uint64_t packed);
+// 1 when the member's output file was created and opened, else 0 (skip the member; the reason is
+// in g_archive.failure). A name that cannot be written as it stands (refused by the DOS
+// namespace, beginning with a dot, taken already, or too long for the path) gets a generated
+// one (member_name.h); existing files are never overwritten.
 int CreateMemberOutput(const char* memberName);
 // ZIP: 0 written, 50 failed (also once more bytes come than the member declares).
 int WriteMemberData(const void* bytes, uint32_t count);
@@ -100,10 +137,8 @@ int WriteMemberRaw(const void* bytes, uint32_t count);
 // 1 when the member came out whole (size and CRC as declared).
 int CloseMemberOutput();
 
-// How each member ended, for the tools and tests that watch an extraction.
-enum class MemberOutcome { kExtracted, kFailed, kSkipped };
-using MemberObserver = void (*)(const char* name, MemberOutcome outcome, const char* why);
-void SetMemberObserver(MemberObserver observer);
-void ReportMember(const char* name, MemberOutcome outcome, const char* why);
+// Tells the member observer how the member just handled ended, with the failure recorded for it
+// (why, when given, comes first) and its sizes and output name.
+void ReportMemberEnd(const char* name, MemberOutcome outcome, uint16_t method, Failure why = Failure::kNone);
 
 }  // namespace extract

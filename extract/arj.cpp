@@ -45,12 +45,14 @@ ArjFind ReadArjHeader(ArjHeader& header) {
   header.firstHeaderSize = basic[0];
   header.archiverVersion = basic[1];
   header.minimumVersion = basic[2];
+  header.hostOs = basic[3];
   header.flags = basic[4];
   header.method = basic[5];
   header.fileType = basic[6];
   header.packedSize = plat::core::Le32(basic + 12);
   header.originalSize = plat::core::Le32(basic + 16);
   header.originalCrc = plat::core::Le32(basic + 20);
+  header.accessMode = plat::core::Le16(basic + 26);
   const uint16_t nameAt = header.firstHeaderSize;
   if (nameAt >= size) return ArjFind::kBroken;
   const void* nul = memchr(basic + nameAt, 0, size - nameAt);
@@ -59,6 +61,7 @@ ArjFind ReadArjHeader(ArjHeader& header) {
   uint8_t ext[2];
   if (ReadArchiveBytes(ext, 2) < 2) return ArjFind::kBroken;
   const uint16_t extSize = plat::core::Le16(ext);
+  header.extendedHeader = extSize != 0;
   if (extSize) SetReadPosition(ReadPosition() + extSize + 4);
   return ArjFind::kHeader;
 }
@@ -72,14 +75,14 @@ int AcceptArjMember(const ArjHeader& h) {
 int CopyArjStored() {
   const ExtractorHost& host = *CurrentExtractorHost();
   auto* buffer = static_cast<uint8_t*>(HostBlock(kPageSize));
-  if (!buffer) return 0;
+  if (!buffer) return Fail(Failure::kNoMemory), 0;
   int ok = host.seek(g_archive.handle, static_cast<int32_t>(ReadPosition()), 0) == ReadPosition();
   while (ok && g_archive.packedLeft > 0) {
     const uint64_t at = ReadPosition();
     uint64_t piece = kPageSize - (at % kPageSize);
     if (piece > g_archive.packedLeft) piece = g_archive.packedLeft;
     const auto n = static_cast<uint32_t>(piece);
-    ok = host.read(g_archive.handle, buffer, n) == n;
+    ok = host.read(g_archive.handle, buffer, n) == n || ArjFail(Failure::kInputEnded);
     if (!ok) break;
     SetReadPosition(at + n);
     g_archive.packedLeft -= n;
@@ -106,14 +109,18 @@ int ExtractArjArchive(const char* archivePath, const char* destinationDirectory)
     const ArjFind found = ReadArjHeader(*header);
     if (found != ArjFind::kHeader) {
       stoppedEarly = found == ArjFind::kBroken;
-      if (stoppedEarly) ReportMember("", MemberOutcome::kFailed, "bad header");
+      if (stoppedEarly) ReportMemberEnd("", MemberOutcome::kFailed, 0, Failure::kBadHeader);
       break;
     }
     const uint64_t dataAt = ReadPosition();
     SetMemberSizes(header->packedSize, header->originalSize, header->originalCrc);
     if (!AcceptArjMember(*header)) {
-      ReportMember(header->name, MemberOutcome::kSkipped, "not a plain binary member");
-    } else if (CreateMemberOutput(header->name)) {
+      const bool garbled = (header->flags & 1) && header->fileType == 0;
+      ReportMemberEnd(header->name, MemberOutcome::kSkipped, header->method,
+                      garbled ? Failure::kEncrypted : Failure::kNotPlainBinary);
+    } else if (!ReserveMemberOutput(header->originalSize, header->packedSize) || !CreateMemberOutput(header->name)) {
+      ReportMemberEnd(header->name, MemberOutcome::kSkipped, header->method);
+    } else {
       int good = 0;
       switch (header->method) {
         case 0: good = CopyArjStored(); break;
@@ -121,7 +128,7 @@ int ExtractArjArchive(const char* archivePath, const char* destinationDirectory)
         default: good = DecodeArjLz(*tables); break;
       }
       good = CloseMemberOutput() && good;
-      ReportMember(header->name, good ? MemberOutcome::kExtracted : MemberOutcome::kFailed, good ? "" : "bad data");
+      ReportMemberEnd(header->name, good ? MemberOutcome::kExtracted : MemberOutcome::kFailed, header->method);
       result = good;
       if (!good) break;
     }

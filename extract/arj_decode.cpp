@@ -157,7 +157,7 @@ class ArjWindow {
   }
   // A match from distance + 1 bytes back; never beyond the window or before the first byte.
   bool Copy(uint32_t distance, uint32_t length) {
-    if (distance >= kArjWindow || distance + 1 > produced_) return false;
+    if (distance >= kArjWindow || distance + 1 > produced_) return ArjFail(Failure::kBadDistance);
     uint32_t from = pos_ >= distance + 1 ? pos_ - distance - 1 : pos_ + kArjWindow - distance - 1;
     while (length--) {
       const uint8_t b = buffer_[from];
@@ -182,11 +182,11 @@ bool ReadShortLengths(ArjBits& in, ArjCode<kSymbols, kBits>& code, unsigned coun
   const uint32_t n = in.Get(countBits);
   if (n == 0) {
     const uint32_t symbol = in.Get(countBits);
-    if (symbol >= kSymbols) return false;
+    if (symbol >= kSymbols) return ArjFail(Failure::kBadCodeLengths);
     code.SetSingle(static_cast<int>(symbol));
     return true;
   }
-  if (n > kSymbols) return false;
+  if (n > kSymbols) return ArjFail(Failure::kBadCodeLengths);
   uint8_t lengths[kSymbols] = {};
   uint32_t i = 0;
   while (i < n) {
@@ -195,48 +195,48 @@ bool ReadShortLengths(ArjBits& in, ArjCode<kSymbols, kBits>& code, unsigned coun
     if (len == 7) {
       for (uint32_t mask = 1u << 12; mask & bits; mask >>= 1) ++len;
     }
-    if (len > kMaxCodeLength) return false;
+    if (len > kMaxCodeLength) return ArjFail(Failure::kBadCodeLengths);
     in.Drop(len < 7 ? 3 : len - 3);
     lengths[i++] = static_cast<uint8_t>(len);
     if (static_cast<int>(i) == special) {
       uint32_t zeros = in.Get(2);
-      if (i + zeros > kSymbols) return false;
+      if (i + zeros > kSymbols) return ArjFail(Failure::kBadCodeLengths);
       while (zeros--) lengths[i++] = 0;
     }
   }
-  return code.Build(lengths);
+  return code.Build(lengths) || ArjFail(Failure::kBadCodeLengths);
 }
 
 bool ReadLiteralLengths(ArjBits& in, ArjTables& t) {
   const uint32_t n = in.Get(9);
   if (n == 0) {
     const uint32_t symbol = in.Get(9);
-    if (symbol >= kLiteralCodes) return false;
+    if (symbol >= kLiteralCodes) return ArjFail(Failure::kBadCodeLengths);
     t.literals.SetSingle(static_cast<int>(symbol));
     return true;
   }
-  if (n > kLiteralCodes) return false;
+  if (n > kLiteralCodes) return ArjFail(Failure::kBadCodeLengths);
   uint8_t lengths[kLiteralCodes] = {};
   uint32_t i = 0;
   while (i < n) {
     const int c = t.lengths.Decode(in);
-    if (c < 0) return false;
+    if (c < 0) return ArjFail(Failure::kBadCode);
     if (c > 2) {
       lengths[i++] = static_cast<uint8_t>(c - 2);
       continue;
     }
     uint32_t zeros = c == 0 ? 1 : c == 1 ? in.Get(4) + 3 : in.Get(9) + 20;
-    if (i + zeros > kLiteralCodes) return false;
+    if (i + zeros > kLiteralCodes) return ArjFail(Failure::kBadCodeLengths);
     while (zeros--) lengths[i++] = 0;
   }
-  return t.literals.Build(lengths);
+  return t.literals.Build(lengths) || ArjFail(Failure::kBadCodeLengths);
 }
 
 }  // namespace
 
 int DecodeArjLz(ArjTables& t) {
   ArjWindow window;
-  if (!window.Ok()) return 0;
+  if (!window.Ok()) return Fail(Failure::kNoMemory), 0;
   ArjBits in;
   const uint64_t size = g_archive.expectedSize;
   uint16_t blockLeft = 0;
@@ -251,27 +251,27 @@ int DecodeArjLz(ArjTables& t) {
     --blockLeft;
     const int c = t.literals.Decode(in);
     if (c < 0) {
-      good = false;
+      good = ArjFail(Failure::kBadCode);
     } else if (c < 256) {
       good = window.Put(static_cast<uint8_t>(c));
     } else {
       const uint32_t length = static_cast<uint32_t>(c) - 253;
       const int k = t.positions.Decode(in);
       if (k < 0) {
-        good = false;
+        good = ArjFail(Failure::kBadCode);
         break;
       }
       const uint32_t p = k == 0 ? 0 : (1u << (k - 1)) + in.Get(static_cast<unsigned>(k - 1));
       good = window.Copy(p, length);
     }
-    if (in.RanDry()) good = false;
+    if (in.RanDry()) good = ArjFail(Failure::kInputEnded);
   }
   return window.Finish() && good ? 1 : 0;
 }
 
 int DecodeArjFast() {
   ArjWindow window;
-  if (!window.Ok()) return 0;
+  if (!window.Ok()) return Fail(Failure::kNoMemory), 0;
   ArjBits in;
   const uint64_t size = g_archive.expectedSize;
   bool good = true;
@@ -288,7 +288,7 @@ int DecodeArjFast() {
       p += in.Get(width);
       good = window.Copy(p, code + 2);
     }
-    if (in.RanDry()) good = false;
+    if (in.RanDry()) good = ArjFail(Failure::kInputEnded);
   }
   return window.Finish() && good ? 1 : 0;
 }

@@ -7,17 +7,22 @@ namespace extract {
 constexpr uint16_t kArjMaxBasicHeader = 2344;
 constexpr uint32_t kArjWindow = 26624;
 constexpr uint32_t kArjFixedFields = 30;
+constexpr uint8_t kArjFolder = 3;    // file type
+constexpr uint8_t kArjUnixHost = 2;  // host operating system
 
 struct ArjHeader {
   uint8_t firstHeaderSize;
   uint8_t archiverVersion;
   uint8_t minimumVersion;
+  uint8_t hostOs;
   uint8_t flags;
   uint8_t method;
   uint8_t fileType;
   uint32_t packedSize;
   uint32_t originalSize;
   uint32_t originalCrc;
+  uint16_t accessMode;
+  bool extendedHeader;  // one follows the basic header
   char name[kArjMaxBasicHeader];
 };
 

@@ -34,11 +34,11 @@ struct Trees {
 
 int Explode(uint8_t* window, bool eightKWindow, bool literalTree) {
   auto* trees = static_cast<Trees*>(ExtractorAlloc(sizeof(Trees)));
-  if (!trees) return kZipBadData;
+  if (!trees) return Fail(Failure::kNoMemory);
   int result = 0;
   if ((literalTree && !ReadTree(trees->literals, 256)) || !ReadTree(trees->lengths, 64) ||
       !ReadTree(trees->distances, 64)) {
-    result = kZipBadData;
+    result = Fail(Failure::kBadCodeLengths);
   }
   const unsigned lowBits = eightKWindow ? 7 : 6;
   const uint32_t minMatch = literalTree ? 3 : 2;
@@ -55,7 +55,7 @@ int Explode(uint8_t* window, bool eightKWindow, bool literalTree) {
   while (result == 0 && produced < expected && !in.RanDry()) {
     if (in.Get(1)) {
       const int literal = literalTree ? trees->literals.Decode(in) : static_cast<int>(in.Get(8));
-      if (literal < 0) result = kZipBadData;
+      if (literal < 0) result = Fail(Failure::kBadCode);
       else result = put(static_cast<uint8_t>(literal));
       continue;
     }
@@ -63,7 +63,7 @@ int Explode(uint8_t* window, bool eightKWindow, bool literalTree) {
     const int high = trees->distances.Decode(in);
     int code = trees->lengths.Decode(in);
     if (high < 0 || code < 0) {
-      result = kZipBadData;
+      result = Fail(Failure::kBadCode);
       break;
     }
     const uint32_t distance = ((static_cast<uint32_t>(high) << lowBits) | low) + 1;
@@ -79,7 +79,7 @@ int Explode(uint8_t* window, bool eightKWindow, bool literalTree) {
   // The member must not have needed more bits than its packed bytes hold.
   const bool overrun = in.Overrun();
   in.ReturnUnreadBytes();
-  if (result == 0 && overrun) result = kZipBadData;
+  if (result == 0 && overrun) result = Fail(Failure::kOverread);
   ExtractorFree(trees);
   return result;
 }

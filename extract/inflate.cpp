@@ -55,14 +55,14 @@ class Inflater {
         case 0: result = StoredBlock(); break;
         case 1: result = CodedBlock(Fixed().literals, Fixed().distances); break;
         case 2: result = DynamicBlock(); break;
-        default: result = kZipBadData; break;
+        default: result = Fail(Failure::kBadBlockType); break;
       }
-      if (in_.RanDry()) result = kZipBadData;
+      if (result == 0 && in_.RanDry()) result = Fail(Failure::kInputEnded);
     }
     if (result == 0) result = Flush();
     const bool overrun = in_.Overrun();
     in_.ReturnUnreadBytes();
-    return result == 0 && overrun ? kZipBadData : result;
+    return result == 0 && overrun ? Fail(Failure::kOverread) : result;
   }
 
  private:
@@ -78,7 +78,7 @@ class Inflater {
   }
   int Copy(uint32_t distance, uint32_t length) {
     // Before the first byte of the member there is nothing to copy from.
-    if (distance > (wrapped_ ? kZipWindow : pos_)) return kZipBadData;
+    if (distance > (wrapped_ ? kZipWindow : pos_)) return Fail(Failure::kBadDistance);
     if (distance <= pos_ && pos_ + length < kZipWindow) {
       uint8_t* to = window_ + pos_;
       const uint8_t* from = to - distance;
@@ -96,10 +96,10 @@ class Inflater {
     in_.AlignToByte();
     const uint32_t len = in_.Get(16);
     const uint32_t complement = in_.Get(16);
-    if ((len ^ 0xFFFF) != complement) return kZipBadData;
+    if ((len ^ 0xFFFF) != complement) return Fail(Failure::kStoredLength);
     for (uint32_t i = 0; i < len; ++i) {
       if (int r = Put(static_cast<uint8_t>(in_.Get(8)))) return r;
-      if (in_.RanDry()) return kZipBadData;
+      if (in_.RanDry()) return Fail(Failure::kInputEnded);
     }
     return 0;
   }
@@ -111,13 +111,14 @@ class Inflater {
     uint8_t codeLengths[19] = {};
     for (int i = 0; i < lengthCodes; ++i) codeLengths[kCodeLengthOrder[i]] = static_cast<uint8_t>(in_.Get(3));
     ZipHuffman lengthCode;
-    if (!lengthCode.Build(codeLengths, 19, ZipHuffman::Need::kAnyPrefix, false)) return kZipBadData;
+    if (!lengthCode.Build(codeLengths, 19, ZipHuffman::Need::kAnyPrefix, false)) return Fail(Failure::kBadCodeLengths);
     uint8_t lengths[288 + 32] = {};
     const int total = literalCount + distanceCount;
     int i = 0;
     while (i < total) {
       const int sym = lengthCode.Decode(in_);
-      if (sym < 0 || in_.RanDry()) return kZipBadData;
+      if (sym < 0) return Fail(Failure::kBadCode);
+      if (in_.RanDry()) return Fail(Failure::kInputEnded);
       if (sym < 16) {
         lengths[i++] = static_cast<uint8_t>(sym);
         continue;
@@ -125,7 +126,7 @@ class Inflater {
       uint8_t value = 0;
       int repeat;
       if (sym == 16) {
-        if (i == 0) return kZipBadData;
+        if (i == 0) return Fail(Failure::kBadCodeLengths);  // nothing to repeat
         value = lengths[i - 1];
         repeat = 3 + static_cast<int>(in_.Get(2));
       } else if (sym == 17) {
@@ -133,14 +134,14 @@ class Inflater {
       } else {
         repeat = 11 + static_cast<int>(in_.Get(7));
       }
-      if (i + repeat > total) return kZipBadData;
+      if (i + repeat > total) return Fail(Failure::kBadCodeLengths);
       while (repeat--) lengths[i++] = value;
     }
-    if (lengths[256] == 0) return kZipBadData;
+    if (lengths[256] == 0) return Fail(Failure::kBadCodeLengths);  // no end-of-block code
     ZipHuffman literals, distances;
     if (!literals.Build(lengths, literalCount, ZipHuffman::Need::kAnyPrefix, false) ||
         !distances.Build(lengths + literalCount, distanceCount, ZipHuffman::Need::kAnyPrefix, false)) {
-      return kZipBadData;
+      return Fail(Failure::kBadCodeLengths);
     }
     return CodedBlock(literals, distances);
   }
@@ -149,9 +150,11 @@ class Inflater {
     for (;;) {
       const int sym = literals.Decode(in_);
       if (sym < 256) {
-        if (sym < 0) return kZipBadData;
+        if (sym < 0) return Fail(Failure::kBadCode);
         window_[pos_++] = static_cast<uint8_t>(sym);
         if (pos_ == kZipWindow) {
+          // Literals are decoded from zero bits once the input is gone: stop at the window's end.
+          if (in_.RanDry()) return Fail(Failure::kInputEnded);
           if (int r = Flush()) return r;
         }
         continue;
@@ -159,12 +162,12 @@ class Inflater {
       if (sym == 256) return 0;
       // 286 and 287 have no length, 30 and 31 no distance.
       const int lc = sym - 257;
-      if (lc >= 29) return kZipBadData;
+      if (lc >= 29) return Fail(Failure::kBadCode);
       const uint32_t length = kLengthBase[lc] + in_.Get(kLengthExtra[lc]);
       const int dc = distances.Decode(in_);
-      if (dc < 0 || dc >= 30) return kZipBadData;
+      if (dc < 0 || dc >= 30) return Fail(Failure::kBadCode);
       const uint32_t distance = kDistanceBase[dc] + in_.Get(kDistanceExtra[dc]);
-      if (in_.RanDry()) return kZipBadData;
+      if (in_.RanDry()) return Fail(Failure::kInputEnded);
       if (int r = Copy(distance, length)) return r;
     }
   }

@@ -26,16 +26,16 @@ unsigned IndexBits(unsigned n) {
 
 int Unreduce(int factor, uint8_t* window) {
   auto* sets = static_cast<FollowerSets*>(ExtractorAlloc(sizeof(FollowerSets)));
-  if (!sets) return kZipBadData;
+  if (!sets) return Fail(Failure::kNoMemory);
   ZipBits in;
   int result = 0;
   for (int j = 255; j >= 0 && result == 0; --j) {
     const uint32_t n = in.Get(6);
-    if (n > kMaxFollowers) result = kZipBadData;
+    if (n > kMaxFollowers) result = Fail(Failure::kBadFollowers);
     sets->length[j] = static_cast<uint8_t>(n);
     for (uint32_t k = 0; k < n && result == 0; ++k) sets->value[j][k] = static_cast<uint8_t>(in.Get(8));
   }
-  if (in.Overrun()) result = kZipBadData;
+  if (result == 0 && in.Overrun()) result = Fail(Failure::kInputEnded);
 
   const uint32_t expected = g_archive.expectedSize;
   const uint32_t lengthMask = 0xFFu >> factor;
@@ -58,7 +58,7 @@ int Unreduce(int factor, uint8_t* window) {
     } else {
       const uint32_t index = in.Get(IndexBits(n));
       if (index >= n) {
-        result = kZipBadData;
+        result = Fail(Failure::kBadFollowers);
         break;
       }
       c = sets->value[last][index];

@@ -32,7 +32,7 @@ class Unshrinker {
     uint32_t codeSize = 9;
     uint32_t old = in_.Get(codeSize);
     if (in_.Overrun()) return Flush();
-    if (old >= 256) return kZipBadData;
+    if (old >= 256) return Fail(Failure::kBadCode);
     uint8_t first = static_cast<uint8_t>(old);
     if (int r = Put(first)) return r;
     uint32_t lastFree = kRoot;
@@ -43,12 +43,12 @@ class Unshrinker {
         const uint32_t control = in_.Get(codeSize);
         if (in_.Overrun()) break;
         if (control == 1) {
-          if (++codeSize > 13) return kZipBadData;
+          if (++codeSize > 13) return Fail(Failure::kBadCodeSize);
         } else if (control == 2) {
           PartialClear(lastFree);
           lastFree = kRoot;
         } else {
-          return kZipBadData;
+          return Fail(Failure::kBadCodeSize);
         }
         continue;
       }
@@ -58,12 +58,12 @@ class Unshrinker {
       uint32_t depth = 0;
       if (parent_[code] == kFree) {
         // The code about to be made: the previous string and its own first byte.
-        if (code != freeCode) return kZipBadData;
+        if (code != freeCode) return Fail(Failure::kBadCode);
         stack_[depth++] = first;
         code = old;
       }
       while (code != kRoot) {
-        if (depth >= kStackSize || parent_[code] == kFree) return kZipBadData;
+        if (depth >= kStackSize || parent_[code] == kFree) return Fail(Failure::kBadCode);
         stack_[depth++] = value_[code];
         code = parent_[code] & kCodeMask;
       }
@@ -71,7 +71,7 @@ class Unshrinker {
       while (depth) {
         if (int r = Put(stack_[--depth])) return r;
       }
-      if (freeCode >= kCodes) return kZipBadData;
+      if (freeCode >= kCodes) return Fail(Failure::kBadCode);
       parent_[freeCode] = static_cast<uint16_t>(old);
       value_[freeCode] = first;
       lastFree = freeCode;

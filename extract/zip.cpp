@@ -19,15 +19,29 @@ bool DirectoryRecord(uint32_t signature) {
   return signature == 0x02014B50 || signature == 0x06054B50 || signature == 0x06064B50;
 }
 
+bool HasDecoder(uint16_t method) { return method <= 6 || method == 8; }
+
 int DecodeMember(uint16_t method, uint16_t flags, uint8_t* work, uint8_t* shrinkOutput) {
   switch (method) {
     case 0: return StoredCopy(work);
     case 1: return Unshrink(work, shrinkOutput);
     case 2: case 3: case 4: case 5: return Unreduce(method - 1, work);
     case 6: return Explode(work, (flags & 2) != 0, (flags & 4) != 0);
-    case 8: return Inflate(work);
-    default: return kZipBadData;
+    default: return Inflate(work);
   }
+}
+
+// Sizes that stand for "see the ZIP64 record", or a ZIP64 record among the extra fields that
+// start at the read position.
+bool UsesZip64(uint32_t packed, uint32_t size, uint16_t extraLength) {
+  if (packed == 0xFFFFFFFFu || size == 0xFFFFFFFFu) return true;
+  const uint64_t end = ReadPosition() + extraLength;
+  uint8_t field[4];
+  while (ReadPosition() + 4 <= end && ReadArchiveBytes(field, 4) == 4) {
+    if (plat::core::Le16(field) == 0x0001) return true;
+    SetReadPosition(ReadPosition() + plat::core::Le16(field + 2));
+  }
+  return false;
 }
 
 // Past a member that is not extracted, and past its data descriptor when one follows.
@@ -68,24 +82,39 @@ int ExtractZipArchive(const char* archivePath, const char* destinationDirectory)
     const uint16_t nameLength = plat::core::Le16(h + 26);
     const uint16_t extraLength = plat::core::Le16(h + 28);
     char name[kMaxName + 1];
+    SetMemberSizes(packed, size, crc);
     if (nameLength > kMaxName || ReadArchiveBytes(name, nameLength) < nameLength) {
-      ReportMember("", MemberOutcome::kFailed, "bad name");
+      ReportMemberEnd("", MemberOutcome::kFailed, method, Failure::kBadName);
       stoppedEarly = true;
       break;
     }
     name[nameLength] = 0;
     const uint64_t dataAt = ReadPosition() + extraLength;
+    const bool zip64 = UsesZip64(packed, size, extraLength);
     SetReadPosition(dataAt);
+    if (zip64) {
+      // Where its data ends is in the record not read: nothing behind it can be found.
+      ReportMemberEnd(name, MemberOutcome::kFailed, method, Failure::kZip64);
+      failed = true;
+      break;
+    }
     // With a data descriptor the packed size may be left 0 in the header: the decoder then finds
     // the end of the data itself and the descriptor follows where it stopped.
     const bool packedUnknown = (flags & 8) && packed == 0;
-    SetMemberSizes(packedUnknown ? static_cast<uint32_t>(ArchiveBytesLeft()) : packed, size, crc);
+    const uint32_t packedBound = packedUnknown ? static_cast<uint32_t>(ArchiveBytesLeft()) : packed;
+    SetMemberSizes(packedBound, size, crc);
     if (size == 0 || (flags & 1)) {
-      ReportMember(name, MemberOutcome::kSkipped, size == 0 ? "empty" : "encrypted");
+      ReportMemberEnd(name, MemberOutcome::kSkipped, method, size == 0 ? Failure::kEmpty : Failure::kEncrypted);
       SkipMember(dataAt, packed, flags);
       continue;
     }
-    if (!CreateMemberOutput(name)) {
+    if (!HasDecoder(method)) {
+      ReportMemberEnd(name, MemberOutcome::kFailed, method, Failure::kUnsupportedMethod);
+      failed = true;
+      break;
+    }
+    if (!ReserveMemberOutput(size, packedBound) || !CreateMemberOutput(name)) {
+      ReportMemberEnd(name, MemberOutcome::kSkipped, method);
       SkipMember(dataAt, packed, flags);
       continue;
     }
@@ -95,7 +124,7 @@ int ExtractZipArchive(const char* archivePath, const char* destinationDirectory)
       uint8_t d[kDescriptor];
       if (ReadArchiveBytes(d, kDescriptor) < kDescriptor) {
         CloseMemberOutput();
-        ReportMember(name, MemberOutcome::kFailed, "no data descriptor");
+        ReportMemberEnd(name, MemberOutcome::kFailed, method, Failure::kNoDescriptor);
         failed = true;
         break;
       }
@@ -103,7 +132,7 @@ int ExtractZipArchive(const char* archivePath, const char* destinationDirectory)
       g_archive.expectedSize = plat::core::Le32(d + 12);
     }
     good = CloseMemberOutput() == 1 && good;
-    ReportMember(name, good ? MemberOutcome::kExtracted : MemberOutcome::kFailed, good ? "" : "bad data");
+    ReportMemberEnd(name, good ? MemberOutcome::kExtracted : MemberOutcome::kFailed, method);
     if (!good) {
       failed = true;
       break;

@@ -1,6 +1,6 @@
 #pragma once
 // The ZIP decoders. Each reads the member's packed bytes (ReadPackedByte), writes through
-// WriteMemberData and returns 0 for success.
+// WriteMemberData and returns 0 for success; a failure records its cause (Fail, archive_io.h).
 #include <cstdint>
 
 namespace extract {
@@ -8,7 +8,6 @@ namespace extract {
 constexpr uint32_t kZipWindow = 32768;
 constexpr uint32_t kZipWorkBuffer = 32772;
 constexpr uint32_t kShrinkOutput = 65409;
-constexpr int kZipBadData = 1;
 
 int StoredCopy(uint8_t* window);
 // work: the 32772-byte work buffer (code tables); output: the 65409-byte buffer.

@@ -1,5 +1,6 @@
 #include "scanner/app.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "platform/proc/program_main.h"
 #include "platform/ui/ui.h"
 #include "scanner/app_values.h"
+#include "scanner/archive_workdir.h"
 #include "scanner/doc_view.h"
 #include "scanner/engine_host.h"
 #include "scanner/engine_startup.h"
@@ -49,6 +51,8 @@ BOOL CQtxntApp::InitApplication() {
 int CQtxntApp::ActivatePreviousInstance() {
   ui::Hwnd previous = ui::FindWindow(kFrameClassName, "");
   if (!previous) return 1;
+  // Without a screen nobody sees the first window come forward: this start says why it ends.
+  std::fputs("QTX95: QTX95 is already running in this system root; this start gives way to it.\n", stderr);
   ui::Hwnd popup = ui::GetLastActivePopup(previous);
   ui::SetForegroundWindow(previous);
   if (ui::IsIconic(previous)) ui::ShowWindow(previous, ui::SW_RESTORE);
@@ -69,6 +73,7 @@ void PrepareProcessValues(const char* commandLine, const char* programDirectory)
 
 BOOL CQtxntApp::InitInstance() {
   if (!ActivatePreviousInstance()) return FALSE;
+  RemoveStaleWorkDirectory();  // a scan that was killed left it
   PrepareProcessValues(plat::proc::ArgumentsOf(plat::proc::CommandLine()).c_str(), plat::proc::ProgramFolder().c_str());
   AddDocTemplate(new plat::fw::CSingleDocTemplate(kIdrMainFrame, RUNTIME_CLASS(CQtxntDoc), RUNTIME_CLASS(CMainFrame),
                                                   RUNTIME_CLASS(CQtxntView)));

@@ -14,6 +14,7 @@
 #include "platform/proc/command_line.h"
 #include "platform/sync/wait.h"
 #include "scanner/alert_template.h"
+#include "scanner/archive_members.h"
 #include "scanner/archive_strings.h"
 #include "scanner/archive_unpack.h"
 #include "scanner/archive_workdir.h"
@@ -32,7 +33,7 @@ namespace {
 // Longest subfolder chain of a work directory that is looked into, and most entries checked for
 // one archive (an unpacker may leave any number).
 constexpr int kMaxMemberDepth = 16;
-constexpr int kMaxMemberEntries = 100000;
+constexpr int kMaxMemberEntries = 200000;
 
 uint32_t CreateNewFile(const char* path) {
   const plat::fs::FileHandle h =
@@ -43,6 +44,15 @@ uint32_t CreateNewFile(const char* path) {
 // The extractors work through the scanner's own host functions.
 const extract::ExtractorHost kExtractorHost = {HostAlloc, HostFree,  HostOpenRead, HostOpenUpdate, CreateNewFile,
                                                HostRead,  HostWrite, HostSeek,     HostClose};
+
+// Notes of the road, as the walk's notes: not when only infections are reported.
+bool NotesWritten() { return g_scanRun.reportLevel >= 1 && !g_optionFlags.ReportOnlyIfInfection; }
+
+void NoteMember(ScanReport& report, const std::string& archivePath, const std::string& member,
+                const std::string& why) {
+  if (NotesWritten())
+    report.WriteLine(ScanString(kIdsMemberNotScanned) + archivePath + " : " + PrintableName(member) + " (" + why + ")");
+}
 
 void NotDecompressed(const char* name, ScanReport& report) {
   AddArchiveExtension(g_scanRun.notDecompressedExtensions, g_scanRun.anyNotDecompressed, name);
@@ -72,6 +82,7 @@ struct MemberWalk {
   const std::string archivePath;
   ScanReport& report;
   CScanningDlg& dialog;
+  const ArchiveMembers& members;
   bool statusShown = false;
   bool lineWritten = false;  // for this archive
   int entriesLeft = kMaxMemberEntries;
@@ -86,15 +97,26 @@ void ScanMemberFolder(MemberWalk& walk, const std::string& pattern, const std::s
   const std::string folder = PatternFolder(pattern);
   std::vector<std::string> subfolders;
   do {
-    if (--walk.entriesLeft < 0) break;
+    if (--walk.entriesLeft < 0) {
+      if (walk.entriesLeft == -1)
+        NoteMember(walk.report, walk.archivePath, "*",
+                   "beyond the first " + std::to_string(kMaxMemberEntries) + " entries");
+      break;
+    }
     plat::sync::Sleep(0);
     const bool isFolder = (found.attributes & plat::fs::kAttrDirectory) != 0;
     char name[260];
     plat::core::CopyBounded(name, found.name);
     bool checked = false, infected = false;
+    // A member written under a generated name is named as the archive names it.
+    const std::string archiveName = prefix.empty() ? walk.members.ArchiveNameOf(plat::fs::UpperName(found.name)) : "";
+    const std::string member = archiveName.empty() ? prefix + plat::fs::UpperName(found.name) : PrintableName(archiveName);
     if (isFolder) {
       if (name[0] != '.') subfolders.push_back(found.name);  // looked into after this folder's files
-    } else if (found.sizeHigh == 0 && IsScannableFile(name, walk.dialog, pattern.c_str())) {
+    } else if (GetArchiveType(plat::fs::UpperName(found.name).c_str()) != kNoArchive) {
+      NoteMember(walk.report, walk.archivePath, member, "an archive inside the archive, not opened");
+    }
+    if (!isFolder && found.sizeHigh == 0 && IsScannableFile(name, walk.dialog, pattern.c_str())) {
       checked = true;
       infected = CheckFile((folder + found.name).c_str(), found.sizeLow) == 2 &&
                  g_fileCheckRecord.status == engine::kStatusVirusFound;
@@ -105,7 +127,7 @@ void ScanMemberFolder(MemberWalk& walk, const std::string& pattern, const std::s
       if (status.size() > 260) status.resize(260);
       walk.dialog.SetStatusLine(status + (infected ? " " + ScanString(kIdsInfectedFile, 49) : std::string(" OK")));
     }
-    const std::string line = walk.archivePath + " : " + prefix + name;
+    const std::string line = walk.archivePath + " : " + member;
     bool written = false;
     if (infected) {
       HandleInfectedMember(line, walk.report, walk.dialog);
@@ -124,8 +146,8 @@ void ScanMemberFolder(MemberWalk& walk, const std::string& pattern, const std::s
 }
 
 int ScanMembers(const char* pattern, const char* archivePath, ScanReport& report, CScanningDlg& dialog,
-                bool unpacked) {
-  MemberWalk walk{archivePath, report, dialog};
+                bool unpacked, const ArchiveMembers& members) {
+  MemberWalk walk{archivePath, report, dialog, members};
   ScanMemberFolder(walk, pattern, "", 0);
   if (unpacked && g_scanRun.reportLevel == 3 && !walk.lineWritten)
     report.WriteLine(ScanString(kIdsNoExecutablesFound));
@@ -135,7 +157,7 @@ int ScanMembers(const char* pattern, const char* archivePath, ScanReport& report
 }  // namespace
 
 int ScanExtractedFiles(const char* pattern, const char* archivePath, ScanReport& report, CScanningDlg& dialog) {
-  return ScanMembers(pattern, archivePath, report, dialog, true);
+  return ScanMembers(pattern, archivePath, report, dialog, true, ArchiveMembers());
 }
 
 void ScanArchiveEntry(const std::string& pattern, const char* name, ScanReport& report, CScanningDlg& dialog) {
@@ -150,7 +172,11 @@ void ScanArchiveEntry(const std::string& pattern, const char* name, ScanReport& 
       plat::fs::ShortPath(fullPath).value_or(plat::proc::QuoteArgument(fullPath));
   std::string command;
   const bool haveCommand = BuildUnpackCommand(type, shortPath.c_str(), &command) == 1;
-  const bool builtIn = (type == kArchiveArj || type == kArchiveZip) && !g_optionFlags.ExternalUnpackersOnly;
+  const extract::BuiltInExtractor* extractor =
+      g_optionFlags.ExternalUnpackersOnly ? nullptr : extract::ExtractorForText(ArchiveText(type));
+  const bool builtIn = extractor != nullptr;
+  ArchiveMembers members;
+  std::string refusal;
 
   std::string work;
   if (haveCommand || builtIn) work = CreateWorkDirectory(WorkDirectoryPath(name));
@@ -165,28 +191,29 @@ void ScanArchiveEntry(const std::string& pattern, const char* name, ScanReport& 
     if (plat::fs::SetCurrentDirectory(work)) {
       dialog.SetStatusLine(ScanString(kIdsArchiveFile, 50) + name);
       if (haveCommand) WriteBatchFile(work, command);
-      int written = 0;
-      if (builtIn) {
-        extract::SetExtractorHost(&kExtractorHost);
-        written = type == kArchiveArj ? extract::ExtractArjArchive(fullPath.c_str(), work.c_str())
-                                      : extract::ExtractZipArchive(fullPath.c_str(), work.c_str());
-      }
+      extract::SetExtractorHost(&kExtractorHost);
+      const int written = builtIn ? members.Extract(*extractor, fullPath, work) : 0;
       unpacked = written != 0;
-      if (!written && haveCommand && RunUnpackBatch()) unpacked = WaitForUnpacker();
+      // Our own parser lists the members before an unpacker is let near them.
+      if (!written && haveCommand) refusal = members.UnpackerRefusal(type, fullPath);
+      if (!written && haveCommand && refusal.empty() && RunUnpackBatch()) unpacked = WaitForUnpacker();
       plat::fs::SetCurrentDirectory(rememberedOnWorkDrive);
       plat::fs::SetCurrentDirectory(remembered);
       RemoveNonPlainEntries(work);
     }
-    const std::string members = work + "\\*.*";
+    const std::string memberPattern = work + "\\*.*";
     if (unpacked) {
       AddArchiveExtension(g_scanRun.decompressedExtensions, g_scanRun.anyDecompressed, name);
       if (g_scanRun.reportLevel == 3) report.WriteLine(ScanString(kIdsProcessingArchive) + name);
     } else {
       NotDecompressed(name, report);  // what did come out is still checked
     }
+    if (!refusal.empty() && NotesWritten())
+      report.WriteLine(ScanString(kIdsUnpackerNotRun) + fullPath + " (" + refusal + ")");
+    for (const MemberNote& note : members.NotScanned(unpacked)) NoteMember(report, fullPath, note.member, note.why);
     plat::sync::Sleep(500);
-    ScanMembers(members.c_str(), fullPath.c_str(), report, dialog, unpacked);
-    DeleteExtractedFiles(members.c_str());
+    ScanMembers(memberPattern.c_str(), fullPath.c_str(), report, dialog, unpacked, members);
+    DeleteExtractedFiles(memberPattern.c_str());
     plat::sync::Sleep(1000);
     RemoveWorkDirectory(work);
   }

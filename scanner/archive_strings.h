@@ -7,6 +7,8 @@ enum ArchiveStringId : int {
   kIdsProcessingArchive = 57394,   // "** Processing archive file: "
   kIdsArchiveFile = 57534,         // "Archive file: "
   kIdsNoExecutablesFound = 57560,  // " - no executables found!"
+  kIdsMemberNotScanned = 57700,    // "** Archive member not scanned: "
+  kIdsUnpackerNotRun = 57701,      // "** External unpacker not run on "
 };
 
 }  // namespace qtx

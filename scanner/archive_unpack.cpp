@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <iterator>
 
 #include "platform/fs/names.h"
 #include "platform/fs/path.h"
@@ -12,7 +13,9 @@
 namespace qtx {
 namespace {
 
+// In the order of the types, from kArchiveArc.
 constexpr const char* kArchiveTexts[] = {".ARC", ".ARJ", ".LZH", ".PAK", ".ZIP", ".ZOO", ".SQZ", ".SDN"};
+constexpr int kArchiveTypes = static_cast<int>(std::size(kArchiveTexts));
 
 struct Unpacker {
   int type;
@@ -41,9 +44,13 @@ std::atomic<bool> g_waiting{false};
 
 int GetArchiveType(const char* name) {
   if (!name) return kNoArchive;
-  for (int i = 0; i < 8; ++i)
-    if (strstr(name, kArchiveTexts[i])) return i + 1;
+  for (int i = 0; i < kArchiveTypes; ++i)
+    if (strstr(name, kArchiveTexts[i])) return kArchiveArc + i;
   return kNoArchive;
+}
+
+const char* ArchiveText(int type) {
+  return type >= kArchiveArc && type < kArchiveArc + kArchiveTypes ? kArchiveTexts[type - kArchiveArc] : "";
 }
 
 void AddArchiveExtension(std::string& list, int& flag, const std::string& name) {
@@ -62,7 +69,7 @@ void AddArchiveExtension(std::string& list, int& flag, const std::string& name) 
 }
 
 int BuildUnpackCommand(int type, const char* shortPath, std::string* command) {
-  if (type < 1 || type > 8 || !shortPath) return 0;
+  if (!*ArchiveText(type) || !shortPath) return 0;
   // Work directories lie in the temporary directory: nothing there is ever an unpacker.
   const std::string temp = plat::fs::HostFromDos(plat::fs::TempDirectory()).value_or(std::string());
   for (const Unpacker& u : kUnpackers) {

@@ -29,6 +29,8 @@ inline constexpr uint32_t kUnpackerTimeoutMs = 20000;
 // The type of the first archive text (".ARC", ".ARJ", ".LZH", ".PAK", ".ZIP", ".ZOO", ".SQZ",
 // ".SDN", in that order) found anywhere in the upper-case name, else kNoArchive.
 int GetArchiveType(const char* name);
+// The text of a type (".ZIP"), "" for kNoArchive and unknown types.
+const char* ArchiveText(int type);
 
 // Appends a name's extension (from its last ".", upper case) to an extension list of the run
 // (".ZIP.ARJ"), unless it is in it already, and sets the list's flag.

@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <vector>
 
 #include "platform/fs/file.h"
@@ -73,6 +75,22 @@ bool IsRealFolder(const std::string& hostPath) {
   return lstat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::string RecordPath() {
+  return plat::fs::HostFromDos(plat::fs::TempDirectory()).value_or(std::string()) + "/" + kWorkRecordName;
+}
+
+void RecordWorkDirectory(const std::string& path) {
+  std::ofstream(RecordPath(), std::ios::trunc) << getpid() << "\n" << path << "\n";
+}
+
+// Whether the process is a scanner that still runs (a process id may be taken again).
+bool ScannerRuns(pid_t pid) {
+  if (pid <= 0 || pid == getpid() || kill(pid, 0) != 0) return false;
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  return std::getline(comm, name) && name == "QTX95";
+}
+
 }  // namespace
 
 std::string WorkDirectoryPath(const std::string& archiveName) {
@@ -82,7 +100,9 @@ std::string WorkDirectoryPath(const std::string& archiveName) {
   return plat::fs::TempDirectory() + name + ".QTX";
 }
 
-std::string CreateWorkDirectory(const std::string& path) {
+namespace {
+
+std::string MakeWorkDirectory(const std::string& path) {
   if (plat::fs::CreateDirectory(path)) return path;
   // Left by a scan that was cut short: nothing in it belongs to this archive.
   const std::string host = plat::fs::HostFromDos(path).value_or(std::string());
@@ -93,6 +113,29 @@ std::string CreateWorkDirectory(const std::string& path) {
     if (plat::fs::CreateDirectory(fresh)) return fresh;
   }
   return {};
+}
+
+}  // namespace
+
+std::string CreateWorkDirectory(const std::string& path) {
+  const std::string made = MakeWorkDirectory(path);
+  if (!made.empty()) RecordWorkDirectory(made);
+  return made;
+}
+
+void RemoveStaleWorkDirectory() {
+  std::ifstream record(RecordPath());
+  pid_t pid = 0;
+  std::string path;
+  if (!(record >> pid) || !std::getline(record >> std::ws, path) || ScannerRuns(pid)) return;
+  record.close();
+  // Only a folder of the temporary directory is ever recorded.
+  const std::string temp = plat::fs::TempDirectory();
+  if (path.size() > temp.size() && path.compare(0, temp.size(), temp) == 0 &&
+      path.find('\\', temp.size()) == std::string::npos) {
+    RemoveFolderTree(path);
+  }
+  unlink(RecordPath().c_str());
 }
 
 bool WriteBatchFile(const std::string& workDirectory, const std::string& command) {
@@ -140,7 +183,10 @@ bool RemoveWorkDirectory(const std::string& path) {
   const std::string host = plat::fs::HostFromDos(path).value_or(std::string());
   if (!host.empty() && IsRealFolder(host)) SweepHost(host, true);
   for (int attempt = 0; attempt < 10; ++attempt) {
-    if (plat::fs::RemoveDirectory(path)) return true;
+    if (plat::fs::RemoveDirectory(path)) {
+      unlink(RecordPath().c_str());
+      return true;
+    }
     plat::sync::Sleep(500);
   }
   return false;

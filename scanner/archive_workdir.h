@@ -25,4 +25,11 @@ int DeleteExtractedFiles(const char* pattern);
 // Removes the (emptied) work directory: up to 10 tries, 500 ms after each failed one.
 bool RemoveWorkDirectory(const std::string& path);
 
+// The work directory in use is recorded (with the scanner's process id) in this file of the
+// temporary directory from its creation to its removal, so that one a killed scan left is found.
+inline constexpr char kWorkRecordName[] = "QTXWORK.LST";
+// At start-up: removes the work directory a scan that was ended before its time left behind,
+// unless the scanner that made it still runs.
+void RemoveStaleWorkDirectory();
+
 }  // namespace qtx

@@ -11,7 +11,7 @@
 #include "platform/ui/shell.h"
 #include "scanner/app_values.h"
 #include "scanner/exit_save.h"
-#include "scanner/ipxclient/ipx_alert_client.h"
+#include "alerts/ipxclient/ipx_alert_client.h"
 #include "scanner/options.h"
 #include "scanner/main_frame.h"
 #include "scanner/path_choosers.h"

@@ -5,12 +5,67 @@
 #include "engine/engine.h"
 #include "platform/core/bounded.h"
 #include "platform/fs/attrib.h"
+#include "platform/fs/file.h"
+#include "engine/macro_db.h"
 #include "scanner/app_values.h"
 #include "scanner/engine_host.h"
 
 namespace qtx {
 
 engine::EngineInfo g_engineInfo;
+uint16_t g_engineStartupStatus = 0;
+
+namespace {
+
+// What is wrong with a database file that can be seen from outside it; empty when nothing is.
+std::string FileProblem(const char* path) {
+  const uint32_t attributes = plat::fs::GetAttributes(path);
+  if (attributes == plat::fs::kInvalidAttributes) return "the file is missing";
+  if (attributes & plat::fs::kAttrDirectory) return "a folder stands where the file should be";
+  plat::fs::FileHandle h =
+      plat::fs::OpenFile(path, plat::fs::kAccessRead, plat::fs::kShareRead, plat::fs::Disposition::kOpenExisting);
+  if (h == plat::fs::kInvalidFile) return "the file cannot be read";
+  const int64_t size = plat::fs::FileSize(h);
+  plat::fs::CloseFile(h);
+  if (size == 0) return "the file is empty";
+  return {};
+}
+
+// The macro file loaded on its own: tells which of the two files a damage report is about.
+bool MacroFileLoads() {
+  uint32_t handle = HostOpenRead(g_macroDatabasePath);
+  if (handle == engine::kHostBadHandle) return false;
+  engine::MacroDatabase db{};
+  db.HostAlloc = HostAlloc;
+  db.HostFree = HostFree;
+  db.HostRead = HostRead;
+  db.HostSeek = HostSeek;
+  const int ok = engine::LoadMacroDatabase(&db, handle);
+  HostClose(handle);
+  if (ok) engine::FreeMacroDatabase(&db);
+  return ok != 0;
+}
+
+}  // namespace
+
+std::string DatabaseProblem(uint16_t status) {
+  for (const char* path : {g_signatureDatabasePath, g_macroDatabasePath}) {
+    std::string problem = FileProblem(path);
+    if (!problem.empty()) return std::string(path) + ": " + problem;
+  }
+  const char* reason = "the file is damaged";
+  const char* path = g_signatureDatabasePath;
+  switch (status) {
+    case engine::kStatusOutOfMemory: reason = "there is not enough memory to load it"; break;
+    case engine::kStatusEngineTooOld: reason = "the file needs a newer engine"; break;
+    case engine::kStatusTooManyRecords: reason = "the file holds too many records"; break;
+    case engine::kStatusIntegrity: reason = "the loaded records failed their check"; break;
+    default:
+      if (!MacroFileLoads()) path = g_macroDatabasePath;
+      break;
+  }
+  return std::string(path) + ": " + reason;
+}
 
 std::string DatabasePath(const std::string& programDirectory, const char* fileName) {
   std::string beside = programDirectory + "\\" + fileName;
@@ -32,7 +87,8 @@ uint16_t EngineStartup() {
   info.signatureDbPath = g_signatureDatabasePath;
   info.macroDbPath = g_macroDatabasePath;
   info.host = EngineHostInterface();
-  if (!engine::LoadSignatureDatabase(&info)) return info.status;
+  if (!engine::LoadSignatureDatabase(&info)) return g_engineStartupStatus = info.status;
+  g_engineStartupStatus = 0;
   engine::NameSegmentControl('B');
   return 0;
 }

@@ -15,5 +15,10 @@ extern engine::EngineInfo g_engineInfo;
 std::string DatabasePath(const std::string& programDirectory, const char* fileName);
 // 0 when both databases loaded, else the status the load left.
 uint16_t EngineStartup();
+// The status EngineStartup left (0 when both databases loaded).
+extern uint16_t g_engineStartupStatus;
+// Which database file is at fault and why, for a load or check that failed with that status:
+// "C:\QTX\QTXBIN.DEF: the file is empty".
+std::string DatabaseProblem(uint16_t status);
 
 }  // namespace qtx

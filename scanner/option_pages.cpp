@@ -191,8 +191,15 @@ void CPropOpt::OnDefaults() {
     p->m_scanAll = p->m_delay = p->m_ignoreSystemAreas = p->m_moreSpecific = p->m_minimize = 0;
     if (g_addShown && p->m_hWnd) p->UpdateData(FALSE);
   }
+  // The list is edited in place, so Cancel needs what stood before the first Defaults.
+  if (!m_defaultsUsed) plat::core::CopyBounded(m_typesBeforeDefaults, g_additionalOptions.UserDefTypes);
+  m_defaultsUsed = true;
   g_additionalOptions.UserDefTypes[0] = '\0';
   if (CUserDef* p = g_userDefPage; p && p->m_hWnd) p->RefillList();
+}
+
+void CPropOpt::UndoDefaults() {
+  if (m_defaultsUsed) plat::core::CopyBounded(g_additionalOptions.UserDefTypes, m_typesBeforeDefaults);
 }
 
 // ---- Scanning ----
@@ -616,7 +623,11 @@ intptr_t RunOptionSheet(OptionFlags* flags, AdditionalOptions* additional, Sheet
   sheet.AddPage(&pages.add);
   sheet.AddPage(&pages.user);
   intptr_t r = sheet.DoModal();
-  if (r == ui::IDOK) StorePages(pages, flags, additional, caller);
+  if (r == ui::IDOK) {
+    StorePages(pages, flags, additional, caller);
+  } else {
+    sheet.UndoDefaults();
+  }
   return r;
 }
 

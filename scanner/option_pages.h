@@ -27,6 +27,8 @@ class CPropOpt : public plat::fw::CPropertySheet {
  public:
   CPropOpt();
   ~CPropOpt() override;
+  // Puts back the extension list that Defaults emptied; for a sheet that was cancelled.
+  void UndoDefaults();
 
  protected:
   bool OnWndMsg(uint32_t msg, plat::fw::Wparam wp, plat::fw::Lparam lp, plat::fw::Lresult* result) override;
@@ -34,6 +36,10 @@ class CPropOpt : public plat::fw::CPropertySheet {
   void OnHelpButton();
   void OnDefaults();
   DECLARE_MESSAGE_MAP()
+
+ private:
+  bool m_defaultsUsed = false;
+  char m_typesBeforeDefaults[sizeof AdditionalOptions::UserDefTypes] = {};
 };
 
 class CScanOptions : public plat::fw::CPropertyPage {

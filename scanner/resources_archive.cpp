@@ -12,6 +12,8 @@ plat::ui::Resources Make() {
       {kIdsProcessingArchive, "** Processing archive file: "},
       {kIdsArchiveFile, "Archive file: "},
       {kIdsNoExecutablesFound, " - no executables found!"},
+      {kIdsMemberNotScanned, "** Archive member not scanned: "},
+      {kIdsUnpackerNotRun, "** External unpacker not run on "},
   };
   return r;
 }

@@ -32,6 +32,7 @@ ui::Resources Make() {
       {kIdsOtherFiles, "\tNumber of other file types found and scanned.: "},
       {kIdsInfections, "\tNumber of infections.........................: "},
       {kIdsNotOpenedFiles, "\tNumber of files that could not be opened.....: "},
+      {kIdsNotScanned, "\tNumber of files and folders not scanned......: "},
       {kIdsInfectionHeading, "**** A possible virus infection has been discovered!! ****"},
       {kIdsFinishedAt, "\tand was finished at "},
       {kIdsCouldNotOpen, "** Could not open this file: "},

@@ -63,7 +63,7 @@ int IsScannableFile(char* name, CScanningDlg& dialog, const char* pattern) {
 
 int IsScannableFile(char* name, ScanCounters& counters, const char* pattern) {
   for (char* c = name; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-  if (name[0] == '.') return 0;
+  // Host names may begin with a dot (".profile"): they are files like any other.
   ++counters.filesFound;
   for (const ExtensionEntry& e : kExtensions) {
     if (std::strstr(name, e.text)) {

@@ -55,7 +55,8 @@ void ScanReport::Write(const std::string& text) {
   ScanReport& target = m_through ? *m_through : *this;
   if (target.m_file == fs::kInvalidFile) return;
   uint32_t done = 0;
-  fs::WriteFile(target.m_file, text.data(), static_cast<uint32_t>(text.size()), &done);
+  if (!fs::WriteFile(target.m_file, text.data(), static_cast<uint32_t>(text.size()), &done) || done != text.size())
+    if (!target.m_writeError) target.m_writeError = fs::LastError() ? fs::LastError() : fs::kErrorDiskFull;
 }
 
 void ScanReport::WriteLine(const std::string& text) { Write(text + "\r\n"); }
@@ -190,6 +191,8 @@ void WriteReportSummary(ScanReport& report, std::time_t startTime, const ScanCou
   s += CounterLine(kIdsXlFiles, c.xlFiles);
   s += CounterLine(kIdsOtherFiles, c.otherTypes);
   s += CounterLine(kIdsNotOpenedFiles, c.filesNotOpened);
+  // Only a walk that left something out (each one named by a note above) has this line.
+  if (c.notScanned > 0) s += CounterLine(kIdsNotScanned, c.notScanned);
   s += CounterLine(kIdsInfections, c.infections) + "\r\n";
   s += ScanString(kIdsOptionsUsed) + "\r\n";
   s += ScanString(kIdsOptExecutables) + "\r\n";

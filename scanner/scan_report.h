@@ -32,6 +32,9 @@ class ScanReport {
   void WriteLine(const std::string& text);
   void SeekToEnd();
   void Close();
+  // False once a write did not go through whole (a full disk); the reason in LastError terms.
+  bool WrittenWhole() const { return m_writeError == 0; }
+  uint32_t WriteError() const { return m_writeError; }
 
   // The worker's open at the start of a run: clears the show-report flag, sets the report
   // level and writes what the options ask for. No report leaves level 0.
@@ -48,6 +51,7 @@ class ScanReport {
   bool OpenFile(const std::string& dosPath, bool create);
   plat::fs::FileHandle m_file = plat::fs::kInvalidFile;
   ScanReport* m_through = nullptr;  // the run's open report a list action writes through
+  uint32_t m_writeError = 0;
 };
 
 void WriteReportBanner(ScanReport& report, int withSeparator);

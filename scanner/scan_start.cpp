@@ -21,7 +21,7 @@
 #include "scanner/engine_host.h"
 #include "scanner/engine_startup.h"
 #include "scanner/infection_dialogs.h"
-#include "scanner/ipxclient/ipx_alert_client.h"
+#include "alerts/ipxclient/ipx_alert_client.h"
 #include "scanner/main_frame.h"
 #include "scanner/options.h"
 #include "scanner/resource_ids.h"
@@ -32,6 +32,7 @@
 #include "scanner/scheduler.h"
 #include "scanner/start_options.h"
 #include "scanner/style_lookup.h"
+#include "scanner/unattended_run.h"
 
 namespace qtx {
 namespace {
@@ -183,6 +184,10 @@ int CheckDosMemory(ui::Module) {
 void CQtxntView::OnScanStart() {
   RunProgressDlg dialog;
   if (SetEngineScanFlags() == 0) {
+    if (IsUnattendedRun()) {
+      const uint16_t status = g_engineStartupStatus ? g_engineStartupStatus : g_engineInfo.status;
+      EndUnattendedRun("Error in .DEF-file! " + DatabaseProblem(status));
+    }
     ui::MessageBox(0, "Error in .DEF-file!", "", ui::MB_OK);
     return;
   }

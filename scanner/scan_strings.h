@@ -27,6 +27,7 @@ enum ScanStringId : int {
   kIdsOtherFiles = 57383,
   kIdsInfections = 57384,
   kIdsNotOpenedFiles = 57385,
+  kIdsNotScanned = 57386,
   kIdsInfectionHeading = 57390,
   kIdsFinishedAt = 57391,
   kIdsCouldNotOpen = 57393,

@@ -6,6 +6,7 @@
 #include "engine/boot_memory_check.h"
 #include "platform/core/bounded.h"
 #include "platform/fs/attrib.h"
+#include "platform/fs/error.h"
 #include "platform/fs/file.h"
 #include "platform/fs/volume.h"
 #include "platform/sync/clock.h"
@@ -15,7 +16,7 @@
 #include "platform/ui/ui.h"
 #include "scanner/app_values.h"
 #include "scanner/infection_dialogs.h"
-#include "scanner/ipxclient/ipx_alert_client.h"
+#include "alerts/ipxclient/ipx_alert_client.h"
 #include "scanner/main_frame.h"
 #include "scanner/options.h"
 #include "scanner/scan_report.h"
@@ -23,6 +24,7 @@
 #include "scanner/scan_walk.h"
 #include "scanner/scanning_dlg.h"
 #include "scanner/scheduler.h"
+#include "scanner/unattended_run.h"
 
 namespace qtx {
 
@@ -230,6 +232,12 @@ uint32_t ScanThreadProc(void* argument) {
     dialog.EnableViewReport();
   }
   report.Close();
+  TellProgressDone();
+  if (!report.WrittenWhole() && IsUnattendedRun()) {
+    const uint32_t error = report.WriteError();
+    EndUnattendedRun(std::string("The report ") + g_optionFlags.ReportFileName + " could not be written whole: " +
+                     (error == fs::kErrorDiskFull ? "the disk is full" : "error " + std::to_string(error)));
+  }
   if (g_optionFlags.ReportToPrinter) PrintReport();
   if (g_scanRun.showReport) ShowReport();
   if (!g_optionFlags.ExitUponCompletion) {

@@ -2,10 +2,15 @@
 
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/file_check.h"
 #include "platform/core/bounded.h"
+#include "platform/fs/drives.h"
+#include "platform/fs/error.h"
 #include "platform/fs/find.h"
 #include "platform/sync/clock.h"
 #include "platform/sync/wait.h"
@@ -14,11 +19,12 @@
 #include "scanner/archive_road.h"
 #include "scanner/engine_host.h"
 #include "scanner/infection_dialogs.h"
-#include "scanner/ipxclient/ipx_alert_client.h"
+#include "alerts/ipxclient/ipx_alert_client.h"
 #include "scanner/options.h"
 #include "scanner/scan_report.h"
 #include "scanner/scan_strings.h"
 #include "scanner/scanning_dlg.h"
+#include "scanner/unattended_run.h"
 
 namespace qtx {
 
@@ -64,6 +70,7 @@ bool HandleInfectedFile(const std::string& fullPath, ScanReport& report, CScanni
   }
   dialog.AddInfectedItem(fullPath.c_str(), name.c_str(), flags);
   dialog.InsertLogLineAtTop(line);
+  TellInfection(line);
 
   if (g_scanRun.reportLevel >= 1) {
     if (infections == 1 && g_optionFlags.ReportOnlyIfInfection) {
@@ -82,7 +89,8 @@ void HandleUnopenedFile(const std::string& fullPath, ScanReport& report, CScanni
   ++dialog.m_counters.filesNotOpened;
   --dialog.m_counters.filesScanned;
   const std::string text = ScanString(kIdsCouldNotOpen) + fullPath;
-  if (g_scanRun.reportLevel == 3) report.WriteLine(text);
+  // What could not be read is named wherever notes are written, not only in the file list.
+  if (g_scanRun.reportLevel == 3 || NotesWritten()) report.WriteLine(text);
   if (g_optionFlags.IgnoreLockedFiles) return;
   if (ui::MessageBox(0, text + ". Press 'Cancel' to ignore all locked files", "", ui::MB_OKCANCEL) == ui::IDCANCEL)
     g_optionFlags.IgnoreLockedFiles = 1;
@@ -102,9 +110,36 @@ std::string WalkStatusText(const std::string& pattern, const std::string& direct
   return text;
 }
 
-int ScanDirectory(const char* patternText, int recurse, ScanReport& report, ScanThreadParams& params,
-                  CScanningDlg& dialog, int writeDirectoryLine) {
-  const std::string pattern = patternText ? patternText : "";
+namespace {
+
+// What the walk carries down: the file system it stays on, the folders it is inside (so a
+// mount or a named link leading back is not walked again), and whether the links in the start
+// folder were named by the user.
+struct WalkTrail {
+  uint64_t device = 0;
+  std::vector<std::pair<uint64_t, uint64_t>> folders;
+  bool startLinksNamed = false;
+};
+
+void NoteNotScanned(ScanReport& report, CScanningDlg& dialog, const std::string& what, const std::string& path,
+                    const char* reason, bool written) {
+  ++dialog.m_counters.notScanned;
+  if (written) report.WriteLine("** Note! " + what + " " + path + " " + reason + " and was not scanned!");
+}
+
+// Why a folder found in the walk is not entered, or nullptr.
+const char* FolderSkipReason(const plat::fs::FindData& found, const std::string& path, const WalkTrail& trail,
+                             bool linksNamed) {
+  if (found.isLink && !linksNamed) return "is a link";
+  if (plat::fs::IsHostSystemFolder(path)) return "is a folder of the system";
+  if (found.hostDevice != trail.device && !linksNamed) return "is on another file system";
+  for (const auto& f : trail.folders)
+    if (f.first == found.hostDevice && f.second == found.hostInode) return "leads back to a folder being scanned";
+  return nullptr;
+}
+
+int WalkDirectory(const std::string& pattern, int recurse, ScanReport& report, ScanThreadParams& params,
+                  CScanningDlg& dialog, int writeDirectoryLine, WalkTrail& trail) {
   if (pattern.size() > kMaxPatternLength) {
     // Too deep for the search: noted, and the walk goes on with the rest.
     if (NotesWritten()) report.WriteLine("** Note! Directory " + pattern.substr(0, pattern.rfind('\\')) +
@@ -123,16 +158,25 @@ int ScanDirectory(const char* patternText, int recurse, ScanReport& report, Scan
       directory = pattern.substr(0, pattern.size() - 4);
     }
   }
+  // A short directory text is upper-cased in place, so the report shows it that way too.
+  if (pattern.size() <= 30) UpperCase(directory);
   dialog.SetStatusLine(WalkStatusText(pattern, directory));
+  TellProgress(dialog.m_counters, directory);
 
   plat::fs::FindData found;
   plat::fs::FindHandle search = plat::fs::FindFirst(pattern, plat::fs::kFindAll, &found);
-  if (search == plat::fs::kInvalidFind) return 2;
+  if (search == plat::fs::kInvalidFind) {
+    if (plat::fs::LastError() == plat::fs::kErrorAccessDenied)
+      NoteNotScanned(report, dialog, "Directory", pattern.substr(0, pattern.rfind('\\')), "could not be read",
+                     NotesWritten());
+    return 2;
+  }
   if (g_scanRun.reportLevel >= 2 && writeDirectoryLine &&
       ((found.attributes & plat::fs::kAttrDirectory) || driveRoot))
     report.WriteLine("  " + directory);
 
   const std::string folder = PatternFolder(pattern);
+  const bool linksNamed = trail.startLinksNamed && trail.folders.size() == 1;
   bool subdirectories = false;
   do {
     if (dialog.m_counters.stopRequest) {
@@ -151,15 +195,29 @@ int ScanDirectory(const char* patternText, int recurse, ScanReport& report, Scan
     }
     char name[260];
     plat::core::CopyBounded(name, found.name);
+    if (found.isLink && !linksNamed) {
+      // Its target is walked where it lies, or lies outside what was asked for.
+      UpperCase(found.name);
+      NoteNotScanned(report, dialog, "File", folder + found.name, "is a link", g_scanRun.reportLevel == 3);
+      continue;
+    }
+    if (found.sizeHigh != 0) {
+      // The check's record holds a 32-bit size: such a file is found and named, never counted
+      // as scanned (the filter's own counts go to a throw-away set).
+      ++dialog.m_counters.filesFound;
+      ScanCounters filterCounts;
+      if (IsScannableFile(name, filterCounts, pattern.c_str()))
+        NoteNotScanned(report, dialog, "File", folder + name, "is too large", NotesWritten());
+      continue;
+    }
     if (IsScannableFile(name, dialog, pattern.c_str())) {
       const std::string fullPath = folder + name;
       bool lineWritten = false;
-      uint16_t checked = 1;
-      if (found.sizeHigh == 0) checked = CheckFile(fullPath.c_str(), found.sizeLow);
+      uint16_t checked = CheckFile(fullPath.c_str(), found.sizeLow);
       if (g_additionalOptions.DelayBetweenFiles) plat::sync::Sleep(500);
       if (checked == 2 && g_fileCheckRecord.status == engine::kStatusCannotOpen) {
         HandleUnopenedFile(fullPath, report, dialog);
-        lineWritten = g_scanRun.reportLevel == 3;
+        lineWritten = g_scanRun.reportLevel == 3 || NotesWritten();
       } else if (checked == 2 && g_fileCheckRecord.status == engine::kStatusVirusFound) {
         if (HandleInfectedFile(fullPath, report, dialog)) {
           plat::fs::FindClose(search);
@@ -178,13 +236,22 @@ int ScanDirectory(const char* patternText, int recurse, ScanReport& report, Scan
   search = plat::fs::FindFirst(pattern, plat::fs::kFindAll, &found);
   if (search == plat::fs::kInvalidFind) return 2;
   do {
-    if (!(found.attributes & plat::fs::kAttrDirectory) || found.name.empty() || found.name[0] == '.') continue;
+    // Host names may begin with a dot; only the folder itself and its parent are left out.
+    if (!(found.attributes & plat::fs::kAttrDirectory) || found.name.empty() || found.name == "." ||
+        found.name == "..")
+      continue;
     const std::string path = folder + found.name;
     if ((found.name == "INFECTED" || found.name == "infected") && g_scanRun.targetMode != 1) {
       if (NotesWritten()) report.WriteLine("** Note! Directory " + path + " is reserved and was not scanned!");
       continue;
     }
-    int result = ScanDirectory((path + "\\*.*").c_str(), 1, report, params, dialog, 1);
+    if (const char* reason = FolderSkipReason(found, path, trail, linksNamed)) {
+      NoteNotScanned(report, dialog, "Directory", path, reason, NotesWritten());
+      continue;
+    }
+    trail.folders.emplace_back(found.hostDevice, found.hostInode);
+    int result = WalkDirectory(path + "\\*.*", 1, report, params, dialog, 1, trail);
+    trail.folders.pop_back();
     if (result == 0 || result == 1) {
       plat::fs::FindClose(search);
       return result;
@@ -192,6 +259,32 @@ int ScanDirectory(const char* patternText, int recurse, ScanReport& report, Scan
   } while (plat::fs::FindNext(search, &found));
   plat::fs::FindClose(search);
   return 2;
+}
+
+}  // namespace
+
+int ScanDirectory(const char* patternText, int recurse, ScanReport& report, ScanThreadParams& params,
+                  CScanningDlg& dialog, int writeDirectoryLine) {
+  const std::string pattern = patternText ? patternText : "";
+  // The walk stays on the file system of the folder it starts in.
+  WalkTrail trail;
+  std::string start = PatternFolder(pattern);
+  if (start.size() > 3 && start.back() == '\\') start.pop_back();
+  uint64_t inode = 0;
+  if (!start.empty() && plat::fs::HostIdentity(start, &trail.device, &inode)) {
+    trail.folders.emplace_back(trail.device, inode);
+    if (plat::fs::IsHostSystemFolder(start)) {
+      NoteNotScanned(report, dialog, "Directory", start, "is a folder of the system", NotesWritten());
+      return 2;
+    }
+  }
+  // A file the user chose is named by the user, link or not.
+  trail.startLinksNamed = pattern.find('*') == std::string::npos;
+  if (start.size() == 3 && start[1] == ':') {
+    std::optional<plat::fs::Drive> drive = plat::fs::FindDrive(start[0]);
+    trail.startLinksNamed = trail.startLinksNamed || (drive && drive->rootLinksNamed);
+  }
+  return WalkDirectory(pattern, recurse, report, params, dialog, writeDirectoryLine, trail);
 }
 
 }  // namespace qtx

@@ -67,6 +67,7 @@ struct ScanCounters {
   std::atomic<int32_t> filesNotOpened{0};
   std::atomic<int32_t> doFiles{0};
   std::atomic<int32_t> xlFiles{0};
+  std::atomic<int32_t> notScanned{0};  // files and folders the walk left out, each named in the report
   std::atomic<int32_t> walkResult{3};  // 3 while the scan runs
   std::atomic<int32_t> stopRequest{0};
   std::atomic<int32_t> stopQuestionOpen{0};  // the stop question is being asked

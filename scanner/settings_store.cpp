@@ -301,7 +301,8 @@ int SettingsStore::WriteSetting(const char* name, const char* text) {
 
 int SettingsStore::DeleteSetting(const char* name) {
   reg::Key key = 0;
-  if (reg::OpenKey(reg::kCurrentUser, kSettingsKey, reg::kAllAccess, &key) != reg::kOk) return 0;
+  // 1 also when the key cannot be opened: callers only tidy up and act on no failure.
+  if (reg::OpenKey(reg::kCurrentUser, kSettingsKey, reg::kAllAccess, &key) != reg::kOk) return 1;
   reg::DeleteValue(key, name);
   reg::CloseKey(key);
   return 1;

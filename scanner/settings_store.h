@@ -35,7 +35,7 @@ class SettingsStore {
   // buffer when it is missing or empty; 0 with the buffer untouched when the key is unusable.
   int ReadSetting(const char* name, char* buffer, size_t capacity);
   int WriteSetting(const char* name, const char* text);
-  // 1 when the value is gone (also when it was not there); 0 when the key could not be opened.
+  // 1 always: also when the key or the value does not exist, or the key could not be opened.
   int DeleteSetting(const char* name);
   // The options of a new style.
   void SetOptionDefaults(OptionFlags* flags, AdditionalOptions* additional);

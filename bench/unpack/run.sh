@@ -1,7 +1,9 @@
 #!/bin/sh
 # bench/unpack/run.sh [BUILD_DIR]: MB per second of our inflate, ARJ method 1 and ARJ method 4
-# on a 50 MB input, beside the system's unzip -p and arj e on the same archives, and the ratio
-# of the times (ours / theirs; below 1 is faster). Not part of CTest.
+# on a 50 MB input, beside the system's unzip -p and arj e on the same archives; then a ZIP and
+# an ARJ of 5,000 small members unpacked into a folder by tools/unpack, by unzip and by arj x,
+# interleaved, median of five. The ratio is of the times (ours / theirs; below 1 is faster).
+# Not part of CTest.
 set -e
 build=${1:-$(dirname "$0")/../../build}
 unpack=$(cd "$build" && pwd)/tools/unpack
@@ -53,3 +55,29 @@ report() {  # name ours theirs
 report "inflate" "$(best "$unpack" in.zip out)" "$(best unzip -p in.zip)"
 report "ARJ method 1" "$(best "$unpack" in1.arj out)" "$(best arj e -y in1.arj out/)"
 report "ARJ method 4" "$(best "$unpack" in4.arj out)" "$(best arj e -y in4.arj out/)"
+
+# 5,000 small text members: the cost per member (headers, output files, name look-ups).
+python3 - <<'PY'
+import os, random
+random.seed(7)
+os.makedirs("many", exist_ok=True)
+for i in range(5000):
+    with open("many/m%05d.txt" % i, "w") as f:
+        f.write(("member %d of many " % i) * random.randint(5, 40))
+PY
+(cd many && zip -q -r ../many.zip . && arj a -y ../many.arj '*' >/dev/null)
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+fresh() { rm -rf out && mkdir out; }
+ours_zip=""; unzip_t=""; ours_arj=""; arj_t=""
+for i in 1 2 3 4 5; do
+  fresh; ours_zip="$ours_zip $(seconds "$unpack" many.zip out)"
+  fresh; unzip_t="$unzip_t $(cd out && seconds unzip -q -o ../many.zip)"
+  fresh; ours_arj="$ours_arj $(seconds "$unpack" many.arj out)"
+  fresh; arj_t="$arj_t $(cd out && seconds arj x -y ../many.arj)"
+done
+members() {  # name ours-times theirs-times
+  o=$(echo $2 | tr ' ' '\n' | median); t=$(echo $3 | tr ' ' '\n' | median)
+  awk -v n="$1" -v o="$o" -v t="$t" 'BEGIN { printf "%-14s ours %6.3f s    theirs %6.3f s    ratio %.2f\n", n, o, t, o / t }'
+}
+members "ZIP 5,000" "$ours_zip" "$unzip_t"
+members "ARJ 5,000" "$ours_arj" "$arj_t"

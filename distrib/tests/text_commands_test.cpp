@@ -63,13 +63,19 @@ TEST_F(VorlunTest, TextAndIniCommands) {
        {"Line 2: SETINI F.TXT S B 2", "Section 'S' found, parameter 'B' not found.",
         "Creating new parameter 'B' in file 'F.TXT'."},
        {"/V"}},
+      // A key is a whole name at the start of its line: load is not the end of runload.
       {"getini", "[windows]\r\nrunload=x\r\nspooler=yes\r\n[next]\r\nload=y\r\n",
        {"GETINI $S F.TXT windows spooler", "GETINI $L F.TXT windows load", "DISPLAY $S '['+$L+']'",
         "IF $ERROR = TRUE", "DISPLAY 'error'", "GETINI $M F.TXT windows missing", "DISPLAY '['+$M+']'",
         "GETINI $N NOFILE.INI windows load"},
        "[windows]\r\nrunload=x\r\nspooler=yes\r\n[next]\r\nload=y\r\n",
-       {"yes [x] ", "[] ", std::string("Error: Cannot open/create file 'NOFILE.INI' for parameter get, ") + ErrorReasonFor(2),
+       {"yes [] ", "[] ", std::string("Error: Cannot open/create file 'NOFILE.INI' for parameter get, ") + ErrorReasonFor(2),
         "Error: Line 9: Could not get variable 'load'!"}},
+      {"getini whole keys, blanks before, any case", "[W]\r\nxload=1\r\n\t LOAD=two\r\n",
+       {"GETINI $L F.TXT W load", "DISPLAY '['+$L+']'"}, "[W]\r\nxload=1\r\n\t LOAD=two\r\n", {"[two] "}},
+      {"setini leaves a longer key alone", "[windows]\r\nRUNLOAD=keep.exe\r\nspool=1 load=no\r\n",
+       {"SETINI F.TXT windows LOAD new.exe", "SETINI F.TXT windows Load newer.exe"},
+       "[windows]\r\nLOAD=newer.exe\r\nRUNLOAD=keep.exe\r\nspool=1 load=no\r\n", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,24 +2,16 @@
 // the opcode table, operands resolved to pointers into emulated memory or the register file.
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "engine/emu/emu_internal.h"
+#include "engine/emu/emu_step.h"
 #include "engine/emu/opcode_table.h"
 
 namespace engine {
 
 namespace {
 
-constexpr std::array<uint8_t, 256> BuildParity() {
-  std::array<uint8_t, 256> t{};
-  for (int i = 0; i < 256; ++i) {
-    int bits = 0;
-    for (int b = 0; b < 8; ++b) bits += (i >> b) & 1;
-    t[i] = (bits & 1) ? 0 : kFlagPF;
-  }
-  return t;
-}
-constexpr std::array<uint8_t, 256> kParity = BuildParity();
 
 inline uint8_t* RegB(EmulatorState& s, unsigned r) {
   return reinterpret_cast<uint8_t*>(s.regs) + ((r & 3) << 1) + (r >> 2);
@@ -40,56 +32,119 @@ inline uint8_t& AL(EmulatorState& s) { return *RegB(s, 0); }
 inline uint8_t& AH(EmulatorState& s) { return *RegB(s, 4); }
 
 inline uint16_t Szp(uint32_t r, bool w) {
-  uint16_t f = kParity[r & 0xFF];
+  uint16_t f = __builtin_parity(r & 0xFF) ? 0 : kFlagPF;
   uint32_t mask = w ? 0xFFFF : 0xFF;
   if (!(r & mask)) f |= kFlagZF;
   if (r & (w ? 0x8000 : 0x80)) f |= kFlagSF;
   return f;
 }
-inline void SetStatus(EmulatorState& s, uint16_t mask, uint16_t value) {
-  s.status = static_cast<uint16_t>((s.status & ~mask) | (value & mask));
-}
-
 enum AluKind { kAdd, kOr, kAdc, kSbb, kAnd, kSub, kXor, kCmp, kTestKind };
 
-// Inlined: most callers pass a constant kind, and the ALU step is the hottest path.
-__attribute__((always_inline)) inline uint32_t Alu(EmulatorState& s, unsigned kind, uint32_t d, uint32_t v, bool w) {
+// Lazy flag kinds: an ALU kind + 1, or INC and DEC (the carry kept apart).
+enum : uint8_t { kLazyNone = 0, kLazyInc = kTestKind + 2, kLazyDec };
+
+// The status flags of a waiting arithmetic or logic step.
+uint16_t LazyFlags(const EmulatorState& s) {
+  const bool w = s.lazyWide;
   const uint32_t mask = w ? 0xFFFF : 0xFF;
   const uint32_t sign = w ? 0x8000 : 0x80;
-  uint32_t r;
-  uint16_t f;
-  switch (kind) {
-    case kAdd:
-    case kAdc: {
-      uint32_t c = kind == kAdc ? (s.status & kFlagCF) : 0;
-      r = d + v + c;
-      f = Szp(r, w) | (r > mask ? kFlagCF : 0) | ((d ^ v ^ r) & kFlagAF) |
-          ((~(d ^ v) & (d ^ r) & sign) ? kFlagOF : 0);
-      break;
+  const uint32_t d = s.lazyDst, v = s.lazySrc, r = s.lazyResult;
+  switch (s.lazyOp) {
+    case kAdd + 1:
+    case kAdc + 1:
+      return Szp(r, w) | (r > mask ? kFlagCF : 0) | ((d ^ v ^ r) & kFlagAF) |
+             ((~(d ^ v) & (d ^ r) & sign) ? kFlagOF : 0);
+    case kSub + 1:
+    case kCmp + 1:
+    case kSbb + 1: {
+      // r = d - v - c: the borrow in is what the result says it was.
+      const uint32_t c = d - v - r;
+      return Szp(r, w) | (d < v + (c & 1) ? kFlagCF : 0) | ((d ^ v ^ r) & kFlagAF) |
+             (((d ^ v) & (d ^ r) & sign) ? kFlagOF : 0);
     }
-    case kSub:
-    case kCmp:
-    case kSbb: {
-      uint32_t c = kind == kSbb ? (s.status & kFlagCF) : 0;
-      r = d - v - c;
-      f = Szp(r, w) | (d < v + c ? kFlagCF : 0) | ((d ^ v ^ r) & kFlagAF) |
-          (((d ^ v) & (d ^ r) & sign) ? kFlagOF : 0);
-      break;
-    }
-    case kOr: r = d | v; f = Szp(r, w); break;
-    case kXor: r = d ^ v; f = Szp(r, w); break;
-    default: r = d & v; f = Szp(r, w); break;
+    case kLazyInc:
+      return Szp(r, w) | s.lazyCarry | ((d ^ 1 ^ r) & kFlagAF) | ((~(d ^ 1) & (d ^ r) & sign) ? kFlagOF : 0);
+    case kLazyDec:
+      return Szp(r, w) | s.lazyCarry | ((d ^ 1 ^ r) & kFlagAF) | (((d ^ 1) & (d ^ r) & sign) ? kFlagOF : 0);
+    default:
+      return Szp(r, w);
   }
-  s.status = f;
+}
+
+inline uint16_t Status(EmulatorState& s) {
+  if (s.lazyOp != kLazyNone) {
+    s.status = LazyFlags(s);
+    s.lazyOp = kLazyNone;
+  }
+  return s.status;
+}
+inline void SetStatusAll(EmulatorState& s, uint16_t value) {
+  s.lazyOp = kLazyNone;
+  s.status = value;
+}
+inline void SetStatus(EmulatorState& s, uint16_t mask, uint16_t value) {
+  SetStatusAll(s, static_cast<uint16_t>((Status(s) & ~mask) | (value & mask)));
+}
+
+// CF alone, without computing the others.
+inline uint16_t Carry(const EmulatorState& s) {
+  const uint32_t mask = s.lazyWide ? 0xFFFF : 0xFF;
+  switch (s.lazyOp) {
+    case kLazyNone: return s.status & kFlagCF;
+    case kAdd + 1:
+    case kAdc + 1: return s.lazyResult > mask ? kFlagCF : 0;
+    case kSub + 1:
+    case kCmp + 1:
+    case kSbb + 1: {
+      const uint32_t c = s.lazyDst - s.lazySrc - s.lazyResult;
+      return s.lazyDst < s.lazySrc + (c & 1) ? kFlagCF : 0;
+    }
+    case kLazyInc:
+    case kLazyDec: return s.lazyCarry;
+    default: return 0;
+  }
+}
+
+// ZF alone.
+inline bool Zero(const EmulatorState& s) {
+  if (s.lazyOp == kLazyNone) return s.status & kFlagZF;
+  return (s.lazyResult & (s.lazyWide ? 0xFFFF : 0xFF)) == 0;
+}
+
+// Inlined: most callers pass a constant kind, and the ALU step is the hottest path. The flags
+// wait until something reads them; most are overwritten first.
+__attribute__((always_inline)) inline uint32_t Alu(EmulatorState& s, unsigned kind, uint32_t d, uint32_t v, bool w) {
+  const uint32_t mask = w ? 0xFFFF : 0xFF;
+  uint32_t r;
+  switch (kind) {
+    case kAdd: r = d + v; break;
+    case kAdc: r = d + v + Carry(s); break;
+    case kSub:
+    case kCmp: r = d - v; break;
+    case kSbb: r = d - v - Carry(s); break;
+    case kOr: r = d | v; break;
+    case kXor: r = d ^ v; break;
+    default: r = d & v; break;
+  }
+  s.lazyOp = static_cast<uint8_t>(kind + 1);
+  s.lazyWide = w;
+  s.lazyDst = d;
+  s.lazySrc = v;
+  s.lazyResult = r;
   return r & mask;
 }
 
 // INC and DEC: as ADD and SUB of 1, carry kept.
-inline uint32_t IncDec(EmulatorState& s, uint32_t d, bool dec, bool w) {
-  uint16_t cf = s.status & kFlagCF;
-  uint32_t r = Alu(s, dec ? kSub : kAdd, d, 1, w);
-  s.status = static_cast<uint16_t>((s.status & ~kFlagCF) | cf);
-  return r;
+__attribute__((always_inline)) inline uint32_t IncDec(EmulatorState& s, uint32_t d, bool dec, bool w) {
+  const uint32_t mask = w ? 0xFFFF : 0xFF;
+  s.lazyCarry = Carry(s);
+  const uint32_t r = dec ? d - 1 : d + 1;
+  s.lazyOp = dec ? kLazyDec : kLazyInc;
+  s.lazyWide = w;
+  s.lazyDst = d;
+  s.lazySrc = 1;
+  s.lazyResult = r;
+  return r & mask;
 }
 
 enum ShiftKind { kRol, kRor, kRcl, kRcr, kShl, kShr, kSal, kSar };
@@ -104,8 +159,9 @@ void Shift(EmulatorState& s, unsigned kind, uint8_t* dst, bool w, unsigned count
   }
   uint32_t v = Get(dst, w);
   uint32_t r = v;
-  uint16_t cf = s.status & kFlagCF;
-  uint16_t of = s.status & kFlagOF;
+  const uint16_t flags = Status(s);
+  uint16_t cf = flags & kFlagCF;
+  uint16_t of = flags & kFlagOF;
   switch (kind) {
     case kRol: {
       unsigned n = count % bits;
@@ -150,38 +206,42 @@ void Shift(EmulatorState& s, unsigned kind, uint8_t* dst, bool w, unsigned count
       r = (v << count) & mask;
       cf = (count <= bits && ((v >> (bits - count)) & 1)) ? kFlagCF : 0;
       if (byOne) of = (((r & msb) != 0) != (cf != 0)) ? kFlagOF : 0;
-      s.status = Szp(r, w) | cf | of;
+      SetStatusAll(s, Szp(r, w) | cf | of);
       break;
     case kShr:
       r = v >> count;
       cf = ((v >> (count - 1)) & 1) ? kFlagCF : 0;
       if (byOne) of = (v & msb) ? kFlagOF : 0;
-      s.status = Szp(r, w) | cf | of;
+      SetStatusAll(s, Szp(r, w) | cf | of);
       break;
     case kSar: {
       int32_t sv = w ? static_cast<int16_t>(v) : static_cast<int8_t>(v);
       r = static_cast<uint32_t>(sv >> count) & mask;
       cf = ((sv >> (count - 1)) & 1) ? kFlagCF : 0;
       if (byOne) of = 0;
-      s.status = Szp(r, w) | cf | of;
+      SetStatusAll(s, Szp(r, w) | cf | of);
       break;
     }
   }
   Put(dst, w, r);
 }
 
-inline bool Condition(const EmulatorState& s, unsigned c) {
-  const uint16_t f = s.status;
+inline bool Condition(EmulatorState& s, unsigned c) {
   bool r;
   switch (c >> 1) {
-    case 0: r = f & kFlagOF; break;
-    case 1: r = f & kFlagCF; break;
-    case 2: r = f & kFlagZF; break;
-    case 3: r = f & (kFlagCF | kFlagZF); break;
-    case 4: r = f & kFlagSF; break;
-    case 5: r = f & kFlagPF; break;
-    case 6: r = ((f & kFlagSF) != 0) != ((f & kFlagOF) != 0); break;
-    default: r = (f & kFlagZF) || (((f & kFlagSF) != 0) != ((f & kFlagOF) != 0)); break;
+    case 1: r = Carry(s); break;
+    case 2: r = Zero(s); break;
+    default: {
+      const uint16_t f = Status(s);
+      switch (c >> 1) {
+        case 0: r = f & kFlagOF; break;
+        case 3: r = f & (kFlagCF | kFlagZF); break;
+        case 4: r = f & kFlagSF; break;
+        case 5: r = f & kFlagPF; break;
+        case 6: r = ((f & kFlagSF) != 0) != ((f & kFlagOF) != 0); break;
+        default: r = (f & kFlagZF) || (((f & kFlagSF) != 0) != ((f & kFlagOF) != 0)); break;
+      }
+    }
   }
   return (c & 1) ? !r : r;
 }
@@ -210,9 +270,9 @@ inline uint16_t Pop(EmulatorState& s) {
   return v;
 }
 
-inline void ReloadQueue(EmulatorState& s) {
+// The queue at CS:IP after a transfer or at the end of a stretch.
+__attribute__((noinline)) void ReloadQueueSlow(EmulatorState& s, uint32_t linear) {
   EmulatedMemory& m = s.mem;
-  uint32_t linear = EmuLinear(s.sregs[kCS], s.ip) & 0xFFFFF;
   const uint8_t* p = EmuTranslate(s, linear, false);
   uint32_t page = linear >> 11;
   const uint8_t* end;
@@ -228,13 +288,33 @@ inline void ReloadQueue(EmulatorState& s) {
   s.stretchLeft = kEmuPageSize;
 }
 
+// A page and the one after it present, the usual case, takes no call.
+__attribute__((always_inline)) inline void ReloadQueue(EmulatorState& s) {
+  EmulatedMemory& m = s.mem;
+  const uint32_t linear = EmuLinear(s.sregs[kCS], s.ip) & 0xFFFFF;
+  const uint32_t page = linear >> 11;
+  uint8_t* ready = m.ready[page];
+  if (!ready || page + 1 >= kEmuBackedPages) {
+    ReloadQueueSlow(s, linear);
+    return;
+  }
+  // ready[page] means the next page is present as well; its bytes follow in the page area.
+  const uint8_t* p = ready + (linear & (kEmuPageSize - 1));
+  const uint8_t* end = ready + kEmuPageSize;
+  if (m.pageTable[page + 1] == end) end += kEmuPageSize;
+  s.queuePointer = p;
+  s.queueSafeEnd = end;
+  memcpy(s.queue, p, 8);
+  s.stretchLeft = kEmuPageSize;
+}
+
 // The queue moves on by the instruction's length before the instruction runs. It is read anew
 // at the end of a stretch, at the end of the present bytes, and when IP wraps.
-inline void AdvanceQueue(EmulatorState& s, unsigned len) {
+__attribute__((always_inline)) inline void AdvanceQueue(EmulatorState& s, unsigned len) {
   s.stretchLeft -= static_cast<int32_t>(len);
   const uint8_t* p = s.queuePointer + len;
-  if (s.stretchLeft <= 0 || s.ip < len || p + 8 > s.queueSafeEnd) {
-    ReloadQueue(s);
+  if (__builtin_expect(s.stretchLeft <= 0 || s.ip < len || p + 8 > s.queueSafeEnd, 0)) {
+    ReloadQueueSlow(s, EmuLinear(s.sregs[kCS], s.ip) & 0xFFFFF);
     return;
   }
   s.queuePointer = p;
@@ -247,7 +327,8 @@ inline void PassLoopGuard(EmulatorState& s) {
 
 inline void TransferTo(EmulatorState& s, uint16_t ip) {
   s.ip = ip;
-  EmuLoadQueue(s);
+  ReloadQueue(s);
+  s.runState |= kRunTransferred;
   PassLoopGuard(s);
 }
 
@@ -341,7 +422,7 @@ void StringInstruction(EmulatorState& s, uint8_t op, bool w) {
   s.regs[kCX]--;
   bool again = s.regs[kCX] != 0;
   if (again && (op == kOpCmps || op == kOpScas)) {
-    bool equal = s.status & kFlagZF;
+    bool equal = Zero(s);
     again = s.repeatWhileEqual ? equal : !equal;
   }
   if (again) {
@@ -441,7 +522,7 @@ void Multiply(EmulatorState& s, uint32_t v, bool w, bool sign) {
     s.regs[kDX] = static_cast<uint16_t>(r >> 16);
     low = r & 0xFFFF;
   }
-  s.status = Szp(low, w) | (wide ? (kFlagCF | kFlagOF) : 0);
+  SetStatusAll(s, Szp(low, w) | (wide ? (kFlagCF | kFlagOF) : 0));
 }
 
 void EngineCall(EmulatorState& s, uint16_t control) {
@@ -460,8 +541,9 @@ void EngineCall(EmulatorState& s, uint16_t control) {
 void Daa(EmulatorState& s, bool subtract) {
   uint8_t al = AL(s);
   const uint8_t old = al;
-  const bool af = s.status & kFlagAF;
-  const bool cf = s.status & kFlagCF;
+  const uint16_t flags = Status(s);
+  const bool af = flags & kFlagAF;
+  const bool cf = flags & kFlagCF;
   uint16_t f = 0;
   if ((al & 0x0F) > 9 || af) {
     f |= kFlagAF;
@@ -483,7 +565,8 @@ void Daa(EmulatorState& s, bool subtract) {
 void Aaa(EmulatorState& s, bool subtract) {
   uint8_t al = AL(s);
   uint8_t ah = AH(s);
-  if ((al & 0x0F) > 9 || (s.status & kFlagAF)) {
+  const uint16_t flags = Status(s);
+  if ((al & 0x0F) > 9 || (flags & kFlagAF)) {
     if (subtract) {
       ah = static_cast<uint8_t>(ah - 1 - (al < 6 ? 1 : 0));
       al = static_cast<uint8_t>(al - 6);
@@ -521,7 +604,11 @@ void RaiseTimer(EmulatorState& s) {
 
 }  // namespace
 
-uint16_t EmuFlagsImage(const EmulatorState& s) { return static_cast<uint16_t>(s.status | s.control); }
+uint16_t EmuStatusFlags(const EmulatorState& s) { return s.lazyOp != kLazyNone ? LazyFlags(s) : s.status; }
+
+void EmuSettleFlags(EmulatorState& s) { Status(s); }
+
+uint16_t EmuFlagsImage(const EmulatorState& s) { return static_cast<uint16_t>(EmuStatusFlags(s) | s.control); }
 
 void EmuLoadQueue(EmulatorState& s) {
   ReloadQueue(s);
@@ -541,7 +628,7 @@ void EmuInterrupt(EmulatorState& s, uint8_t n) {
 
 void EmuResetCpu(EmulatorState& s) {
   EmuResetRunTables(s);
-  s.status = 0;
+  SetStatusAll(s, 0);
   s.control = kFlagIF;
   s.countdown = kEmuCountdownStart;
   s.overridePending = false;
@@ -560,38 +647,26 @@ void EmuStartProgram(EmulatorState& s) {
   EmuLoadQueue(s);
 }
 
-void EmulateInstructions(EmulatorState& s) {
-  if (--s.countdown == 0) {
-    s.countdown = kEmuCountdownStart;
-    s.timerDue = true;
-  }
-  const uint8_t carriedStop = s.runState & kRunStop;
-  s.runState &= static_cast<uint8_t>(~(kRunStop | kRunNewJumpTarget | kRunWriteLogged | kRunTransferred));
-  s.stepIp = s.ip;
-  s.callInterrupt = 0;
+namespace {
 
+// One instruction after its opcode byte, with the opcode's operation and attributes (a group
+// entry's added) known at compile time, so that decoding does only what the instruction needs.
+template <uint8_t kOpcode, uint8_t kOperation, uint8_t kOperand, uint16_t kAttributes>
+void Execute(EmulatorState& s) {
+  constexpr uint8_t opcode = kOpcode;
+  constexpr uint8_t op = kOperation;
+  constexpr uint8_t sub = kOperand;
+  constexpr uint16_t attr = kAttributes;
   const uint8_t* q = s.queue;
-  const uint8_t opcode = q[0];
-  s.opcode = opcode;
-  OpcodeEntry e = kOpcodeTable[opcode];
-  uint16_t attr = e.attr;
-  uint8_t op = e.op;
-  uint8_t sub = e.sub;
   unsigned len = 1;
   uint8_t* rm = nullptr;
   uint8_t* reg = nullptr;
   uint16_t ea = 0;
 
-  if (attr & kAttrModRm) {
+  if constexpr ((attr & kAttrModRm) != 0) {
     const uint8_t modrm = q[1];
     len = 2;
     const unsigned r = (modrm >> 3) & 7;
-    if (attr & kAttrGroup) {
-      const OpcodeEntry& g = kGroupTables[sub][r];
-      op = g.op;
-      sub = g.sub;
-      attr |= g.attr;
-    }
     const bool w = attr & kAttrWord;
     if (attr & kAttrSegReg) reg = reinterpret_cast<uint8_t*>(&s.sregs[r & 3]);
     else reg = w ? RegW(s, r) : RegB(s, r);
@@ -600,7 +675,7 @@ void EmulateInstructions(EmulatorState& s) {
     if (mod == 3) {
       if (op == kOpRefuse || NeedsMemory(op)) {
         Refuse(s, len);
-        goto done;
+        return;
       }
       rm = w ? RegW(s, rmField) : RegB(s, rmField);
     } else {
@@ -632,7 +707,7 @@ void EmulateInstructions(EmulatorState& s) {
       }
       if (op == kOpRefuse) {
         Refuse(s, len + ((attr & kAttrImm) ? ((attr & (kAttrByte | kAttrShortImm)) ? 1 : 2) : 0));
-        goto done;
+        return;
       }
       if (s.overridePending) {
         seg = s.overrideSegment;
@@ -642,15 +717,15 @@ void EmulateInstructions(EmulatorState& s) {
       if (op != kOpLea) {
         const bool write = (attr & (kAttrWrites | kAttrDestRm)) == (kAttrWrites | kAttrDestRm);
         rm = EmuTranslate(s, EmuLinear(seg, ea), write);
-        if (Stopped(s)) goto done;
+        if (Stopped(s)) return;
       }
     }
-  } else if (attr & kAttrDirect) {
+  } else if constexpr ((attr & kAttrDirect) != 0) {
     ea = Get16(q + 1);
     len = 3;
     s.lastOffset = ea;
     rm = EmuTranslate(s, EmuLinear(SourceSegment(s), ea), attr & kAttrWrites);
-    if (Stopped(s)) goto done;
+    if (Stopped(s)) return;
   }
 
   {
@@ -673,22 +748,22 @@ void EmulateInstructions(EmulatorState& s) {
 
     if (op == kOpRefuse) {
       Refuse(s, len);
-      goto done;
+      return;
     }
     if (op == kOpEngineCall && s.sregs[kCS] != kEmuSystemSegment) {
       Refuse(s, len);
-      goto done;
+      return;
     }
     if (op == kOpTwoByte) {
       if (q[1] != 0x20 || q[2] != 0xC0) {
         Refuse(s, 1);
-        goto done;
+        return;
       }
       len = 3;
     } else if (op == kOpEscape) {
       if (q[1] != sub) {
         Refuse(s, 1);
-        goto done;
+        return;
       }
       len = 2;
     }
@@ -786,12 +861,12 @@ void EmulateInstructions(EmulatorState& s) {
       case kOpPushf: PushUnlogged(s, EmuFlagsImage(s)); break;
       case kOpPopf: {
         uint16_t v = Pop(s);
-        s.status = v & kStatusFlags;
+        SetStatusAll(s, v & kStatusFlags);
         s.control = v & kControlFlags;
         break;
       }
       case kOpSahf: SetStatus(s, 0xD5, AH(s)); break;
-      case kOpLahf: AH(s) = static_cast<uint8_t>(s.status & 0xD5); break;
+      case kOpLahf: AH(s) = static_cast<uint8_t>(Status(s) & 0xD5); break;
       case kOpMovAccMem: {
         uint8_t* acc = w ? RegW(s, kAX) : RegB(s, 0);
         if (sub) Put(rm, w, Get(acc, w));
@@ -838,14 +913,14 @@ void EmulateInstructions(EmulatorState& s) {
       case kOpInt3: EmuInterrupt(s, 3); break;
       case kOpInt: EmuInterrupt(s, static_cast<uint8_t>(imm)); break;
       case kOpInto:
-        if (s.status & kFlagOF) EmuInterrupt(s, 4);
+        if (Status(s) & kFlagOF) EmuInterrupt(s, 4);
         break;
       case kOpIret: {
         const bool fromSystem = s.sregs[kCS] == kEmuSystemSegment;
         uint16_t ip = Pop(s);
         uint16_t cs = Pop(s);
         uint16_t v = Pop(s);
-        s.status = v & kStatusFlags;
+        SetStatusAll(s, v & kStatusFlags);
         s.control = v & kControlFlags;
         s.sregs[kCS] = cs;
         s.ip = ip;
@@ -857,16 +932,16 @@ void EmulateInstructions(EmulatorState& s) {
         uint8_t al = AL(s);
         AH(s) = al / 10;
         AL(s) = al % 10;
-        s.status = Szp(AL(s), false);
+        SetStatusAll(s, Szp(AL(s), false));
         break;
       }
       case kOpAad: {
         AL(s) = static_cast<uint8_t>(AH(s) * 10 + AL(s));
         AH(s) = 0;
-        s.status = Szp(AL(s), false);
+        SetStatusAll(s, Szp(AL(s), false));
         break;
       }
-      case kOpSalc: AL(s) = (s.status & kFlagCF) ? 0xFF : 0; break;
+      case kOpSalc: AL(s) = Carry(s) ? 0xFF : 0; break;
       case kOpXlat: {
         uint16_t seg = SourceSegment(s);
         AL(s) = *EmuTranslate(s, EmuLinear(seg, static_cast<uint16_t>(s.regs[kBX] + AL(s))), false);
@@ -886,7 +961,7 @@ void EmulateInstructions(EmulatorState& s) {
             break;
           }
         }
-        bool zf = s.status & kFlagZF;
+        bool zf = Zero(s);
         bool taken = cx != 0 && (sub == 2 || (sub == 1 ? zf : !zf));
         if (taken) TransferTo(s, target);
         else PassLoopGuard(s);
@@ -910,9 +985,9 @@ void EmulateInstructions(EmulatorState& s) {
       case kOpJmpShort: TransferTo(s, static_cast<uint16_t>(s.ip + static_cast<int8_t>(imm))); break;
       case kOpJmpFar: FarTransferTo(s, static_cast<uint16_t>(imm >> 16), static_cast<uint16_t>(imm)); break;
       case kOpRep: RepeatPrefix(s, sub != 0); break;
-      case kOpCmc: s.status ^= kFlagCF; break;
-      case kOpClc: s.status &= static_cast<uint16_t>(~kFlagCF); break;
-      case kOpStc: s.status |= kFlagCF; break;
+      case kOpCmc: SetStatusAll(s, Status(s) ^ kFlagCF); break;
+      case kOpClc: SetStatusAll(s, Status(s) & static_cast<uint16_t>(~kFlagCF)); break;
+      case kOpStc: SetStatusAll(s, Status(s) | kFlagCF); break;
       case kOpCli: s.control &= static_cast<uint16_t>(~kFlagIF); break;
       case kOpSti: s.control |= kFlagIF; break;
       case kOpCld: s.control &= static_cast<uint16_t>(~kFlagDF); break;
@@ -952,18 +1027,60 @@ void EmulateInstructions(EmulatorState& s) {
       if (op < kOpMovs || op > kOpScas) s.repeatActive = false;
     }
   }
-
-done:
-  if (s.timerDue && !(s.runState & kRunStop)) {
-    // Not between a segment override and its instruction.
-    if (!s.overridePending) {
-      s.timerDue = false;
-      RaiseTimer(s);
-    }
-  } else if (s.timerDue) {
-    s.timerDue = false;
-  }
-  s.runState |= carriedStop;
 }
+
+template <uint8_t kOpcode, int kReg>
+constexpr OpcodeEntry GroupEntry() {
+  constexpr OpcodeEntry e = kOpcodeTable[kOpcode];
+  constexpr OpcodeEntry g = kGroupTables[e.sub][kReg];
+  return OpcodeEntry{g.op, g.sub, static_cast<uint16_t>(e.attr | g.attr)};
+}
+
+template <uint8_t kOpcode, int kReg>
+void ExecuteGroupEntry(EmulatorState& s) {
+  constexpr OpcodeEntry g = GroupEntry<kOpcode, kReg>();
+  Execute<kOpcode, g.op, g.sub, g.attr>(s);
+}
+
+template <uint8_t kOpcode>
+void Handle(EmulatorState& s) {
+  constexpr OpcodeEntry e = kOpcodeTable[kOpcode];
+  if constexpr ((e.attr & kAttrGroup) != 0) {
+    switch ((s.queue[1] >> 3) & 7) {
+      case 0: ExecuteGroupEntry<kOpcode, 0>(s); break;
+      case 1: ExecuteGroupEntry<kOpcode, 1>(s); break;
+      case 2: ExecuteGroupEntry<kOpcode, 2>(s); break;
+      case 3: ExecuteGroupEntry<kOpcode, 3>(s); break;
+      case 4: ExecuteGroupEntry<kOpcode, 4>(s); break;
+      case 5: ExecuteGroupEntry<kOpcode, 5>(s); break;
+      case 6: ExecuteGroupEntry<kOpcode, 6>(s); break;
+      default: ExecuteGroupEntry<kOpcode, 7>(s); break;
+    }
+  } else {
+    Execute<kOpcode, e.op, e.sub, e.attr>(s);
+  }
+}
+
+template <size_t... kOpcodes>
+constexpr std::array<EmuHandler, 256> BuildHandlers(std::index_sequence<kOpcodes...>) {
+  return {&Handle<static_cast<uint8_t>(kOpcodes)>...};
+}
+
+}  // namespace
+
+const std::array<EmuHandler, 256> kEmuHandlers = BuildHandlers(std::make_index_sequence<256>());
+
+void EmuTimerDue(EmulatorState& s) {
+  s.timerDue = false;
+  // Not between a segment override and its instruction: the interrupt waits for the next step.
+  if (s.runState & kRunStop) return;
+  if (s.overridePending) {
+    s.timerDue = true;
+    return;
+  }
+  RaiseTimer(s);
+}
+
+void EmulateInstructions(EmulatorState& s) { EmuStep(s); }
 
 }  // namespace engine

@@ -10,11 +10,31 @@ inline bool EmuLoggingWrites(const EmulatorState& s) {
   return (s.runMode & kModeLogWrites) && !s.logSuspended && s.sregs[kCS] != kEmuSystemSegment;
 }
 
+// A new writer for the write log (takes from the budget).
+void EmuLogNewWriter(EmulatorState& s, uint32_t linear);
+
+// The write log's step: the writer found by its IP (the common case, inline), or a new one.
+inline void EmuLogWriteInline(EmulatorState& s, uint32_t linear) {
+  s.runState |= kRunWriteLogged;
+  const uint16_t ip = s.stepIp;
+  const int i = s.writerByIp[ip] - 1;
+  if (i >= 0 && i < s.writeLogCount && s.writeLog[i].ip == ip) {
+    WriterEntry& w = s.writeLog[i];
+    s.currentWriter = i;
+    if (linear != w.lowest) {
+      w.count++;
+      if (linear < w.lowest) w.lowest = linear;
+    }
+    return;
+  }
+  EmuLogNewWriter(s, linear);
+}
+
 inline uint8_t* EmuTranslate(EmulatorState& s, uint32_t linear, bool write) {
   linear &= 0xFFFFF;
   uint8_t* page = s.mem.ready[linear >> 11];
   if (!page) return EmuTranslateSlow(s, linear, write);
-  if (write && EmuLoggingWrites(s)) EmuLogWrite(s, linear);
+  if (write && EmuLoggingWrites(s)) EmuLogWriteInline(s, linear);
   return page + (linear & (kEmuPageSize - 1));
 }
 

@@ -206,7 +206,7 @@ uint8_t* EmuTranslateSlow(EmulatorState& s, uint32_t linear, bool write) {
       (page + 1 < kEmuBackedPages && !m.pageTable[page + 1] && !EmuPageIn(s, page + 1))) {
     return write ? m.discardPage + offset : m.fillerPage + offset;
   }
-  if (write && EmuLoggingWrites(s)) EmuLogWrite(s, linear);
+  if (write && EmuLoggingWrites(s)) EmuLogWriteInline(s, linear);
   return m.pageTable[page] + offset;
 }
 

@@ -113,7 +113,14 @@ struct EmulatorState {
   uint16_t sregs[4];  // ES CS SS DS
   uint16_t fs, gs;    // storage only
   uint16_t ip;
-  uint16_t status;    // OF SF ZF AF PF CF
+  uint16_t status;    // OF SF ZF AF PF CF, unless lazyOp says they wait in the lazy fields
+  // Status flags of the last arithmetic or logic step, computed only when read: its kind
+  // (0: none waiting), operand size, operands and unmasked result, and the CF that INC and
+  // DEC keep. EmuStatusFlags gives the flags either way.
+  uint8_t lazyOp;
+  bool lazyWide;
+  uint16_t lazyCarry;
+  uint32_t lazyDst, lazySrc, lazyResult;
   uint16_t control;   // TF IF DF
   uint16_t countdown;
 
@@ -159,6 +166,10 @@ struct EmulatorState {
   TraceRecord* trace;
   uint16_t traceCount;
   uint16_t traceCapacity;
+  // The items by IP (an IP is 16 bits): slot = item index + 1, trusted only when that item is
+  // one of the current ones and holds the IP, so emptying a table needs no clearing here.
+  uint16_t writerByIp[0x10000];
+  uint16_t jumpTargetByIp[0x10000];
 };
 
 // --- state ---
@@ -190,6 +201,9 @@ void EmuResetCpu(EmulatorState& s);
 void EmuLoadQueue(EmulatorState& s);
 void EmuInterrupt(EmulatorState& s, uint8_t n);
 uint16_t EmuFlagsImage(const EmulatorState& s);
+uint16_t EmuStatusFlags(const EmulatorState& s);
+// Computes waiting status flags into `status` (before the caller reads or sets it directly).
+void EmuSettleFlags(EmulatorState& s);
 
 // --- run tables fed by the steps ---
 void EmuLogWrite(EmulatorState& s, uint32_t linear);

@@ -1,9 +1,9 @@
 // What the steps feed for the run control: the write log (which instruction writes where) and
-// the loop guard over the addresses reached by transfers. Both search from the newest item back,
-// which finds the running loop's item first.
+// the loop guard over the addresses reached by transfers. An item's IP is unique in its table,
+// so the index by IP finds the same item a search from the newest back would, in one look-up.
 #include <cstring>
 
-#include "engine/emu/emulator.h"
+#include "engine/emu/emu_internal.h"
 
 namespace engine {
 
@@ -29,39 +29,32 @@ void ProgressCheck(EmulatorState& s) {
 
 }  // namespace
 
-void EmuLogWrite(EmulatorState& s, uint32_t linear) {
-  s.runState |= kRunWriteLogged;
-  for (int i = s.writeLogCount - 1; i >= 0; --i) {
-    WriterEntry& w = s.writeLog[i];
-    if (w.ip != s.stepIp) continue;
-    s.currentWriter = i;
-    if (linear != w.lowest) {
-      w.count++;
-      if (linear < w.lowest) w.lowest = linear;
-    }
-    return;
-  }
+void EmuLogNewWriter(EmulatorState& s, uint32_t linear) {
   if (--s.writeLogBudget <= 0 || s.writeLogCount >= s.writeLogCapacity) {
     s.runState |= kRunStop;
     return;
   }
   s.writeLog[s.writeLogCount] = WriterEntry{s.stepIp, linear, 0, 0};
   s.currentWriter = s.writeLogCount++;
+  s.writerByIp[s.stepIp] = s.writeLogCount;
 }
+
+void EmuLogWrite(EmulatorState& s, uint32_t linear) { EmuLogWriteInline(s, linear); }
 
 void EmuPassLoopGuard(EmulatorState& s) {
   if (!(s.runMode & kModeLoopGuard)) return;
-  for (int i = s.jumpTargetCount - 1; i >= 0; --i) {
-    JumpTargetEntry& t = s.jumpTargets[i];
-    if (t.ip != s.ip) continue;
-    if (--t.remaining == 0) ProgressCheck(s);
+  const uint16_t ip = s.ip;
+  const int i = s.jumpTargetByIp[ip] - 1;
+  if (i >= 0 && i < s.jumpTargetCount && s.jumpTargets[i].ip == ip) {
+    if (--s.jumpTargets[i].remaining == 0) ProgressCheck(s);
     return;
   }
   if (--s.jumpTargetBudget <= 0 || s.jumpTargetCount >= s.jumpTargetCapacity) {
     s.runState |= kRunStop;
     return;
   }
-  s.jumpTargets[s.jumpTargetCount++] = JumpTargetEntry{s.ip, kPassesPerTarget};
+  s.jumpTargets[s.jumpTargetCount++] = JumpTargetEntry{ip, kPassesPerTarget};
+  s.jumpTargetByIp[ip] = s.jumpTargetCount;
   s.runState |= kRunNewJumpTarget;
 }
 

@@ -10,8 +10,16 @@
 namespace engine::host {
 namespace {
 
-std::mutex g_blocksMutex;
-std::map<void*, size_t> g_blocks;  // what Alloc handed out, for Free
+// What Alloc handed out, for Free. Built on first use, not by a static initialiser: the engine
+// library allocates from its own load on, while its initialisers may still be running.
+struct Blocks {
+  std::mutex mutex;
+  std::map<void*, size_t> sizes;
+};
+Blocks& TheBlocks() {
+  static Blocks blocks;
+  return blocks;
+}
 
 uint32_t Open(const char* path, uint32_t access, uint32_t share, plat::fs::Disposition disposition) {
   if (!path) return kHostBadHandle;
@@ -25,19 +33,21 @@ void* ENGINE_HOSTCALL Alloc(uint32_t size) {
   if (size == 0) size = 1;
   void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return nullptr;
-  std::lock_guard<std::mutex> l(g_blocksMutex);
-  g_blocks[p] = size;
+  Blocks& b = TheBlocks();
+  std::lock_guard<std::mutex> l(b.mutex);
+  b.sizes.insert_or_assign(p, size);
   return p;
 }
 
 uint16_t ENGINE_HOSTCALL Free(void* block) {
   size_t size = 0;
   {
-    std::lock_guard<std::mutex> l(g_blocksMutex);
-    auto it = g_blocks.find(block);
-    if (it == g_blocks.end()) return kHostFailure;
+    Blocks& b = TheBlocks();
+    std::lock_guard<std::mutex> l(b.mutex);
+    auto it = b.sizes.find(block);
+    if (it == b.sizes.end()) return kHostFailure;
     size = it->second;
-    g_blocks.erase(it);
+    b.sizes.erase(it);
   }
   return munmap(block, size) == 0 ? 0 : kHostFailure;
 }

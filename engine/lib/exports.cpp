@@ -1,13 +1,17 @@
 // The library's eight exports, stdcall under their decorated names (and, for programs that link
 // the library, under their plain names).
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "engine/boot_memory_check.h"
 #include "engine/file_check.h"
 #include "engine/lib/library_state.h"
 #include "engine/lib/qtxengnt.h"
 #include "engine/virus_records.h"
+#include "platform/core/bounded.h"
 #include "platform/devices/dos_memory.h"
+#include "platform/fs/path.h"
 #include "platform/proc/module.h"
 #include "platform/ui/ui.h"
 
@@ -16,7 +20,7 @@ static_assert(sizeof(QtxFileCheckRecord) == sizeof(engine::FileCheckRecord));
 static_assert(sizeof(QtxDriveCheckRecord) == sizeof(engine::DriveCheckRecord));
 static_assert(sizeof(QtxDriveAreaList) == sizeof(engine::DriveAreaList));
 static_assert(sizeof(QtxMemoryAreaList) == sizeof(engine::MemoryAreaList));
-static_assert(sizeof(void*) != 4 || sizeof(QtxEngineInfo) == sizeof(engine::EngineInfo));
+static_assert(sizeof(QtxEngineInfo) == sizeof(engine::EngineInfo));
 
 namespace {
 
@@ -52,10 +56,19 @@ extern "C" {
 
 int QTXENGNT_API VTR_InitInfo(QtxEngineInfo* info) {
   memcpy(info, &g_library.info, sizeof g_library.info);
-  return 1;
+  if (g_library.attached) return 1;
+  // Not attached: the record carries the refused load's status, never a 0 that reads as loaded.
+  if (info->status == engine::kStatusOk) info->status = engine::kStatusNotLoaded;
+  return 0;
 }
 
 int QTXENGNT_API VTR_CheckMemory(uint32_t window, uint32_t message, QtxMemoryAreaList* list, QtxVirusResult* result) {
+  if (!g_library.attached) {
+    memset(list, 0, sizeof *list);
+    memset(result, 0, sizeof *result);
+    list->status = result->status = engine::kStatusNotLoaded;
+    return 0;
+  }
   g_library.progressWindow = window;
   g_library.progressMessage = message;
   bool mapped = plat::devices::MapDosMemory();
@@ -76,6 +89,22 @@ int QTXENGNT_API VTR_CheckMemory(uint32_t window, uint32_t message, QtxMemoryAre
 
 uint16_t QTXENGNT_API VTR_CheckFile(QtxFileCheckRecord* request, QtxVirusResult* result) {
   engine::FileCheckRecord* r = As<engine::FileCheckRecord>(request);
+  // A host path ("/...") is checked through the drive that holds it; the caller's record keeps
+  // its own path.
+  char dosPath[qtxengnt::kPathSize];
+  if (r->path && r->path[0] == '/') {
+    std::optional<std::string> dos = plat::fs::DosFromHost(r->path);
+    if (!dos || !plat::core::CopyBounded(dosPath, *dos)) {
+      r->status = engine::kStatusCannotOpen;
+      return r->status;
+    }
+    engine::FileCheckRecord byDos = *r;
+    byDos.path = dosPath;
+    engine::ScanFileRecord(&byDos, As<engine::VirusResult>(result));
+    r->size = byDos.size;
+    r->status = byDos.status;
+    return r->status;
+  }
   engine::ScanFileRecord(r, As<engine::VirusResult>(result));
   return r->status;
 }

@@ -1,6 +1,8 @@
 // qtxengnt.so: the scanning engine as a shared library. When a process attaches it, it loads the
 // databases from its own folder with its own host functions; a failed load fails the attach, so
-// a program that links the library does not start without valid databases beside it.
+// a suite program that links the library does not start without valid databases beside it. A
+// program outside the suite attaches it by loading it (dlopen or its link); a refused attach
+// then leaves the library loaded, answering every call with a failure.
 #include <cstring>
 #include <string>
 
@@ -30,10 +32,14 @@ uint16_t EngineInit() {
   s.info.host = LibraryHostInterface();
   if (!engine::LoadSignatureDatabase(&s.info)) return s.info.status;
   engine::NameSegmentControl('B');
+  s.attached = true;
   return 0;
 }
 
-void EngineExit() { engine::UnloadDatabase(&g_library.info); }
+void EngineExit() {
+  g_library.attached = false;
+  engine::UnloadDatabase(&g_library.info);
+}
 
 namespace {
 
@@ -53,3 +59,4 @@ void Detach(plat::proc::ModuleHandle) { EngineExit(); }
 PLAT_MODULE_ATTACH(qtxengnt::Attach)
 PLAT_MODULE_DETACH(qtxengnt::Detach)
 PLAT_MODULE_EXPORT_NAME("qtxeng95.dll")
+PLAT_MODULE_ATTACH_ON_LOAD()

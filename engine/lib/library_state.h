@@ -19,6 +19,7 @@ struct LibraryState {
   uint32_t progressWindow = 0;
   uint32_t progressMessage = 0;
   engine::host::DiskSlotTable disks;
+  bool attached = false;  // the databases are loaded: the exports can serve
   LibraryState();
 };
 

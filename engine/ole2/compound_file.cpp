@@ -1,5 +1,6 @@
 // The compound-file reader: one cached sector, FAT and mini-FAT chains kept as 16-bit sector
-// numbers, stream transfers through the data buffer, and the directory table.
+// numbers (32-bit ones for files too large for that), stream transfers through the data
+// buffer, and the directory table.
 #include <cstring>
 
 #include "engine/ole2/ole2_reader.h"
@@ -13,21 +14,28 @@ using plat::core::Le32;
 
 namespace {
 
-constexpr uint32_t kEndOfChain = 0xFFFE;
-constexpr uint32_t kHighestSector = 0xFFFD;  // larger numbers do not fit the 16-bit tables
+constexpr uint32_t kEndOfChain = 0xFFFFFFFEu;
+constexpr uint32_t kHighestNarrowSector = 0xFFFD;  // the 16-bit lists hold no larger number
+// Wide lists: the host's seek takes a signed 32-bit offset, so (s + 1) x 512 must stay below 2 GiB.
+constexpr uint32_t kHighestWideSector = 0x7FFFFFFFu / 512 - 2;
+// Up to this size every sector number fits 16 bits, and so does every 64-byte unit that a mini
+// stream's sector is reached by; larger files get the wide lists.
+constexpr uint32_t kNarrowFileLimit = 8192u * 512u;
 constexpr uint32_t kMiniChainBase = 80;      // the mini stream's chain sits from this entry on
 constexpr uint32_t kMaxMiniSectors = 66;
 constexpr uint32_t kMiniStreamLimit = 4096;
 constexpr uint32_t kDirEntrySize = 128;
+constexpr uint32_t kHeaderDifat = 109;
+constexpr uint32_t kDifatPerSector = 127;  // the last entry links the next DIFAT sector
 
-// A 32-bit sector number from the file as a 16-bit table value: end markers map to 0xFFFE,
-// numbers that do not fit fail.
-bool SectorNumber(uint32_t v, uint32_t* out) {
+// A sector number from the file: end markers map to kEndOfChain, numbers beyond what the
+// lists hold fail.
+bool SectorNumber(const Run& r, uint32_t v, uint32_t* out) {
   if (v == 0xFFFFFFFEu || v == 0xFFFFFFFFu) {
     *out = kEndOfChain;
     return true;
   }
-  if (v > kHighestSector) return false;
+  if (v > r.highestSector) return false;
   *out = v;
   return true;
 }
@@ -55,32 +63,31 @@ bool ReadBlock(Run& r, uint32_t fileOffset, uint32_t size) {
 bool NextSector(Run& r, uint32_t s, uint32_t* next) {
   uint32_t fatIndex = s / 128;
   if (fatIndex >= r.fatCount) return false;
-  if (!ReadBlock(r, (r.ctx.fatSectors[fatIndex] + 1u) * 512u, 512)) return false;
-  return SectorNumber(Le32(r.ctx.sectorBuffer + (s % 128) * 4), next);
+  if (!ReadBlock(r, (r.fat.At(fatIndex) + 1u) * 512u, 512)) return false;
+  return SectorNumber(r, Le32(r.ctx.sectorBuffer + (s % 128) * 4), next);
 }
 
 bool NextMiniSector(Run& r, uint32_t m, uint32_t* next) {
   uint32_t index = m / 128;
   if (index >= r.miniFatCount) return false;
-  if (!ReadBlock(r, (r.ctx.miniFatSectors[index] + 1u) * 512u, 512)) return false;
-  return SectorNumber(Le32(r.ctx.sectorBuffer + (m % 128) * 4), next);
+  if (!ReadBlock(r, (r.miniFat.At(index) + 1u) * 512u, 512)) return false;
+  return SectorNumber(r, Le32(r.ctx.sectorBuffer + (m % 128) * 4), next);
 }
 
 bool ReadMiniChain(Run& r, uint32_t start, uint32_t* count) {
-  Ole2Context& c = r.ctx;
-  if (c.chainCapacity <= kMiniChainBase) return false;
+  if (r.chainCapacity <= kMiniChainBase) return false;
   uint32_t miniSectors = 0;
-  if (!ReadChain(r, r.miniStreamStart, c.chain + kMiniChainBase, c.chainCapacity - kMiniChainBase, &miniSectors))
+  if (!ReadChain(r, r.miniStreamStart, r.chain, kMiniChainBase, r.chainCapacity - kMiniChainBase, &miniSectors))
     return false;
   uint32_t m = 0;
-  if (!SectorNumber(start, &m)) return false;
+  if (!SectorNumber(r, start, &m)) return false;
   uint32_t n = 0;
   while (m != kEndOfChain) {
     if (n >= kMaxMiniSectors || m / 8 >= miniSectors) return false;
-    // The 64-byte unit whose offset (unit + 1) * 64 lies inside the mini stream's sector.
-    uint32_t unit = (c.chain[kMiniChainBase + m / 8] + 1u) * 8u + (m % 8) - 1u;
-    if (unit > 0xFFFF) return false;
-    c.chain[n++] = static_cast<uint16_t>(unit);
+    // The 64-byte unit whose offset (unit + 1) * 64 lies inside the mini stream's sector; it
+    // fits the list's entries because the sector number does.
+    uint32_t unit = (r.chain.At(kMiniChainBase + m / 8) + 1u) * 8u + (m % 8) - 1u;
+    r.chain.Put(n++, unit);
     if (!NextMiniSector(r, m, &m)) return false;
   }
   *count = n;
@@ -99,7 +106,7 @@ bool StreamTransfer(Run& r, uint32_t offset, uint32_t length, bool write) {
     if (pos < offset || index >= r.chainLength) return false;
     uint32_t piece = r.sectorSize - within;
     if (piece > length - done) piece = length - done;
-    uint32_t fileOffset = (r.ctx.chain[index] + 1u) * r.sectorSize;
+    uint32_t fileOffset = (r.chain.At(index) + 1u) * r.sectorSize;
     if (!ReadBlock(r, fileOffset, r.sectorSize)) return false;
     if (write) {
       memcpy(r.ctx.sectorBuffer + within, data + done, piece);
@@ -112,15 +119,82 @@ bool StreamTransfer(Run& r, uint32_t offset, uint32_t length, bool write) {
   return true;
 }
 
+// The FAT sector list: the header's entries, then those of the DIFAT sectors. The 16-bit form
+// reads the one DIFAT sector it has room for; the wide form follows the DIFAT chain as far as the
+// list (sized for the file) reaches.
+bool ReadFatList(Run& r, const uint8_t* header) {
+  uint32_t difatSector = Le32(header + 68);
+  uint32_t difatCount = r.fat.wide ? Le32(header + 72) : Le16(header + 72) != 0;
+  r.fatCount = 0;
+  for (uint32_t i = 0; i < kHeaderDifat && r.fatCount < r.fatSlots; ++i) {
+    uint32_t s = 0;
+    if (!SectorNumber(r, Le32(header + 76 + i * 4), &s)) return false;
+    if (s == kEndOfChain) break;
+    r.fat.Put(r.fatCount++, s);
+  }
+  uint32_t d = 0;
+  if (difatCount == 0) return true;
+  if (!SectorNumber(r, difatSector, &d) || d == kEndOfChain) return false;
+  if (difatCount > r.fatSlots / kDifatPerSector + 1) difatCount = r.fatSlots / kDifatPerSector + 1;
+  for (uint32_t k = 0; k < difatCount && d != kEndOfChain && r.fatCount < r.fatSlots; ++k) {
+    if (!ReadBlock(r, (d + 1) * 512, 512)) return false;
+    for (uint32_t i = 0; i < kDifatPerSector && r.fatCount < r.fatSlots; ++i) {
+      uint32_t s = 0;
+      if (!SectorNumber(r, Le32(r.ctx.sectorBuffer + i * 4), &s)) return false;
+      if (s == kEndOfChain) return true;
+      r.fat.Put(r.fatCount++, s);
+    }
+    if (k + 1 < difatCount && !SectorNumber(r, Le32(r.ctx.sectorBuffer + kDifatPerSector * 4), &d)) return false;
+  }
+  return true;
+}
+
+// The sector lists of one file: the work area's 16-bit ones, or 32-bit ones carved from the
+// chain buffer (the FAT list sized for the file, the mini-FAT list, then the chain).
+bool LayOutLists(Run& r, uint32_t fileSize) {
+  Ole2Context& c = r.ctx;
+  bool wide = fileSize != 0xFFFFFFFFu && fileSize > kNarrowFileLimit;
+  if (!wide) {
+    r.fat = {reinterpret_cast<uint8_t*>(c.fatSectors), false};
+    r.miniFat = {reinterpret_cast<uint8_t*>(c.miniFatSectors), false};
+    r.chain = {reinterpret_cast<uint8_t*>(c.chain), false};
+    r.fatSlots = kFatSlots;
+    r.chainCapacity = c.chainCapacity;
+    r.highestSector = kHighestNarrowSector;
+    return true;
+  }
+  uint32_t bytes = c.chainCapacity * 2;
+  r.fatSlots = fileSize / 512 / 128 + 1;
+  uint32_t lists = (r.fatSlots + kMiniFatSlots) * 4;
+  if (lists >= bytes) return false;  // a work area too small for such a file
+  uint8_t* base = reinterpret_cast<uint8_t*>(c.chain);
+  r.fat = {base, true};
+  r.miniFat = {base + r.fatSlots * 4, true};
+  r.chain = {base + lists, true};
+  r.chainCapacity = (bytes - lists) / 4;
+  r.highestSector = kHighestWideSector;
+  return true;
+}
+
 }  // namespace
 
-bool ReadChain(Run& r, uint32_t start, uint16_t* out, uint32_t max, uint32_t* count) {
+uint32_t SectorList::At(uint32_t i) const { return wide ? Le32(base + i * 4) : Le16(base + i * 2); }
+
+void SectorList::Put(uint32_t i, uint32_t sector) {
+  if (wide) {
+    plat::core::PutLe32(base + i * 4, sector);
+  } else {
+    plat::core::PutLe16(base + i * 2, static_cast<uint16_t>(sector));
+  }
+}
+
+bool ReadChain(Run& r, uint32_t start, SectorList& list, uint32_t first, uint32_t max, uint32_t* count) {
   uint32_t s = 0;
-  if (!SectorNumber(start, &s)) return false;
+  if (!SectorNumber(r, start, &s)) return false;
   uint32_t n = 0;
   while (s != kEndOfChain) {
     if (n >= max) return false;
-    out[n++] = static_cast<uint16_t>(s);
+    list.Put(first + n++, s);
     if (!NextSector(r, s, &s)) return false;
   }
   *count = n;
@@ -137,7 +211,7 @@ bool OpenStream(Run& r, uint32_t i) {
     return ReadMiniChain(r, e.start, &r.chainLength);
   }
   r.sectorSize = 512;
-  return ReadChain(r, e.start, r.ctx.chain, r.ctx.chainCapacity, &r.chainLength);
+  return ReadChain(r, e.start, r.chain, 0, r.chainCapacity, &r.chainLength);
 }
 
 bool StreamRead(Run& r, uint32_t offset, uint32_t length) {
@@ -165,38 +239,21 @@ bool StreamZero(Run& r, uint32_t offset, uint32_t length) {
 
 bool ReadDirectory(Run& r) {
   Ole2Context& c = r.ctx;
+  if (!LayOutLists(r, c.seek(c.handle, 0, 2))) return false;
   if (!ReadBlock(r, 0, 512)) return false;
-  const uint8_t* h = c.sectorBuffer;
+  uint8_t header[512];
+  memcpy(header, c.sectorBuffer, sizeof header);  // the sector buffer moves on to the DIFAT
+  const uint8_t* h = header;
   if (Le32(h) != 0xE011CFD0u) return false;
   // Only 512-byte sectors with 64-byte mini sectors: other shifts would address wrong sectors.
   if (Le16(h + 30) != 9 || Le16(h + 32) != 6) return false;
   uint32_t firstDir = Le32(h + 48);
   uint32_t firstMiniFat = Le32(h + 60);
-  uint32_t difatSector = Le32(h + 68);
-  bool hasDifat = Le16(h + 72) != 0;
-
-  r.fatCount = 0;
-  for (uint32_t i = 0; i < 109; ++i) {
-    uint32_t v = Le32(h + 76 + i * 4), s = 0;
-    if (!SectorNumber(v, &s)) return false;
-    if (s == kEndOfChain) break;
-    c.fatSectors[r.fatCount++] = static_cast<uint16_t>(s);
-  }
-  if (hasDifat) {
-    uint32_t d = 0;
-    if (!SectorNumber(difatSector, &d) || d == kEndOfChain || !ReadBlock(r, (d + 1) * 512, 512)) return false;
-    // The last entry links to the next DIFAT sector; it names no FAT sector.
-    for (uint32_t i = 0; i < 127 && r.fatCount < kFatSlots; ++i) {
-      uint32_t v = Le32(c.sectorBuffer + i * 4), s = 0;
-      if (!SectorNumber(v, &s)) return false;
-      if (s == kEndOfChain) break;
-      c.fatSectors[r.fatCount++] = static_cast<uint16_t>(s);
-    }
-  }
-  if (!ReadChain(r, firstMiniFat, c.miniFatSectors, kMiniFatSlots, &r.miniFatCount)) return false;
+  if (!ReadFatList(r, h)) return false;
+  if (!ReadChain(r, firstMiniFat, r.miniFat, 0, kMiniFatSlots, &r.miniFatCount)) return false;
   r.sectorSize = 512;
   r.chainLength = 0;
-  if (!ReadChain(r, firstDir, c.chain, c.chainCapacity, &r.chainLength)) return false;
+  if (!ReadChain(r, firstDir, r.chain, 0, r.chainCapacity, &r.chainLength)) return false;
 
   // The root entry, then each entry up to the first unnamed one or a full table.
   if (!StreamRead(r, 0, kDirEntrySize)) return false;

@@ -43,6 +43,15 @@ constexpr uint16_t kTypeStorage = 1;
 constexpr uint16_t kTypeStream = 2;
 constexpr uint32_t kVbaGroup = 0x80;
 
+// A list of sector numbers in the work area: 16-bit entries in the module's own form, 32-bit
+// ones for a file too large for it (wide).
+struct SectorList {
+  uint8_t* base = nullptr;
+  bool wide = false;
+  uint32_t At(uint32_t i) const;
+  void Put(uint32_t i, uint32_t sector);
+};
+
 struct Run {
   Ole2Context ctx;
   uint32_t mode = 0;
@@ -57,6 +66,11 @@ struct Run {
   uint32_t miniStreamStart = 0;
   uint32_t miniFatCount = 0;
   uint32_t fatCount = 0;
+  // The FAT and mini-FAT sector lists and the chain buffer, as ReadDirectory laid them out.
+  SectorList fat, miniFat, chain;
+  uint32_t fatSlots = 0;
+  uint32_t chainCapacity = 0;
+  uint32_t highestSector = 0;
   // The stream being read: its chain sits at the chain buffer's start.
   uint32_t chainLength = 0;
   uint32_t streamSize = 0;
@@ -74,8 +88,9 @@ inline bool Removing(const Run& r) { return (r.mode & 1) != 0; }
 // Sector I/O and chains (compound_file.cpp).
 bool ReadSector(Run& r, uint32_t fileOffset);
 bool WriteSector(Run& r, uint32_t fileOffset);
-// Follows the FAT chain from start into out[0..max); count gets the sectors stored.
-bool ReadChain(Run& r, uint32_t start, uint16_t* out, uint32_t max, uint32_t* count);
+// Follows the FAT chain from start into list entries [first, first + max); count gets the
+// sectors stored.
+bool ReadChain(Run& r, uint32_t start, SectorList& list, uint32_t first, uint32_t max, uint32_t* count);
 // Opens directory entry i as the current stream (chain read, sector size chosen).
 bool OpenStream(Run& r, uint32_t i);
 // Stream transfers through the data buffer; offsets are stream offsets; at most 4096 bytes.
@@ -83,7 +98,9 @@ bool StreamRead(Run& r, uint32_t offset, uint32_t length);
 bool StreamWrite(Run& r, uint32_t offset, uint32_t length);
 // Writes zeros over length bytes at offset, in data-buffer pieces.
 bool StreamZero(Run& r, uint32_t offset, uint32_t length);
-// Reads the directory into the table; false when the file is no compound document we read.
+// Lays out the sector lists, reads the directory into the table; false when the file is no
+// compound document we read. A file of more than 4 MiB has sector numbers that 16 bits cannot
+// hold: its lists are 32-bit, in the chain buffer.
 bool ReadDirectory(Run& r);
 
 // Names and CRCs.

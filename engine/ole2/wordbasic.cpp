@@ -23,9 +23,18 @@ struct WordBasicWalk {
   uint32_t pos = 0;
   uint32_t remaining = 0;      // macros still in the document
   bool otherCustomisation = false;
+  // Macro text bytes that may still be hashed. The texts of a sound document are parts of its
+  // stream, so they add up to no more than the stream; a crafted table that points its
+  // descriptors at long texts again and again ends the walk instead of keeping the scan busy.
+  uint32_t hashBudget = 0;
 };
 
-bool TextCrc(Run& r, uint32_t offset, uint32_t length, uint8_t key, uint32_t* crc) {
+bool TextCrc(Run& r, WordBasicWalk& w, uint32_t offset, uint32_t length, uint8_t key, uint32_t* crc) {
+  if (length > w.hashBudget) {
+    r.ctx.resultFlags |= kOle2ReadError;
+    return false;
+  }
+  w.hashBudget -= length;
   uint32_t reg = 0xFFFFFFFFu;
   while (length > 0) {
     uint32_t piece = length < kDataBufferSize ? length : kDataBufferSize;
@@ -59,14 +68,17 @@ bool Descriptor(Run& r, WordBasicWalk& w, uint32_t at) {
   Ole2MacroEntry* e = FindOrCreateMacro(r, r.streamNumber, number, kMacroWordBasic);
   if (!e) return true;
   if (!Removing(r)) {
+    // A repeated macro number reuses its entry; the same text is hashed only once.
+    bool sameText = e->crc != 0 && e->textOffset == text && e->length == length && e->textKey == key;
     e->textKey = key;
     e->descriptorOffset = at;
     e->length = length;
     e->textOffset = text;
-    uint32_t crc = 0;
-    if (!TextCrc(r, text, length, key, &crc)) return false;
-    e->crc = crc;
     ++w.remaining;
+    if (sameText) return true;
+    uint32_t crc = 0;
+    if (!TextCrc(r, w, text, length, key, &crc)) return false;
+    e->crc = crc;
     return true;
   }
   if (e->crc == 0) return true;
@@ -114,12 +126,21 @@ bool MenuBlock(Run& r, uint32_t value, uint32_t* pos) {
     if (!StreamRead(r, p, 2)) return false;
     uint32_t items = Le16(r.ctx.dataBuffer);
     p += 2;
-    for (uint32_t i = 0; i < items; ++i) {
-      if (marker != 0xFFFF) p += 6;
-      if (itemSize > 11) {
-        if (!StreamRead(r, p + 11, 1)) return false;
-        if ((r.ctx.dataBuffer[0] & 0xC0) == 0x40) ++texts;
+    uint32_t head = marker != 0xFFFF ? 6 : 0;
+    if (itemSize <= 11) {
+      // No item has the byte that asks for a text: skip them all at once, within the stream.
+      uint64_t end = p + uint64_t{items} * (head + itemSize);
+      if (end > r.streamSize) {
+        r.ctx.resultFlags |= kOle2ReadError;
+        return false;
       }
+      p = static_cast<uint32_t>(end);
+      continue;
+    }
+    for (uint32_t i = 0; i < items; ++i) {
+      p += head;
+      if (!StreamRead(r, p + 11, 1)) return false;
+      if ((r.ctx.dataBuffer[0] & 0xC0) == 0x40) ++texts;
       p += itemSize;
     }
   }
@@ -186,6 +207,8 @@ void ReadWordBasic(Run& r, uint32_t) {
   if (r.ctx.dataBuffer[0] != 0xFF) return;
   WordBasicWalk w;
   w.pos = table + 1;
+  uint64_t readable = uint64_t{r.chainLength} * r.sectorSize;
+  w.hashBudget = readable < r.streamSize ? static_cast<uint32_t>(readable) : r.streamSize;
   if (!WalkTable(r, w)) return;
   if (!Removing(r) || (r.mode & kOle2Template) || w.remaining != 0 || w.otherCustomisation) return;
   // Nothing left: the template goes back to being a plain document.

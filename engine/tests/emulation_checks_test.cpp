@@ -3,6 +3,7 @@
 // programs run to their exit, device drivers behind chained jumps, and a program that would run
 // for ever without the step budget.
 #include <cstring>
+#include <random>
 
 #include "engine/emulation_checks.h"
 #include "engine/emulation_run.h"
@@ -494,6 +495,73 @@ TEST_F(EmulationCheck, RunControlStopRules) {
     EXPECT_EQ((s.runState & kRunStop) != 0, c.stopped);
     g_host.host.HostClose(ctx.handle);
   }
+}
+
+// Seeded random COM images and MZ programs through the file check's core: a digest of everything
+// the emulation leaves behind (steps, registers, flags, run state, the three tables, the buffers,
+// emulated memory) must stay what it was when the emulator was last changed on purpose. Random
+// code reaches odd corners (refused opcodes, prefixes, string loops, the step budget) that the
+// crafted programs do not, so a faster emulator that behaves differently anywhere shows here.
+TEST_F(EmulationCheck, RandomImagesRunAsRecorded) {
+  LoadDb();
+  std::mt19937 gen(29);
+  uint64_t digest = 1469598103934665603ull;
+  auto mix = [&digest](const void* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) digest = (digest ^ static_cast<const uint8_t*>(p)[i]) * 1099511628211ull;
+  };
+  auto mix32 = [&mix](uint32_t v) { mix(&v, sizeof v); };
+  uint32_t totalSteps = 0;
+  for (int n = 0; n < 200; ++n) {
+    Bytes file(4096);
+    for (uint8_t& b : file) b = static_cast<uint8_t>(gen());
+    if (n % 4 == 3) {  // an MZ program: header of 2 paragraphs, up to 7 relocations, entry near the start
+      file[0] = 'M';
+      file[1] = 'Z';
+      const uint16_t fields[] = {0, 8, static_cast<uint16_t>(gen() % 8), 2, 0, 0xFFFF, static_cast<uint16_t>(gen() % 16),
+                                 static_cast<uint16_t>(gen()), 0, static_cast<uint16_t>(gen() % 64), 0, 0x1C};
+      for (int i = 0; i < 12; ++i) {
+        file[2 + 2 * i] = static_cast<uint8_t>(fields[i]);
+        file[3 + 2 * i] = static_cast<uint8_t>(fields[i] >> 8);
+      }
+      memset(file.data() + 60, 0, 4);
+    } else if (file[0] == 'M' || file[0] == 'Z' || file[0] == 0xFF || file[0] == 0xD0) {
+      file[0] = 0x90;  // stays a COM image
+    }
+    FileScanContext ctx = Core(file);
+    const EmulatorState& s = *ctx.emulator;
+    uint32_t steps = kEmuStepsPerFile - EmuStepsLeft();
+    totalSteps += steps;
+    mix32(steps);
+    mix(s.regs, sizeof s.regs);
+    mix(s.sregs, sizeof s.sregs);
+    mix32(s.ip);
+    mix32(EmuFlagsImage(s));
+    mix32(s.countdown);
+    mix32(s.runState);
+    mix(s.queue, sizeof s.queue);
+    mix32(s.traceCount);
+    mix(s.trace, sizeof(TraceRecord) * s.traceCount);
+    mix32(s.writeLogCount);
+    mix(s.writeLog, sizeof(WriterEntry) * s.writeLogCount);
+    mix32(static_cast<uint32_t>(s.decryptor));
+    mix32(s.jumpTargetCount);
+    mix(s.jumpTargets, sizeof(JumpTargetEntry) * s.jumpTargetCount);
+    for (const ScanBuffer* b : {&ctx.buffer1, &ctx.buffer2, &ctx.buffer3, &ctx.hit}) {
+      mix32(b->present);
+      // Unbacked memory is the state's own filler: its offset there, not its host address.
+      const uint8_t* filler = ctx.emulator->mem.fillerPage;
+      bool inFiller = b->data >= filler && b->data < filler + sizeof ctx.emulator->mem.fillerPage;
+      mix32(!b->data ? 0xFFFFFFFF : inFiller ? 0xF0000000 + static_cast<uint32_t>(b->data - filler) : LinearOf(b->data));
+    }
+    mix32(ctx.knownProgram);
+    for (uint32_t page = 0; page < kEmuBackedPages; ++page) {
+      bool present = s.mem.pageTable[page] != nullptr;
+      mix32(present);
+      if (present) mix(s.mem.pageTable[page], kEmuPageSize);
+    }
+  }
+  EXPECT_EQ(totalSteps, 6404317u);
+  EXPECT_EQ(digest, 10674913767431731838ull);
 }
 
 // The database that ships beside the programs finds its encrypted test markers by emulation.

@@ -2,6 +2,7 @@
 // checks and the OLE2 module linked.
 #include <cstring>
 
+#include "engine/byte_pairs.h"
 #include "engine/engine_state.h"
 #include "engine/file_check.h"
 #include "engine/tests/db_fixture.h"
@@ -209,6 +210,42 @@ TEST_F(FileCheck, DosProgramsAndTheTestFile) {
   info.optionWord = kOptionAlternativeRecords;
   ASSERT_EQ(VerifyDatabase(&info), 1);
   EXPECT_EQ(Found(Com("ULBREK-ALT-MARK")), "Alt-Mark");
+}
+
+// A database large enough for the byte-pair filter: records are still found in every DOS
+// buffer and at the entry of a PE program, and the filter passes over the rest.
+TEST_F(FileCheck, LargeDatabaseFindsThroughThePairFilter) {
+  std::string decoys;
+  for (int i = 0; i < 100; ++i) {
+    char name[16];
+    snprintf(name, sizeof name, "%03d", i);
+    decoys += std::string("record Decoy-") + name + "\n  flags com exe\n  second com1 mz23\n  search 64\n  pattern \"DECOY-" +
+              name + "\"\n";
+  }
+  std::string source = kSource;
+  source.insert(source.find("exclude\n"), decoys);
+  defbuild::Output big = BuildDb(source);
+  ASSERT_EQ(UnloadDatabase(&info), 1);
+  ASSERT_EQ(Load(big), 1) << info.status;
+  ASSERT_TRUE(BytePairs::Worth(g_database.last));
+  const std::string X = "ULBREK-XXXXX";
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::string found;
+  } cases[] = {
+      {"COM marker", Com("ULBREK-COM-MARK"), "Com-Mark"},
+      {"decoy in a COM image", Com("DECOY-077      "), "Decoy-077"},
+      {"no marker", Com("ULBREK-NOTHING!"), ""},
+      {"PE entry", Assemble(kPeSource, {{"IP", "0"}, {"NEWHEADER", "0x80"}, {"ENTRY", "0x2010"}, {"MARK1", X}, {"MARK2", "ULBREK-ENTRY"}}),
+       "Entry-Mark"},
+      {"decoy at a PE entry", Assemble(kPeSource, {{"IP", "0"}, {"NEWHEADER", "0x80"}, {"ENTRY", "0x2010"}, {"MARK1", X}, {"MARK2", "DECOY-042   "}}),
+       "Decoy-042"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Found(c.bytes), c.found);
+  }
 }
 
 TEST_F(FileCheck, EntryCodeOfNePeAndLe) {

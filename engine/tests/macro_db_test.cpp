@@ -145,9 +145,12 @@ TEST_F(MacroDbTest, MatchesDocumentMacros) {
   } cases[] = {
       {"every macro of the record", {{2, 1, 0x11111111, 100}, {2, 1, 0x22222222, 200}, {2, 1, 0x99, 5}}, 3, "WM.CONCEPT",
        {true, true, false}, 2, 1},
-      {"one macro of the record missing", {{2, 1, 0x11111111, 100}, {2, 1, 0x99, 5}}, 0, "", {true, false}, 0, 0},
-      {"length must match too", {{2, 1, 0x11111111, 100}, {2, 1, 0x22222222, 201}}, 0, "", {true, false}, 0, 0},
+      {"one macro of the record missing", {{2, 1, 0x11111111, 100}, {2, 1, 0x99, 5}}, 0, "", {false, false}, 0, 0},
+      {"length must match too", {{2, 1, 0x11111111, 100}, {2, 1, 0x22222222, 201}}, 0, "", {false, false}, 0, 0},
       {"minimum not reached", {{2, 1, 0x33333333, 30}, {2, 1, 0x44444444, 40}}, 0, "", {false, false}, 0, 0},
+      // CONCEPT fails on its second macro; its hit on the first must not lift NUCLEAR to three.
+      {"a failed record lends no marks",
+       {{2, 1, 0x11111111, 100}, {2, 1, 0x33333333, 30}, {2, 1, 0x44444444, 40}}, 0, "", {false, false, false}, 0, 0},
       {"later group matches",
        {{2, 1, 0x99, 5}, {2, 7, 0x11111111, 100}, {2, 7, 0x22222222, 200}, {2, 7, 0x33333333, 30}},
        3, "WM.CONCEPT", {false, true, true, true}, 3, 7},

@@ -2,12 +2,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace extract::hosts {
 
@@ -55,12 +58,62 @@ uint16_t Free(void* block) {
 }
 uint32_t OpenRead(const char* path) { return OpenExisting(path, O_RDONLY); }
 uint32_t OpenUpdate(const char* path) { return OpenExisting(path, O_RDWR); }
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// The names of each output folder in lower case: read once, then kept up to date with what we
+// create, so that a member costs a look-up and a stat, not a reading of the folder. When the
+// folder changed otherwise (its modification time moved), it is read again.
+class FolderNames {
+ public:
+  bool Taken(const std::string& dir, const std::string& name) { return Of(dir).names.count(Lower(name)) != 0; }
+  // After Taken for the same folder.
+  void Add(const std::string& dir, const std::string& name) {
+    Folder& f = folders_[dir];
+    f.names.insert(Lower(name));
+    f.changed = Changed(dir);
+  }
+
+ private:
+  struct Folder {
+    std::unordered_set<std::string> names;
+    timespec changed = {-1, 0};
+  };
+  static timespec Changed(const std::string& dir) {
+    struct stat st;
+    return stat(dir.c_str(), &st) == 0 ? st.st_mtim : timespec{-1, 0};
+  }
+  Folder& Of(const std::string& dir) {
+    Folder& f = folders_[dir];
+    const timespec now = Changed(dir);
+    if (now.tv_sec != f.changed.tv_sec || now.tv_nsec != f.changed.tv_nsec || now.tv_sec < 0) {
+      f.names.clear();
+      f.changed = now;
+      if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) f.names.insert(Lower(e->d_name));
+        closedir(d);
+      }
+    }
+    return f;
+  }
+  std::unordered_map<std::string, Folder> folders_;
+};
+
+FolderNames g_names;
+
 uint32_t CreateNew(const char* path) {
   const std::string p = HostPath(path);
-  std::string other;
-  if (FindAnyCase(p, other)) return kNoHandle;
+  const size_t cut = p.rfind('/');
+  const std::string dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : p.substr(0, cut));
+  const std::string name = cut == std::string::npos ? p : p.substr(cut + 1);
+  if (g_names.Taken(dir, name)) return kNoHandle;
   const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-  return fd < 0 ? kNoHandle : static_cast<uint32_t>(fd);
+  if (fd < 0) return kNoHandle;
+  g_names.Add(dir, name);
+  return static_cast<uint32_t>(fd);
 }
 uint32_t Read(uint32_t handle, void* buffer, uint32_t count) {
   if (count > 0xFFFF) return 0;

@@ -181,7 +181,7 @@ TEST(ArjWalk, HeadersAndWhereTheWalkStops) {
       {"name not terminated in the header", BuildArj({ma, unterminated, mb}), 0, {"a.txt"}},
       {"no end header, ends after a member", BuildArj({ma, mb}, false), 1, {"a.txt", "b.bin"}},
       {"traversal and device names", BuildArj({ma, Stored("..\\..\\evil.bin", b), Stored("sub/AUX.exe", b)}), 1,
-       {"a.txt", "evil.bin"}},
+       {"QTX00001.EXE", "a.txt", "evil.bin"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -219,6 +219,31 @@ TEST(ArjWalk, CraftedSizesCannotLoopOrOverrun) {
   EXPECT_EQ(e.result, 1);
   EXPECT_EQ(ListDir(dir + "/out"), (std::vector<std::string>{"a.txt"}));
   EXPECT_EQ(e.members.size(), 2u);
+}
+
+// Runs of zeros pack far tighter than deflate's: members come out as long as they stay under the
+// bounds, the member's own and the archive's, and are refused as bombs beyond; a member that
+// declares more than its packed bytes can hold is refused before anything is written.
+TEST(ArjBounds, BombsAreRefused) {
+  const std::string dir = ScratchDir("arjbomb");
+  WriteFile(dir + "/zeros.bin", Bytes(10u << 20, 0));
+  ASSERT_EQ(Shell("cd '" + dir + "' && cp zeros.bin z1.bin && cp zeros.bin z2.bin && arj a -m1 -y z.arj z1.bin z2.bin "
+                  ">/dev/null 2>&1 </dev/null"),
+            0);
+  MakeDir(dir + "/out");
+  const Extraction z = RunArj(dir + "/z.arj", dir + "/out");
+  EXPECT_EQ(z.OutcomeOf("z1.bin"), MemberOutcome::kExtracted);
+  EXPECT_EQ(z.Of("z2.bin").why, Failure::kBomb);
+  EXPECT_EQ(ListDir(dir + "/out"), (std::vector<std::string>{"z1.bin"}));
+
+  ArjMember bomb = Stored("bomb.bin", {1, 2, 3});
+  bomb.method = 1;
+  bomb.originalSize = 0x7FFFFFFF;
+  WriteFile(dir + "/b.arj", BuildArj({bomb, Stored("a.txt", {'a'})}));
+  MakeDir(dir + "/outb");
+  const Extraction b = RunArj(dir + "/b.arj", dir + "/outb");
+  EXPECT_EQ(b.Of("bomb.bin").text, "bomb: 2147483647 bytes from 3");
+  EXPECT_EQ(ListDir(dir + "/outb"), (std::vector<std::string>{"a.txt"}));
 }
 
 // Matches that reach beyond the window or before the member's first byte fail the member.

@@ -17,8 +17,8 @@ namespace extract::testing {
 namespace {
 Extraction* g_current = nullptr;
 
-void Record(const char* name, MemberOutcome outcome, const char*) {
-  if (g_current) g_current->members.emplace_back(name, outcome);
+void Record(const MemberReport& r) {
+  if (g_current) g_current->members.push_back({r.name, r.outcome, r.why, r.outputName, DescribeFailure(r)});
 }
 
 Extraction RunWith(int (*extractor)(const char*, const char*), const std::string& archive, const std::string& dest) {
@@ -130,16 +130,18 @@ Bytes DosStub(uint16_t pages, uint16_t lastPageBytes) {
   return stub;
 }
 
-MemberOutcome Extraction::OutcomeOf(const std::string& name) const {
-  for (const auto& m : members) {
-    if (m.first == name) return m.second;
+Extraction::Member Extraction::Of(const std::string& name) const {
+  for (const Member& m : members) {
+    if (m.name == name) return m;
   }
-  return MemberOutcome::kFailed;
+  return {"", MemberOutcome::kFailed, Failure::kNone, "", ""};
 }
 
+MemberOutcome Extraction::OutcomeOf(const std::string& name) const { return Of(name).outcome; }
+
 bool Extraction::Has(const std::string& name) const {
-  for (const auto& m : members) {
-    if (m.first == name) return true;
+  for (const Member& m : members) {
+    if (m.name == name) return true;
   }
   return false;
 }

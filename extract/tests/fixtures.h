@@ -30,9 +30,18 @@ Bytes Concat(const Bytes& a, const Bytes& b);
 Bytes DosStub(uint16_t pages, uint16_t lastPageBytes);
 
 struct Extraction {
+  struct Member {
+    std::string name;
+    MemberOutcome outcome;
+    Failure why;
+    std::string output;  // the file it was written to
+    std::string text;    // DescribeFailure's
+  };
   int result = 0;
-  std::vector<std::pair<std::string, MemberOutcome>> members;
+  std::vector<Member> members;
   MemberOutcome OutcomeOf(const std::string& name) const;
+  // The member of that name (a failed one with no name when there is none).
+  Member Of(const std::string& name) const;
   bool Has(const std::string& name) const;
 };
 Extraction RunZip(const std::string& archive, const std::string& dest);

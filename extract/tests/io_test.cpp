@@ -113,21 +113,27 @@ TEST_F(ArchiveInputTest, MemberOutputChecksSizeCrcAndTruncation) {
   EXPECT_EQ(ReadFile(dir_ + "/c.bin"), hundred);
 }
 
-TEST(MemberNames, OnlyAPlainLastComponent) {
+TEST(MemberNames, OnlyAPlainLastComponentUnderItsOwnName) {
   struct Case {
     const char* name;
-    const char* component;  // "" refused
+    const char* component;
+    const char* generated;  // "" written under its own name
   } cases[] = {
-      {"dir/sub/x.doc", "x.doc"}, {"x.doc/", ""},        {"..\\..\\evil.txt", "evil.txt"},
-      {"../../evil.txt", "evil.txt"}, {"/etc/passwd", "passwd"}, {"C:\\WINDOWS\\win.com", "win.com"},
-      {"..", ""},                 {"a/.", ""},           {"a/..", ""},
-      {"CON", ""},                {"con.txt", ""},       {"Nul", ""},
-      {"LPT1", ""},               {"com9.exe", ""},      {"COM10", "COM10"},
-      {"CONFIG.SYS", "CONFIG.SYS"}, {"c:evil", ""},      {"a*b", ""},
-      {"a?b", ""},                {"a\tb", ""},          {"a|b", ""},
-      {"readme", "readme"},
+      {"dir/sub/x.doc", "x.doc", ""},   {"x.doc/", "", "QTX00001"},     {"..\\..\\evil.txt", "evil.txt", ""},
+      {"../../evil.txt", "evil.txt", ""}, {"/etc/passwd", "passwd", ""}, {"C:\\WINDOWS\\win.com", "win.com", ""},
+      {"..", "..", "QTX00001"},         {"a/.", ".", "QTX00001"},        {".com", ".com", "QTX00001.COM"},
+      {"CON", "CON", "QTX00001"},       {"con.txt", "con.txt", "QTX00001.TXT"}, {"Nul", "Nul", "QTX00001"},
+      {"LPT1", "LPT1", "QTX00001"},     {"com9.exe", "com9.exe", "QTX00001.EXE"}, {"COM10", "COM10", ""},
+      {"CONFIG.SYS", "CONFIG.SYS", ""}, {"c:evil.Exe", "c:evil.Exe", "QTX00001.EXE"}, {"a*b", "a*b", "QTX00001"},
+      {"a?b.c?m", "a?b.c?m", "QTX00001"}, {"a\tb.bat", "a\tb.bat", "QTX00001.BAT"}, {"a|b.longext", "a|b.longext", "QTX00001"},
+      {"readme", "readme", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(MemberComponent(c.name), c.component) << c.name;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(MemberComponent(c.name), c.component);
+    EXPECT_EQ(IsWritableComponent(c.component), !*c.generated);
+    if (*c.generated) EXPECT_EQ(GeneratedName(c.component, 1), c.generated);
+  }
 }
 
 TEST(MemberOutputs, NamesTraversalAndExistingFiles) {
@@ -143,11 +149,22 @@ TEST(MemberOutputs, NamesTraversalAndExistingFiles) {
   WriteFile(base + "/n.zip", zipenc::WriteZip(members));
   const Extraction e = RunZip(base + "/n.zip", dir);
   EXPECT_EQ(e.result, 1);
-  EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"KEEP.TXT", "c.txt", "evil.txt"}));
+  // A taken name or one the namespace refuses gets a generated one; a folder entry is no file.
+  EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"KEEP.TXT", "QTX00001.TXT", "QTX00002.TXT", "QTX00003",
+                                                    "QTX00004", "QTX00005.TXT", "c.txt", "evil.txt"}));
   EXPECT_EQ(ListDir(base), (std::vector<std::string>{"n.zip", "out"}));
   EXPECT_EQ(ReadFile(dir + "/KEEP.TXT"), (Bytes{'o', 'l', 'd'}));
-  EXPECT_EQ(e.OutcomeOf("x/c.txt"), MemberOutcome::kSkipped);
-  EXPECT_EQ(e.OutcomeOf("keep.txt"), MemberOutcome::kSkipped);
+  EXPECT_EQ(ReadFile(dir + "/QTX00001.TXT"), (Bytes{'n', 'e', 'w'}));
+  const struct {
+    const char* name;
+    const char* output;
+  } outputs[] = {{"x/c.txt", "QTX00001.TXT"}, {"keep.txt", "QTX00002.TXT"}, {"CON", "QTX00003"},
+                 {"..", "QTX00004"},          {"q?.txt", "QTX00005.TXT"},   {"a/b/c.txt", "c.txt"}};
+  for (const auto& o : outputs) {
+    EXPECT_EQ(e.Of(o.name).outcome, MemberOutcome::kExtracted) << o.name;
+    EXPECT_EQ(e.Of(o.name).output, o.output) << o.name;
+  }
+  EXPECT_EQ(e.Of("dir/").outcome, MemberOutcome::kSkipped);
 }
 
 TEST(MemberOutputs, FullPathMustFitTwoHundredFiftySixCharacters) {

@@ -37,9 +37,11 @@ TEST(ScannerHost, ExtractsThroughTheDosNamespace) {
   SetExtractorHost(&kScannerHost);
   EXPECT_EQ(ExtractZipArchive("E:\\T.ZIP", "E:\\OUT"), 1);
   SetExtractorHost(nullptr);
-  EXPECT_EQ(ListDir(dir + "/OUT"), (std::vector<std::string>{"A.TXT", "B.BIN"}));
+  // a.txt takes A.TXT's name in another case, LPT1 is a device: both get names of their own.
+  EXPECT_EQ(ListDir(dir + "/OUT"), (std::vector<std::string>{"A.TXT", "B.BIN", "QTX00001.TXT", "QTX00002.BIN"}));
   EXPECT_EQ(ReadFile(dir + "/OUT/A.TXT"), a);
   EXPECT_EQ(ReadFile(dir + "/OUT/B.BIN"), b);
+  EXPECT_EQ(ReadFile(dir + "/OUT/QTX00001.TXT"), b);
 }
 
 }  // namespace

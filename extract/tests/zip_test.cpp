@@ -129,6 +129,56 @@ void FixedDistance(BitWriter& w, int code) {
   for (int i = 4; i >= 0; --i) w.Put((code >> i) & 1, 1);
 }
 
+// A dynamic block whose literal 0 has the one-bit code 0 and that stops right after its tables:
+// the zero bits that follow the packed bytes would decode as literals for ever.
+Bytes DryDynamicBlock() {
+  BitWriter w;
+  w.Put(1, 1);   // last block
+  w.Put(2, 2);   // dynamic
+  w.Put(0, 5);   // 257 literal/length codes
+  w.Put(0, 5);   // 1 distance code
+  w.Put(14, 4);  // 18 code-length codes: 16 17 18 0 8 7 9 6 10 5 11 4 12 3 13 2 14 1
+  const uint8_t clLengths[18] = {0, 0, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  for (uint8_t l : clLengths) w.Put(l, 3);
+  // Code-length codes: 1 is "0", 0 is "10", 18 is "11" (sent from the first bit of the code).
+  auto one = [&] { w.Put(0, 1); };
+  auto zeros = [&](uint32_t n) {
+    w.Put(1, 1);
+    w.Put(1, 1);
+    w.Put(n - 11, 7);
+  };
+  one();       // literal 0: length 1
+  zeros(138);  // 1 to 138
+  zeros(117);  // 139 to 255
+  one();       // 256: length 1
+  one();       // distance 0: length 1
+  return w.Finish();
+}
+
+// What comes out is bounded: by the input (a decoder that has run out of packed bytes stops) and
+// by the declared size against the packed bytes.
+TEST(ZipBounds, DryInputAndBombsEndAtOnce) {
+  const std::string dir = ScratchDir("bomb");
+  const Bytes eightMiB(8u << 20, 0);
+  Member dry = Raw("dry.bin", 8, 0, DryDynamicBlock(), eightMiB);
+  Member bomb = Raw("bomb.bin", 8, 0, DryDynamicBlock(), {});
+  bomb.size = 0x40000000;
+  WriteFile(dir + "/d.zip", zipenc::WriteZip({dry}));
+  WriteFile(dir + "/b.zip", zipenc::WriteZip({bomb}));
+  MakeDir(dir + "/outd");
+  MakeDir(dir + "/outb");
+  const Extraction d = RunZip(dir + "/d.zip", dir + "/outd");
+  EXPECT_EQ(d.result, 0);
+  EXPECT_EQ(d.Of("dry.bin").text, "bad data: the packed bytes ran out");
+  EXPECT_LE(ReadFile(dir + "/outd/dry.bin").size(), 64u * 1024);
+  const Extraction b = RunZip(dir + "/b.zip", dir + "/outb");
+  EXPECT_EQ(b.result, 0);
+  EXPECT_EQ(b.Of("bomb.bin").outcome, MemberOutcome::kSkipped);
+  EXPECT_EQ(b.Of("bomb.bin").text, "bomb: 1073741824 bytes from " + std::to_string(DryDynamicBlock().size()));
+  EXPECT_TRUE(ListDir(dir + "/outb").empty());
+
+}
+
 TEST(ZipDecoders, DeflateRefusesCodesOutsideItsTables) {
   struct Case {
     const char* what;
@@ -296,29 +346,39 @@ TEST(ZipWalk, SkipsFailuresAndStops) {
 
   Bytes truncated = localPart({ma, mb});
   truncated.resize(truncated.size() - 10);
+  Member method12 = mb;
+  method12.method = 12;
+  Member zip64 = mb;
+  zip64.size = 0xFFFFFFFF;
   struct Case {
     const char* what;
     Bytes archive;
     int result;
     std::vector<std::string> files;
+    const char* member;  // whose report says why
+    const char* why;
   } cases[] = {
-      {"empty member passed over", zipenc::WriteZip({empty, ma}), 1, {"a.txt"}},
-      {"only member encrypted", zipenc::WriteZip({encrypted}), 0, {}},
-      {"encrypted member skipped", zipenc::WriteZip({encrypted, ma}), 1, {"a.txt"}},
-      {"second member of method 9", zipenc::WriteZip({ma, method9}), 0, {"a.txt", "b.txt"}},
-      {"wrong CRC", zipenc::WriteZip({ma, badCrc}), 0, {"a.txt", "b.txt"}},
-      {"name over 260", zipenc::WriteZip({ma, longName, mb}), 0, {"a.txt"}},
-      {"junk behind the members", Concat(localPart({ma}), Bytes(40, 'J')), 0, {"a.txt"}},
-      {"no central directory", localPart({ma, mb}), 1, {"a.txt", "b.txt"}},
-      {"first record not a header", Concat(Bytes(64, 'J'), zipenc::WriteZip({ma})), 0, {}},
-      {"truncated member", truncated, 1, {"a.txt"}},
+      {"empty member passed over", zipenc::WriteZip({empty, ma}), 1, {"a.txt"}, "empty.txt", "empty"},
+      {"only member encrypted", zipenc::WriteZip({encrypted}), 0, {}, "b.txt", "encrypted"},
+      {"encrypted member skipped", zipenc::WriteZip({encrypted, ma}), 1, {"a.txt"}, "b.txt", "encrypted"},
+      {"second member of method 9", zipenc::WriteZip({ma, method9}), 0, {"a.txt"}, "b.txt", "method 9, Deflate64"},
+      {"second member of method 12", zipenc::WriteZip({ma, method12}), 0, {"a.txt"}, "b.txt", "method 12, bzip2"},
+      {"ZIP64 sizes", zipenc::WriteZip({ma, zip64}), 0, {"a.txt"}, "b.txt", "ZIP64 archive"},
+      {"wrong CRC", zipenc::WriteZip({ma, badCrc}), 0, {"a.txt", "b.txt"}, "b.txt", "bad data: CRC differs"},
+      {"name over 260", zipenc::WriteZip({ma, longName, mb}), 0, {"a.txt"}, "", "bad name"},
+      {"junk behind the members", Concat(localPart({ma}), Bytes(40, 'J')), 0, {"a.txt"}, "a.txt", ""},
+      {"no central directory", localPart({ma, mb}), 1, {"a.txt", "b.txt"}, "b.txt", ""},
+      {"first record not a header", Concat(Bytes(64, 'J'), zipenc::WriteZip({ma})), 0, {}, "", ""},
+      {"truncated member", truncated, 1, {"a.txt"}, "b.txt", "truncated"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string dir = ScratchDir("walk");
     WriteFile(dir + "/w.zip", c.archive);
     MakeDir(dir + "/out");
-    EXPECT_EQ(RunZip(dir + "/w.zip", dir + "/out").result, c.result);
+    const Extraction e = RunZip(dir + "/w.zip", dir + "/out");
+    EXPECT_EQ(e.result, c.result);
+    EXPECT_EQ(e.Of(c.member).text, c.why);
     EXPECT_EQ(ListDir(dir + "/out"), c.files);
     if (!c.files.empty()) {
       EXPECT_EQ(ReadFile(dir + "/out/a.txt"), a);

@@ -12,7 +12,7 @@
 #include "platform/sync/clock.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/shell.h"
-#include "scanner/ipxclient/ipx_alert_client.h"
+#include "alerts/ipxclient/ipx_alert_client.h"
 
 namespace pelx {
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/sync/wait.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/shell.h"
-#include "scanner/ipxclient/ipx_alert_client.h"
+#include "alerts/ipxclient/ipx_alert_client.h"
 
 namespace pelx {
 namespace {
@@ -37,8 +37,15 @@ uint32_t* Word(size_t offset) {
 }
 uint32_t LoadWord(size_t offset) { return __atomic_load_n(Word(offset), __ATOMIC_ACQUIRE); }
 void StoreWord(size_t offset, uint32_t v) { __atomic_store_n(Word(offset), v, __ATOMIC_RELEASE); }
+// The lost-alarm count is the one word the driver changes at the same time: it is only ever
+// added to, or taken whole by one exchange, so no alarm it counts meanwhile goes missing.
 int32_t LostAlarms() { return static_cast<int32_t>(LoadWord(offsetof(GuardSharedArea, lostAlarms))); }
-void AddLostAlarm() { __atomic_fetch_add(Word(offsetof(GuardSharedArea, lostAlarms)), 1u, __ATOMIC_ACQ_REL); }
+void AddLostAlarms(int32_t n) {
+  __atomic_fetch_add(Word(offsetof(GuardSharedArea, lostAlarms)), static_cast<uint32_t>(n), __ATOMIC_ACQ_REL);
+}
+int32_t TakeLostAlarms() {
+  return static_cast<int32_t>(__atomic_exchange_n(Word(offsetof(GuardSharedArea, lostAlarms)), 0u, __ATOMIC_ACQ_REL));
+}
 
 const AlarmRecord* g_dialogRecord = nullptr;  // the record of the dialog on screen (one at a time)
 ui::GdiObject LightGrayBrush() {
@@ -192,7 +199,7 @@ void WriteAlarmLog(const AlarmRecord* record) {
   plat::fs::FileHandle f = plat::fs::OpenFile(path, plat::fs::kAccessWrite, plat::fs::kShareRead,
                                               plat::fs::Disposition::kOpenAlways);
   if (f == plat::fs::kInvalidFile) {
-    if (record) AddLostAlarm();
+    if (record) AddLostAlarms(1);
     return;
   }
   if (plat::fs::SeekFile(f, 0, plat::fs::kSeekEnd) > 0) Write(f, std::string(70, '*'));
@@ -201,9 +208,8 @@ void WriteAlarmLog(const AlarmRecord* record) {
     Write(f, std::string("File:   ") + record->path);
     if (guard::IsVirusAlarm(record->code)) Write(f, std::string("Virus:  ") + record->virusName);
     Write(f, ActionLine(record->code));
-  } else {
-    Write(f, "Number of lost alarms: " + std::to_string(LostAlarms()));
-    StoreWord(offsetof(GuardSharedArea, lostAlarms), 0);
+  } else if (int32_t lost = TakeLostAlarms(); lost <= 0 || !Write(f, "Number of lost alarms: " + std::to_string(lost))) {
+    AddLostAlarms(lost);  // a count whose line did not reach the file is logged next time
   }
   plat::fs::CloseFile(f);
 }

@@ -15,7 +15,9 @@
 #include "platform/core/bounded.h"
 #include "platform/core/le.h"
 #include "platform/devices/device.h"
+#include "platform/fs/attrib.h"
 #include "platform/fs/file.h"
+#include "platform/fs/ops.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/shell.h"
@@ -103,20 +105,33 @@ fs::FileHandle OpenCertForReading(const char* path) {
   return fs::OpenFile(path, fs::kAccessRead, fs::kShareRead, fs::Disposition::kOpenExisting);
 }
 
+bool Exists(const char* path) { return fs::GetAttributes(path) != fs::kInvalidAttributes; }
+
+// A certificate file that is there but cannot be read: the page starts empty, and the file is
+// remembered so that OK does not replace it unasked.
+void CannotRead(const char* path) {
+  ui::MessageBeep(0);
+  plat::core::CopyBounded(State().unreadableCertFile, path);
+}
+
 void LoadCertList(ui::Hwnd list) {
+  State().unreadableCertFile[0] = '\0';
   char path[kPathSize];
   InProgramDirectory("QTXMACRO.CRT", path, sizeof path);
   fs::FileHandle h = OpenCertForReading(path);
-  if (h == fs::kInvalidFile) {
+  if (h == fs::kInvalidFile && !Exists(path)) {
     InParentDirectory("QTXMACRO.CRT", path, sizeof path);
     h = OpenCertForReading(path);
   }
-  if (h == fs::kInvalidFile) return;
+  if (h == fs::kInvalidFile) {
+    if (Exists(path)) CannotRead(path);
+    return;
+  }
   int64_t size = fs::SeekFile(h, 0, fs::kSeekEnd);
   fs::SeekFile(h, 0, fs::kSeekBegin);
   if (size < 0 || size > 0x1000000) {
     fs::CloseFile(h);
-    ui::MessageBeep(0);
+    CannotRead(path);
     return;
   }
   std::vector<uint8_t> buffer(static_cast<size_t>(size) + 1);
@@ -124,7 +139,7 @@ void LoadCertList(ui::Hwnd list) {
   int rc = ReadCertFile(h, buffer.data(), &length);
   fs::CloseFile(h);
   if (rc < 0 || length < sizeof(CertFileHeader) || plat::core::Le32(buffer.data()) != kCertMagic) {
-    ui::MessageBeep(0);
+    CannotRead(path);
     return;
   }
   // A last record the file does not hold whole is dropped.
@@ -142,6 +157,49 @@ void LoadCertList(ui::Hwnd list) {
   }
 }
 
+// A free name beside the file for keeping it: QTXMACRO.BAD, else QTXMACRO.B01 to .B99; empty
+// when all are taken.
+std::string KeptName(const std::string& path) {
+  std::string folder = path.substr(0, path.rfind('\\') + 1);
+  for (int n = 0; n < 100; ++n) {
+    char name[16];
+    if (n == 0) plat::core::CopyBounded(name, "QTXMACRO.BAD");
+    else plat::core::FormatBounded(name, sizeof name, "QTXMACRO.B%02d", n);
+    std::string candidate = folder + name;
+    if (!Exists(candidate.c_str())) return candidate;
+  }
+  return {};
+}
+
+// Asks before the list takes the place of a file that could not be read; with the user's yes the
+// old file is kept under another name beside it and the file is created anew. The new file's
+// handle, or kInvalidFile when nothing is to be written (the user said no, or the old file could
+// not be set aside: beep).
+fs::FileHandle ReplaceUnreadable(char (&path)[kPathSize]) {
+  std::string kept = KeptName(path);
+  if (kept.empty()) {
+    ui::MessageBeep(0);
+    return fs::kInvalidFile;
+  }
+  char format[256];
+  LoadText(kIdsCertUnreadable, format, sizeof format);
+  std::string text = format;
+  for (const std::string& name : {std::string(path), kept}) {
+    size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, name);
+  }
+  std::string caption = ui::GetWindowText(State().mainWindow);
+  if (ui::MessageBox(State().tabDialog, text, caption, ui::MB_YESNO | ui::MB_ICONEXCLAMATION) != ui::IDYES)
+    return fs::kInvalidFile;
+  if (!fs::MoveFile(path, kept)) {
+    ui::MessageBeep(0);
+    return fs::kInvalidFile;
+  }
+  fs::FileHandle h = fs::OpenFile(path, fs::kAccessWrite, fs::kShareNone, fs::Disposition::kCreateNew);
+  if (h != fs::kInvalidFile) path[0] = '\0';  // from now on the file is this list
+  return h;
+}
+
 void SaveCertList(ui::Hwnd list) {
   int rows = static_cast<int>(ui::Send(list, ui::LVM_GETITEMCOUNT));
   std::vector<uint8_t> buffer(sizeof(CertFileHeader) + sizeof(CertRecord) * static_cast<size_t>(rows));
@@ -156,12 +214,18 @@ void SaveCertList(ui::Hwnd list) {
     plat::core::CopyBounded(r.comment, CellText(list, i, 4));
     std::memcpy(buffer.data() + sizeof head + i * sizeof r, &r, sizeof r);
   }
-  char path[kPathSize];
-  InProgramDirectory("QTXMACRO.CRT", path, sizeof path);
-  fs::FileHandle h = fs::OpenFile(path, fs::kAccessWrite, fs::kShareNone, fs::Disposition::kTruncateExisting);
-  if (h == fs::kInvalidFile) {
-    InParentDirectory("QTXMACRO.CRT", path, sizeof path);
-    h = fs::OpenFile(path, fs::kAccessWrite, fs::kShareNone, fs::Disposition::kCreateAlways);
+  fs::FileHandle h = fs::kInvalidFile;
+  if (State().unreadableCertFile[0]) {
+    h = ReplaceUnreadable(State().unreadableCertFile);
+    if (h == fs::kInvalidFile) return;
+  } else {
+    char path[kPathSize];
+    InProgramDirectory("QTXMACRO.CRT", path, sizeof path);
+    h = fs::OpenFile(path, fs::kAccessWrite, fs::kShareNone, fs::Disposition::kTruncateExisting);
+    if (h == fs::kInvalidFile) {
+      InParentDirectory("QTXMACRO.CRT", path, sizeof path);
+      h = fs::OpenFile(path, fs::kAccessWrite, fs::kShareNone, fs::Disposition::kCreateAlways);
+    }
   }
   if (h == fs::kInvalidFile) {
     ui::MessageBeep(0);
@@ -213,7 +277,7 @@ void AddMacros(ui::Hwnd page) {
   char file[kPathSize + 1];
   ReadString(kOpenFileNameKey, "strFile", file, sizeof file);
   uint32_t filterIndex = ReadDword(kOpenFileNameKey, "nFilterIndex", 1);
-  plat::devices::DeviceHandle driver = plat::devices::OpenDevice(guard::kGuardDeviceName, kFileFlagDeleteOnClose);
+  plat::devices::DeviceHandle driver = plat::devices::OpenDevice(guard::kGuardDevicePath, kFileFlagDeleteOnClose);
   if (driver != plat::devices::kInvalidDevice) SendControl(driver, guard::kPelxControlBeginRead);
   char filter[200];
   LoadText(kIdsOpenFilter, filter, sizeof filter);

@@ -25,6 +25,9 @@ struct ConfigState {
   int currentPage = 0;
   // The settings file while OK has the pages add their lines (the marker when the open failed).
   guard::TextFile* writing = nullptr;
+  // A QTXMACRO.CRT that is there but could not be read when the page opened: OK replaces it only
+  // with the user's say (empty when the file was read or is missing).
+  char unreadableCertFile[kPathSize] = {};
 };
 ConfigState& State();
 

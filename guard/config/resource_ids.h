@@ -28,6 +28,7 @@ constexpr int kIdsUnknown = 11;
 constexpr int kIdsViral = 12;
 constexpr int kIdsCertified = 13;
 constexpr int kIdsTitle = 14;
+constexpr int kIdsCertUnreadable = 15;
 
 // Bitmaps and the icon.
 constexpr int kIdbLogo = 101;

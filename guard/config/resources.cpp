@@ -46,7 +46,7 @@ ui::Resources Make() {
   ui::Resources r;
   r.dialogs.push_back(Dialog(kIddConfig, "Pellix Configuration", 260, 190, kPopup | ui::DS_CENTER,
                              {Item{kIdTab, ui::kTabClass, "", 6, 6, 248, 154, ui::WS_TABSTOP, 0},
-                              Item{-1, ui::kStaticClass, "", 6, 168, 80, 16, ui::SS_BITMAP, 0},
+                              Item{-1, ui::kStaticClass, "#" + std::to_string(kIdbLogo), 6, 166, 80, 20, ui::SS_BITMAP, 0},
                               Button(kIdOk, "OK", 92, 170, 50, 14, kPush | ui::BS_DEFPUSHBUTTON),
                               Button(kIdCancel, "Cancel", 148, 170, 50, 14),
                               Button(kIdHelp, "Help", 204, 170, 50, 14)}));
@@ -109,9 +109,12 @@ ui::Resources Make() {
       {kIdsViral, "Viral"},
       {kIdsCertified, "Certified"},
       {kIdsTitle, "Pellix v%s Configuration"},
+      {kIdsCertUnreadable,
+       "The list of certified macros in %s could not be read.\n\nSave the list shown in its place? The file that "
+       "could not be read is kept as %s."},
   };
   r.icons = {{kIdiProgram, "pelxcfg.ico"}};
-  r.bitmaps = {{kIdbLogo, "pellix_logo.bmp"}, {kIdbAboutPicture, "pellix_about.bmp"}, {kIdbAboutEdge, "pellix_edge.bmp"}};
+  r.bitmaps = {{kIdbLogo, "pelxcfg_logo.bmp"}, {kIdbAboutPicture, "pellix_about.bmp"}, {kIdbAboutEdge, "pellix_edge.bmp"}};
   return r;
 }
 

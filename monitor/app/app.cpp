@@ -37,14 +37,22 @@ bool StartMonitor(const char* commandLine) {
       return false;
     }
   }
+  // Saved options that cannot be read give way to the factory defaults, with a word to the
+  // user; only when those cannot be read either does the program not start.
   if (IpcGetMonOpt(&g_monOpt) == -1) {
-    AfxMessageBox("Critical error: Unable to retrieve monitor options", ui::MB_OK);
-    return false;
+    if (IpcDefMonOpt(&g_monOpt) == -1) {
+      AfxMessageBox("Critical error: Unable to retrieve monitor options", ui::MB_OK);
+      return false;
+    }
+    AfxMessageBox("Warning: Unable to retrieve monitor options, the defaults are used", ui::MB_OK | ui::MB_ICONEXCLAMATION);
   }
   IpcSetMonOpt(&g_monOpt);
   if (IpcGetAlrOpt(&g_alrOpt) == -1) {
-    AfxMessageBox("Critical error: Unable to retrieve alert options", ui::MB_OK);
-    return false;
+    if (IpcDefAlrOpt(&g_alrOpt) == -1) {
+      AfxMessageBox("Critical error: Unable to retrieve alert options", ui::MB_OK);
+      return false;
+    }
+    AfxMessageBox("Warning: Unable to retrieve alert options, the defaults are used", ui::MB_OK | ui::MB_ICONEXCLAMATION);
   }
   IpcSetAlrOpt(&g_alrOpt);
   if (IpcApcRegs(&OnMonitorAlert) == -1) {

@@ -124,7 +124,7 @@ ui::Resources Make() {
           Static(kIdSplashBottom, "Starting the monitor...", 10, 94, 180, 10, ui::SS_CENTER),
       }),
       Dialog(kIddAbout, "About", 200, 80, kPopup, {
-          Static(0, "", 10, 10, 20, 20, ui::SS_ICON),
+          Static(0, "#129", 10, 10, 20, 20, ui::SS_ICON),  // kIdiTray
           Static(kIdAboutTitle, "", 40, 10, 150, 9),
           Static(0, "Version 4.35", 40, 22, 150, 9),
           Static(0, "Watches programs as they run and warns of viruses.", 40, 34, 150, 18),
@@ -176,8 +176,13 @@ ui::Resources Make() {
   r.icons = {{kIdiWindow, "vantumx.ico"}, {kIdiTray, "vantumx_tray.ico"}};
   r.bitmaps = {{kIdbMonitorPicture, "drevix_monitor.bmp"},
                {kIdbWarningPicture, "drevix_warning.bmp"},
-               {kIdbSplashPicture, "drevix_splash.bmp"}};
-  for (int i = 0; i < kTabImageCount; ++i) r.bitmaps[kIdbFirstTabImage + i] = "drevix_tab" + std::to_string(i + 1) + ".bmp";
+               {kIdbSplashPicture, "drevix_splash.bmp"},
+               {kIdbFirstTabImage + 0, "drevix_tab1.bmp"},
+               {kIdbFirstTabImage + 1, "drevix_tab2.bmp"},
+               {kIdbFirstTabImage + 2, "drevix_tab3.bmp"},
+               {kIdbFirstTabImage + 3, "drevix_tab4.bmp"},
+               {kIdbFirstTabImage + 4, "drevix_tab5.bmp"}};
+  static_assert(kTabImageCount == 5, "one picture for each tab");
   return r;
 }
 

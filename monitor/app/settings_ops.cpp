@@ -38,12 +38,10 @@ bool UsableFileName(const std::string& name) {
 // The field's name into the record's 32-byte field; false (and the message) when unusable.
 bool GatherFileName(int id, char (&field)[32], const char* refusal) {
   std::string name = ui::GetDlgItemText(g_pages.pages[kPageAlarm], id);
-  if (name.empty()) {
-    field[0] = '\0';
-    return true;
-  }
-  // The field takes 31 characters; a longer text (set by another program) cannot be kept whole.
-  if (name.size() > 31 || !UsableFileName(name)) {
+  // An empty name is refused like any other unusable one: the saved settings could not be read
+  // back with it. The field takes 31 characters; a longer text (set by another program) cannot
+  // be kept whole.
+  if (name.empty() || name.size() > 31 || !UsableFileName(name)) {
     plat::fw::AfxMessageBox(refusal, ui::MB_OK);
     return false;
   }

@@ -9,7 +9,7 @@
 #include "platform/core/bounded.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/shell.h"
-#include "scanner/ipxclient/ipx_alert_client.h"
+#include "alerts/ipxclient/ipx_alert_client.h"
 
 namespace vantumx {
 

@@ -1,7 +1,10 @@
 #include "monitor/lib/settings.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,16 @@ std::string Format(const char* format, const char* key, const char* value) {
   return line;
 }
 
+// The line of a file name, or nothing when the reader would not give the same name back from
+// it: a section that cannot be read again would stop the next start.
+std::optional<std::string> NameLine(const char* key, const char (&field)[32]) {
+  std::string name(plat::core::FieldText(field));
+  if (name.size() >= sizeof field || !IsValidBareName(name)) return std::nullopt;
+  std::string line = Format("%-15s = %-32s\n", key, EscapePercent(name).c_str()), k, v;
+  if (!IniReader::KeyValueLine(line, &k, &v) || strcasecmp(k.c_str(), key) != 0 || v != name) return std::nullopt;
+  return line;
+}
+
 }  // namespace
 
 const char* SysListSection(int list) { return list >= 1 && list <= 9 ? kSys[list] : nullptr; }
@@ -169,6 +182,7 @@ int CreateUserTmp() {
 }
 
 int WriteMonOptSection(const MonOpt& opt) {
+  if (opt.protLevel != 1 && opt.protLevel != 2) return -1;  // would not read back
   std::string body = std::string("[") + kMonSection + "]\n";
   const uint8_t* fields = reinterpret_cast<const uint8_t*>(&opt);
   for (int i = 0; i < 6; ++i) body += Format("%-15s = %s\n", kMonKeys[i], std::to_string(fields[i]).c_str());
@@ -179,9 +193,9 @@ int WriteAlrOptSection(const AlrOpt& opt) {
   std::string body = std::string("[") + kAlrSection + "]\n";
   const uint8_t* fields = reinterpret_cast<const uint8_t*>(&opt);
   for (int i = 0; i < 5; ++i) body += Format("%-15s = %s\n", kAlrKeys[i], std::to_string(fields[i]).c_str());
-  std::string log(plat::core::FieldText(opt.logFilename)), dump(plat::core::FieldText(opt.dumpFilename));
-  body += Format("%-15s = %-32s\n", "LogFilename", log.c_str());
-  body += Format("%-15s = %-32s\n", "DumpFilename", dump.c_str());
+  auto log = NameLine("LogFilename", opt.logFilename), dump = NameLine("DumpFilename", opt.dumpFilename);
+  if (!log || !dump) return -1;
+  body += *log + *dump;
   return ReplaceSection(kAlrSection, body + "\n");
 }
 

@@ -2,11 +2,9 @@
 
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cstring>
-
+#include "platform/net/local_socket.h"
 #include "platform/root/root.h"
 
 namespace plat::devices {
@@ -14,60 +12,53 @@ namespace {
 
 constexpr size_t kMaxLine = 4096;
 
-bool Address(const std::string& path, sockaddr_un* addr) {
-  *addr = sockaddr_un{};
-  if (path.size() >= sizeof addr->sun_path) return false;
-  addr->sun_family = AF_UNIX;
-  std::memcpy(addr->sun_path, path.c_str(), path.size() + 1);
-  return true;
-}
-
-std::string ReadLine(int fd) {
-  std::string line;
+// One line without its end; false when the peer stopped (or waited too long) before ending it.
+bool ReadLine(int fd, std::string* line) {
+  line->clear();
   char ch;
-  while (line.size() < kMaxLine && read(fd, &ch, 1) == 1 && ch != '\n') line += ch;
-  return line;
+  while (read(fd, &ch, 1) == 1) {
+    if (ch == '\n') return true;
+    if (line->size() == kMaxLine) return false;
+    *line += ch;
+  }
+  return false;
 }
 
-void Serve(int fd, const ControlSocket::Handler& handler) {
+void Serve(net::LocalListener* listener, const ControlSocket::Handler& handler) {
   for (;;) {
-    int c = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+    int c = listener->Accept();
     if (c < 0) return;
     timeval tv{2, 0};
     setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    std::string answer = handler(ReadLine(c)) + "\n";
-    ssize_t ignored = write(c, answer.data(), answer.size());
-    (void)ignored;
+    std::string line;
+    if (ReadLine(c, &line)) {
+      std::string answer = handler(line) + "\n";
+      ssize_t ignored = send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
+      (void)ignored;
+    }
     close(c);
   }
 }
 
 }  // namespace
 
+ControlSocket::ControlSocket() = default;
+ControlSocket::~ControlSocket() { Stop(); }
+
 void ControlSocket::Start(const std::string& path, Handler handler) {
-  if (fd_ >= 0) return;  // already listening
+  if (listener_ && listener_->IsOpen()) return;  // already listening
   mkdir(root::HostPath("run").c_str(), 0700);
-  sockaddr_un addr;
-  if (!Address(path, &addr)) return;
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return;
-  unlink(path.c_str());
-  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 4) != 0) {
-    close(fd);
-    return;
-  }
-  fd_ = fd;
-  path_ = path;
-  thread_ = std::thread([fd, handler = std::move(handler)] { Serve(fd, handler); });
+  auto listener = std::make_unique<net::LocalListener>();
+  if (!listener->Listen(path, 4)) return;
+  listener_ = std::move(listener);
+  thread_ = std::thread([l = listener_.get(), handler = std::move(handler)] { Serve(l, handler); });
 }
 
 void ControlSocket::Stop() {
-  if (fd_ < 0) return;
-  shutdown(fd_, SHUT_RDWR);  // wakes the accept
+  if (!listener_) return;
+  listener_->Shutdown();  // wakes the accept
   if (thread_.joinable()) thread_.join();
-  close(fd_);
-  unlink(path_.c_str());
-  fd_ = -1;
+  listener_.reset();
 }
 
 std::string ControlSocketPath(const std::string& prefix, int pid) {
@@ -75,17 +66,12 @@ std::string ControlSocketPath(const std::string& prefix, int pid) {
 }
 
 std::string SendControlCommand(const std::string& path, const std::string& line) {
-  sockaddr_un addr;
-  if (!Address(path, &addr) || line.find('\n') != std::string::npos) return {};
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (line.find('\n') != std::string::npos) return {};
+  int fd = net::ConnectLocal(path);
   if (fd < 0) return {};
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    close(fd);
-    return {};
-  }
   std::string out = line + "\n";
   std::string answer;
-  if (write(fd, out.data(), out.size()) == static_cast<ssize_t>(out.size())) answer = ReadLine(fd);
+  if (send(fd, out.data(), out.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(out.size())) ReadLine(fd, &answer);
   close(fd);
   return answer;
 }

@@ -1,24 +1,30 @@
 #pragma once
 // The control socket a simulated driver serves while it is loaded, so that tools/devctl can make
 // it raise what the real driver would: one command line per connection, answered with one line.
+// Only processes of the same user are served (the socket is a local one of platform/net).
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+
+namespace plat::net {
+class LocalListener;
+}
 
 namespace plat::devices {
 
 class ControlSocket {
  public:
   using Handler = std::function<std::string(const std::string& line)>;
-  ~ControlSocket() { Stop(); }
+  ControlSocket();
+  ~ControlSocket();
   // Listens on the host path (in the system root's run folder) until Stop; a no-op while it
   // listens already.
   void Start(const std::string& path, Handler handler);
   void Stop();
 
  private:
-  int fd_ = -1;
-  std::string path_;
+  std::unique_ptr<net::LocalListener> listener_;
   std::thread thread_;
 };
 

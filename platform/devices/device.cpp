@@ -159,6 +159,8 @@ bool DeviceIoControl(DeviceHandle handle, uint32_t code, const void* in, uint32_
   entry.ok = ok;
   {
     std::lock_guard<std::mutex> l(s.mutex);
+    // A program that runs for days makes requests without end: the oldest half goes.
+    if (s.log.size() >= kMaxLoggedRequests) s.log.erase(s.log.begin(), s.log.begin() + kMaxLoggedRequests / 2);
     s.log.push_back(std::move(entry));
   }
   t_lastError = ok ? 0 : error;

@@ -3,6 +3,7 @@
 // class answers the open of its name (and may refuse it, e.g. when its driver file is missing);
 // each request passes the control code and the caller's input and output buffers unchanged. All
 // requests are logged, and tests can make the Nth request to a device fail.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,7 +57,9 @@ uint32_t LastError();
 // Number of device handles open now (tests check that nothing leaks).
 int OpenDeviceCount();
 
-// The request log: every request to every device, in order.
+// The request log: the requests to every device, in order; the most recent ones only, from
+// kMaxLoggedRequests / 2 to kMaxLoggedRequests of them, once that many were made.
+constexpr size_t kMaxLoggedRequests = 4096;
 struct LoggedRequest {
   std::string device;            // the bare device name of the open
   uint32_t code = 0;

@@ -17,8 +17,8 @@
 namespace plat::devices {
 namespace {
 
-using guard::AlarmRecord;
-using guard::GuardSharedArea;
+using pelx::AlarmRecord;
+using pelx::GuardSharedArea;
 constexpr uint32_t kErrorInvalidParameter = 87;
 
 struct Driver {
@@ -65,8 +65,8 @@ PelxRaise WriteRecord(Driver& d, uint32_t code, const std::string& path, const s
   GuardSharedArea* a = d.area;
   uint32_t write = LoadWord(a, offsetof(GuardSharedArea, writeIndex));
   uint32_t read = LoadWord(a, offsetof(GuardSharedArea, readIndex));
-  if (write >= guard::kAlarmRingSlots) write = 0;
-  uint32_t next = (write + 1) % guard::kAlarmRingSlots;
+  if (write >= pelx::kAlarmRingSlots) write = 0;
+  uint32_t next = (write + 1) % pelx::kAlarmRingSlots;
   if (next == read) {
     __atomic_fetch_add(reinterpret_cast<int32_t*>(Word(a, offsetof(GuardSharedArea, lostAlarms))), 1, __ATOMIC_ACQ_REL);
     return PelxRaise::kLost;
@@ -76,8 +76,7 @@ PelxRaise WriteRecord(Driver& d, uint32_t code, const std::string& path, const s
   core::CopyBounded(r.path, sizeof r.path, path);
   core::CopyBounded(r.virusName, sizeof r.virusName, virus);
   r.requestTag = tag;
-  std::memcpy(reinterpret_cast<uint8_t*>(a) + offsetof(GuardSharedArea, ring) + write * sizeof(AlarmRecord), &r,
-              sizeof r);
+  std::memcpy(&a->ring[write], &r, sizeof r);
   StoreWord(a, offsetof(GuardSharedArea, writeIndex), next);
   sync::SetEvent(d.state.eventHandle);
   return PelxRaise::kWritten;
@@ -91,9 +90,9 @@ bool Refuse(uint32_t* error, uint32_t code) {
 // The outcome of a question answered by the reply (an answer that does not fit the question
 // counts as keeping).
 uint32_t OutcomeOf(uint32_t question, uint32_t answer) {
-  if (question == guard::kAlarmVirusAsk)
-    return answer == guard::kAlarmVirusRemovedOnRequest ? answer : guard::kAlarmVirusKeptOnRequest;
-  return answer == guard::kAlarmMacrosRemovedOnRequest ? answer : guard::kAlarmMacrosKeptOnRequest;
+  if (question == pelx::kAlarmVirusAsk)
+    return answer == pelx::kAlarmVirusRemovedOnRequest ? answer : pelx::kAlarmVirusKeptOnRequest;
+  return answer == pelx::kAlarmMacrosRemovedOnRequest ? answer : pelx::kAlarmMacrosKeptOnRequest;
 }
 
 void Unload(Driver& d) {
@@ -134,7 +133,7 @@ class PelxDevice : public Device {
     std::lock_guard<std::mutex> l(d.mutex);
     *returned = 0;
     if (!d.state.loaded) return Refuse(error, kErrorGenFailure);
-    if (code == guard::kIoctlPelxAttach) {
+    if (code == pelx::kIoctlPelxAttach) {
       if (!loader_ || !in || inSize != sizeof(uintptr_t)) return Refuse(error, kErrorInvalidParameter);
       uintptr_t address;
       std::memcpy(&address, in, sizeof address);
@@ -143,27 +142,27 @@ class PelxDevice : public Device {
       d.state.attached = true;
       // The handle the agent got from OpenVxdHandle is the driver's own from now on.
       if (!d.state.eventHandle) d.state.eventHandle = LoadWord(d.area, offsetof(GuardSharedArea, eventHandle));
-      d.state.definitionsPath.assign(d.area->definitionsPath, strnlen(d.area->definitionsPath, guard::kGuardPathSize));
-      d.state.certificatesPath.assign(d.area->certificatesPath, strnlen(d.area->certificatesPath, guard::kGuardPathSize));
+      d.state.definitionsPath.assign(d.area->definitionsPath, strnlen(d.area->definitionsPath, pelx::kGuardPathSize));
+      d.state.certificatesPath.assign(d.area->certificatesPath, strnlen(d.area->certificatesPath, pelx::kGuardPathSize));
       TakeValues(d);
       return true;
     }
     if (!d.state.attached) return Refuse(error, kErrorGenFailure);
     switch (code) {
-      case guard::kIoctlPelxReload:
+      case pelx::kIoctlPelxReload:
         TakeValues(d);
         ++d.state.reloads;
         return true;
-      case guard::kIoctlPelxStart:
+      case pelx::kIoctlPelxStart:
         d.state.started = true;
         Socket().Start(PelxControlSocketPath(getpid()), &PelxControlCommand);
         return true;
-      case guard::kIoctlPelxStop:
+      case pelx::kIoctlPelxStop:
         d.state.started = false;
         return true;
-      case guard::kIoctlPelxReply: {
-        if (!in || inSize != sizeof(guard::AlarmReply)) return Refuse(error, kErrorInvalidParameter);
-        guard::AlarmReply reply;
+      case pelx::kIoctlPelxReply: {
+        if (!in || inSize != sizeof(pelx::AlarmReply)) return Refuse(error, kErrorInvalidParameter);
+        pelx::AlarmReply reply;
         std::memcpy(&reply, in, sizeof reply);
         d.state.replies.push_back(reply);
         for (size_t i = 0; i < d.questions.size(); ++i) {
@@ -176,7 +175,7 @@ class PelxDevice : public Device {
         }
         return true;
       }
-      case guard::kIoctlPelxControl:
+      case pelx::kIoctlPelxControl:
         if (!in || inSize != 4) return Refuse(error, kErrorInvalidParameter);
         uint32_t word;
         std::memcpy(&word, in, 4);
@@ -193,7 +192,7 @@ class PelxDevice : public Device {
 }  // namespace
 
 void RegisterPelxDevice() {
-  RegisterDeviceClass(kPelxDriverName, [](const OpenRequest& req, uint32_t* error) -> std::unique_ptr<Device> {
+  RegisterDeviceClass(pelx::kGuardDriverFile, [](const OpenRequest& req, uint32_t* error) -> std::unique_ptr<Device> {
     // The driver is loaded from the file the agent names; one agent loads it at a time.
     if (fs::GetAttributes(req.target) == fs::kInvalidAttributes) {
       *error = kErrorFileNotFound;
@@ -208,7 +207,7 @@ void RegisterPelxDevice() {
     }
     return std::make_unique<PelxDevice>(true);
   });
-  RegisterDeviceClass(kPelxDeviceName, [](const OpenRequest&, uint32_t* error) -> std::unique_ptr<Device> {
+  RegisterDeviceClass(pelx::kGuardDeviceName, [](const OpenRequest&, uint32_t* error) -> std::unique_ptr<Device> {
     {
       std::lock_guard<std::mutex> l(D().mutex);
       if (!D().state.loaded) {
@@ -228,7 +227,7 @@ PelxRaise RaisePelxAlarm(const PelxAlarm& alarm, uint32_t* tag) {
   if (tag) *tag = t;
   PelxRaise result = WriteRecord(d, alarm.code, alarm.path, alarm.virusName, t);
   // A question that reached the agent waits for its answer.
-  if (result == PelxRaise::kWritten && guard::IsQuestionAlarm(alarm.code)) {
+  if (result == PelxRaise::kWritten && pelx::IsQuestionAlarm(alarm.code)) {
     d.questions.push_back({t, alarm.code, alarm.path, alarm.virusName});
     d.state.waitingTags.push_back(t);
   }

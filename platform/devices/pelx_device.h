@@ -11,18 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "guard/common/guard_records.h"
+#include "platform/devices/pelx_records.h"
 
 namespace plat::devices {
 
-inline constexpr const char* kPelxDriverName = "PELX95.VXD";
-inline constexpr const char* kPelxDeviceName = "PELX95";
-
-// Registers both names.
+// Registers both names (pelx::kGuardDriverFile, pelx::kGuardDeviceName).
 void RegisterPelxDevice();
 
 struct PelxAlarm {
-  uint32_t code = guard::kAlarmVirusRemoved;
+  uint32_t code = pelx::kAlarmVirusRemoved;
   std::string path;       // cut to fit the record
   std::string virusName;
 };
@@ -43,7 +40,7 @@ struct PelxDriverState {
   uint32_t eventHandle = 0;
   int reloads = 0;
   std::vector<uint32_t> waitingTags;         // questions not answered yet
-  std::vector<guard::AlarmReply> replies;    // every reply received, in order
+  std::vector<pelx::AlarmReply> replies;    // every reply received, in order
   std::vector<PelxRaise> outcomes;           // what became of each outcome record
   std::vector<uint32_t> controlWords;        // IOCTL_PELX_CONTROL words received
 };

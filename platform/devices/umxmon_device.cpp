@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <list>
@@ -23,10 +23,6 @@
 namespace plat::devices {
 namespace {
 
-constexpr uint32_t kBlock = 272, kData = 8, kRecord = 975;
-constexpr uint32_t kStart = 0x80000005, kStop = 0x80000006, kAck = 0x80000007;
-constexpr uint32_t kFnPass[4] = {7, 8, 3, 1}, kFnMon[4] = {9, 10, 4, 2}, kFnAlr[4] = {10, 11, 5, 3},
-                   kFnRoutine[4] = {11, 12, 6, 4};
 constexpr uint32_t kErrorInvalidParameter = 87, kErrorAccessDenied = 5;
 
 // Option records (function -> size) and lists each target accepts beyond the common four.
@@ -35,18 +31,23 @@ struct TargetTable {
   std::vector<uint32_t> lists;
 };
 const TargetTable kTables[4] = {
-    {{{8, 25}}, {1, 2, 3, 4, 5, 6}},
-    {{{9, 11}}, {1, 2, 3, 4, 5, 6, 7}},
+    {{{umx::kFnIosOptions, sizeof(umx::IosOptions)}},
+     {umx::kFnSysBootExc, umx::kFnSysBootInc, umx::kFnUsrBootExc, umx::kFnUsrBootInc, umx::kFnComIds,
+      umx::kFnBootLocations}},
+    {{{umx::kFnIfsOptions, sizeof(umx::IfsOptions)}},
+     {umx::kFnSysFileExt, umx::kFnSysFileExc, umx::kFnSysFileInc, umx::kFnUsrFileExt, umx::kFnUsrFileExc,
+      umx::kFnUsrFileInc, umx::kFnModule}},
     {{}, {}},
     {{}, {}},
 };
 
-using Record = std::array<uint8_t, kRecord>;
+using Record = umx::AlrRecord;
 
 struct Driver {
   std::mutex mutex;
   uint8_t clientPass = 0;
   int opens = 0;
+  int refuseRoutines = 0;  // registrations still to refuse
   UmxDriverState state;
   std::list<std::unique_ptr<Record>> outstanding;  // kept valid until acknowledged
 };
@@ -72,39 +73,48 @@ bool Refuse(uint32_t* error, uint32_t code) {
   return false;
 }
 
-bool TargetRequest(Driver& d, int t, const uint8_t* block, uint32_t* error) {
-  uint32_t command = core::Le32(block), fn = core::Le32(block + 4);
-  const uint8_t* data = block + kData;
+bool TargetRequest(Driver& d, int t, const umx::IpcBlock& block, uint32_t* error) {
+  uint32_t command = block.command, fn = block.function;
+  const uint8_t* data = block.data;
   UmxTargetState& target = d.state.targets[t];
-  if (fn == kFnPass[t]) {
-    if (command != 2 || data[0] != d.clientPass) return Refuse(error, kErrorAccessDenied);
+  if (fn == umx::kFnClientPass[t]) {
+    if (command != umx::kCmdSet || data[0] != d.clientPass) return Refuse(error, kErrorAccessDenied);
     target.passOk = true;
     return true;
   }
   if (!target.passOk) return Refuse(error, kErrorAccessDenied);
-  if (fn == kFnMon[t] || fn == kFnAlr[t]) {
-    if (command != 2) return Refuse(error, kErrorInvalidParameter);
-    (fn == kFnMon[t] ? target.monOpt : target.alrOpt).assign(data, data + (fn == kFnMon[t] ? 6 : 69));
+  if (fn == umx::kFnMonOpt[t]) {
+    if (command != umx::kCmdSet) return Refuse(error, kErrorInvalidParameter);
+    target.monOpt.assign(data, data + sizeof(umx::MonOpt));
     return true;
   }
-  if (fn == kFnRoutine[t]) {
-    if (command != 2) return Refuse(error, kErrorInvalidParameter);
+  if (fn == umx::kFnAlrOpt[t]) {
+    if (command != umx::kCmdSet) return Refuse(error, kErrorInvalidParameter);
+    target.alrOpt.assign(data, data + sizeof(umx::AlrOpt));
+    return true;
+  }
+  if (fn == umx::kFnAlertRoutine[t]) {
+    if (command != umx::kCmdSet) return Refuse(error, kErrorInvalidParameter);
+    if (d.refuseRoutines > 0) {
+      --d.refuseRoutines;
+      return Refuse(error, kErrorAccessDenied);
+    }
     target.routine = core::Le64(data);
     target.thread = target.routine ? sync::CurrentThreadId() : 0;
     return true;
   }
   for (auto [valueFn, size] : kTables[t].values) {
     if (fn != valueFn) continue;
-    if (command != 2) return Refuse(error, kErrorInvalidParameter);
+    if (command != umx::kCmdSet) return Refuse(error, kErrorInvalidParameter);
     d.state.values[{t, fn}].assign(data, data + size);
     return true;
   }
   if (!Contains(kTables[t].lists, fn)) return Refuse(error, kErrorInvalidFunction);
   auto& list = d.state.lists[{t, fn}];
-  if (command == 1) {
+  if (command == umx::kCmdClear) {
     list.clear();
-  } else if (command == 2) {
-    list.emplace_back(data, data + 264);
+  } else if (command == umx::kCmdSet) {
+    list.emplace_back(data, data + sizeof block.data);
   } else {
     return Refuse(error, kErrorInvalidParameter);
   }
@@ -142,23 +152,26 @@ class UmxMonitorDevice : public Device {
     Driver& d = D();
     std::lock_guard<std::mutex> l(d.mutex);
     *returned = 0;
-    if (code >= 0x80000001 && code <= 0x80000004) {
-      if (!in || inSize < kBlock) return Refuse(error, kErrorInvalidParameter);
-      return TargetRequest(d, static_cast<int>(code - 0x80000001), static_cast<const uint8_t*>(in), error);
+    for (int t = 0; t < 4; ++t) {
+      if (code != umx::kTargets[t]) continue;
+      if (!in || inSize < sizeof(umx::IpcBlock)) return Refuse(error, kErrorInvalidParameter);
+      umx::IpcBlock block;
+      std::memcpy(&block, in, sizeof block);
+      return TargetRequest(d, t, block, error);
     }
-    if (code == kStart) {
+    if (code == umx::kIoctlStart) {
       for (auto& t : d.state.targets)
         if (!t.passOk) return Refuse(error, kErrorAccessDenied);
       d.state.started = true;
       return true;
     }
-    if (code == kStop) {
+    if (code == umx::kIoctlStop) {
       d.state.started = false;
       return true;
     }
-    if (code == kAck) {
+    if (code == umx::kIoctlAlertAck) {
       for (auto it = d.outstanding.begin(); it != d.outstanding.end(); ++it) {
-        if ((*it)->data() == in) {
+        if (it->get() == in) {
           d.outstanding.erase(it);
           d.state.outstandingAlerts = d.outstanding.size();
           return true;
@@ -179,18 +192,25 @@ void RegisterUmxMonitorDevice(uint8_t clientPass) {
     Driver& d = D();
     std::lock_guard<std::mutex> l(d.mutex);
     d.clientPass = clientPass;
+    d.refuseRoutines = 0;
   }
-  RegisterDeviceClass(kUmxMonitorName, [](const OpenRequest&, uint32_t* error) -> std::unique_ptr<Device> {
+  RegisterDeviceClass(umx::kMonitorDevice, [](const OpenRequest&, uint32_t* error) -> std::unique_ptr<Device> {
     // The driver's file must lie in the current directory.
     std::string file = fs::CurrentDirectory();
     if (file.empty() || file.back() != '\\') file += '\\';
-    file += kUmxMonitorName;
+    file += umx::kMonitorDevice;
     if (fs::GetAttributes(file) == fs::kInvalidAttributes) {
       *error = kErrorFileNotFound;
       return nullptr;
     }
     return std::make_unique<UmxMonitorDevice>();
   });
+}
+
+void RefuseUmxAlertRoutines(int count) {
+  Driver& d = D();
+  std::lock_guard<std::mutex> l(d.mutex);
+  d.refuseRoutines = count;
 }
 
 bool RaiseUmxAlert(const UmxAlert& alert) {
@@ -200,16 +220,15 @@ bool RaiseUmxAlert(const UmxAlert& alert) {
   if (!d.state.loaded || !d.state.started || !target.routine) return false;
   auto record = std::make_unique<Record>();
   Record& r = *record;
-  r.fill(0);
-  if (target.alrOpt.size() == 69) std::memcpy(r.data(), target.alrOpt.data(), 69);
-  r[69] = alert.kind;
-  core::PutLe16(&r[71], alert.key);
-  for (int i = 0; i < 4; ++i) {
-    core::CopyBounded(reinterpret_cast<char*>(&r[73 + 65 * i]), 65, alert.lines[i].substr(0, 64));
-  }
-  if (!alert.sector.empty()) std::memcpy(&r[463], alert.sector.data(), alert.sector.size() < 512 ? alert.sector.size() : 512);
+  if (target.alrOpt.size() == sizeof r.options) std::memcpy(&r.options, target.alrOpt.data(), sizeof r.options);
+  r.alarm.kind = alert.kind;
+  r.alarm.answerKey = alert.key;
+  char* lines[4] = {r.alarm.line1, r.alarm.line2, r.alarm.line3, r.alarm.line4};
+  for (int i = 0; i < 4; ++i) core::CopyBounded(lines[i], sizeof r.alarm.line1, alert.lines[i]);
+  if (!alert.sector.empty())
+    std::memcpy(r.alarm.sector, alert.sector.data(), std::min(alert.sector.size(), sizeof r.alarm.sector));
   auto routine = reinterpret_cast<AlertRoutine>(static_cast<uintptr_t>(target.routine));
-  uintptr_t address = reinterpret_cast<uintptr_t>(r.data());
+  uintptr_t address = reinterpret_cast<uintptr_t>(&r);
   if (!sync::QueueApcToThreadId(target.thread, [routine, address] { routine(address); })) return false;
   d.outstanding.push_back(std::move(record));
   d.state.outstandingAlerts = d.outstanding.size();
@@ -241,7 +260,7 @@ std::string UmxControlCommand(const std::string& line) {
     if (i < 4) {
       a.lines[i] = part;
     } else {
-      for (size_t j = 0; j + 1 < part.size() && a.sector.size() < 512; j += 2) {
+      for (size_t j = 0; j + 1 < part.size() && a.sector.size() < sizeof(umx::AlarmPart::sector); j += 2) {
         char* end = nullptr;
         std::string pair = part.substr(j, 2);
         unsigned long b = strtoul(pair.c_str(), &end, 16);

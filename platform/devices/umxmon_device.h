@@ -1,24 +1,23 @@
 #pragma once
 // UMXMON32.VXD, the on-access monitor driver, simulated. It loads when its file lies in the
-// current directory of the opener. Four targets (control codes 0x80000001-4) take 272-byte
-// request blocks {u32 command, u32 function, 264 data bytes}; each target refuses every request
-// until it has received the right ClientPass byte. START (5) and STOP (6) switch monitoring;
-// ALERTACK (7) takes back an alert record by its address. The driver keeps, per target, the
-// options, lists and the registered alert routine with its thread. Alerts are raised through
-// RaiseUmxAlert (tests in process, or devctl over the control socket): the driver queues the
-// routine as an APC to the registering thread with the address of a 975-byte record that stays
-// valid until it is acknowledged.
+// current directory of the opener. Four targets (umx::kTargets) take request blocks
+// (umx::IpcBlock); each target refuses every request until it has received the right ClientPass
+// byte. START and STOP switch monitoring; ALERTACK takes back an alert record by its address. The
+// driver keeps, per target, the options, lists and the registered alert routine with its thread.
+// Alerts are raised through RaiseUmxAlert (tests in process, or devctl over the control socket):
+// the driver queues the routine as an APC to the registering thread with the address of an
+// umx::AlrRecord that stays valid until it is acknowledged.
 #include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/devices/umx_records.h"
+
 namespace plat::devices {
 
-inline constexpr const char* kUmxMonitorName = "UMXMON32.VXD";
-
-// Registers the device class; clientPass is the byte the driver expects from every target.
+// Registers the device class (umx::kMonitorDevice); clientPass is the byte the driver expects from every target.
 void RegisterUmxMonitorDevice(uint8_t clientPass);
 
 struct UmxAlert {
@@ -27,6 +26,11 @@ struct UmxAlert {
   std::string lines[4];  // at most 64 characters reach the record
   std::vector<uint8_t> sector;  // up to 512 bytes
 };
+
+// Fault injection: the next count registrations of an alert routine are refused (access
+// denied at the first target), as a driver that takes no further client would refuse them.
+// Registering the device class again clears it.
+void RefuseUmxAlertRoutines(int count);
 
 // Raises an alert as the driver would. False when the driver is not loaded, not started or no
 // routine is registered.

@@ -3,14 +3,13 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/core/le.h"
 #include "platform/devices/bios_disk.h"
 #include "platform/devices/device.h"
+#include "platform/devices/umx_records.h"
 
 namespace plat::devices {
 namespace {
 
-constexpr uint32_t kInt13 = 0x80000003, kRegsSize = 36;
 // BIOS status codes in AH.
 constexpr uint8_t kOk = 0, kBadCommand = 1, kSectorNotFound = 4, kWriteProtected = 3, kTimeout = 0x80;
 
@@ -19,17 +18,17 @@ class ZoldevDevice : public Device {
   bool Control(uint32_t code, const void* in, uint32_t inSize, void* out, uint32_t outSize, uint32_t* returned,
                uint32_t* error) override {
     *returned = 0;
-    if (code != kInt13) {
+    if (code != umx::kIoctlZoldevInt13) {
       *error = kErrorInvalidFunction;
       return false;
     }
-    if (!in || inSize < kRegsSize || !out || outSize < kRegsSize) {
+    if (!in || inSize < sizeof(umx::DiskRegs) || !out || outSize < sizeof(umx::DiskRegs)) {
       *error = 87;
       return false;
     }
-    uint8_t r[kRegsSize];
-    std::memcpy(r, in, kRegsSize);
-    uint32_t edx = core::Le32(r), ecx = core::Le32(r + 4), eax = core::Le32(r + 12);
+    umx::DiskRegs r;
+    std::memcpy(&r, in, sizeof r);
+    uint32_t edx = r.edx, ecx = r.ecx, eax = r.eax;
     uint8_t ah = static_cast<uint8_t>(eax >> 8), al = static_cast<uint8_t>(eax);
     int drive = edx & 0xFF;
     uint8_t status = kOk;
@@ -43,9 +42,9 @@ class ZoldevDevice : public Device {
       case 0x02: {  // read
         uint32_t cylinder = ((ecx >> 8) & 0xFF) | ((ecx & 0xC0) << 2), sector = ecx & 0x3F;
         uint32_t head = (edx >> 8) & 0xFF;
-        uintptr_t address = core::Le32(r + 8);
-        if (sizeof(uintptr_t) > 4) address |= static_cast<uintptr_t>(static_cast<uint64_t>(core::Le32(r + 16)) << 32);
-        uint32_t size = core::Le16(r + 34);
+        uintptr_t address = r.ebx;
+        if (sizeof(uintptr_t) > 4) address |= static_cast<uintptr_t>(static_cast<uint64_t>(r.bufferHigh) << 32);
+        uint32_t size = r.bufferSize;
         if (!disk) {
           status = kTimeout;
         } else if (!address || !ReadBiosSectors(drive, cylinder, head, sector, al, reinterpret_cast<void*>(address), size)) {
@@ -77,14 +76,12 @@ class ZoldevDevice : public Device {
         status = kBadCommand;
     }
     newEax = (newEax & 0xFFFF00FFu) | (static_cast<uint32_t>(status) << 8);
-    core::PutLe32(r, newEdx);
-    core::PutLe32(r + 4, newEcx);
-    core::PutLe32(r + 12, newEax);
-    uint16_t flags = core::Le16(r + 32);
-    flags = status == kOk ? (flags & ~1u) : (flags | 1u);
-    core::PutLe16(r + 32, flags);
-    std::memcpy(out, r, kRegsSize);
-    *returned = kRegsSize;
+    r.edx = newEdx;
+    r.ecx = newEcx;
+    r.eax = newEax;
+    r.flags = static_cast<uint16_t>(status == kOk ? (r.flags & ~1u) : (r.flags | 1u));
+    std::memcpy(out, &r, sizeof r);
+    *returned = sizeof r;
     return true;  // the call itself succeeds; the carry says how the BIOS function went
   }
 };
@@ -92,7 +89,7 @@ class ZoldevDevice : public Device {
 }  // namespace
 
 void RegisterZoldevDevice() {
-  RegisterDeviceClass(kZoldevName, [](const OpenRequest&, uint32_t*) -> std::unique_ptr<Device> {
+  RegisterDeviceClass(umx::kDiskDevice, [](const OpenRequest&, uint32_t*) -> std::unique_ptr<Device> {
     return std::make_unique<ZoldevDevice>();
   });
 }

@@ -1,11 +1,13 @@
 #pragma once
 // Private: a host folder as the DOS namespace sees it. Every host name gets the long name and
-// the 8.3 name it is known by; names with no usable form are left out. The assignment depends
-// only on the folder's set of names, so it is the same for every listing of an unchanged folder.
-#include <memory>
+// the 8.3 name it is known by. A listing is read once and then kept current: the program's own
+// creates, renames and deletes are added to it one name at a time, and a change by anyone else
+// (the folder's time stamps moved) merges what the folder now holds into it. Names keep their
+// aliases for as long as the listing is kept, so a growing folder never renames what it showed.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace plat::fs::detail {
@@ -14,19 +16,23 @@ struct DirEntry {
   std::string hostName;
   std::string longName;   // as shown: the host name, or the short name when the host name is unusable
   std::string shortName;  // 8.3, upper case
-  bool isDirectory = false;
+  bool isDirectory = false;  // after following a link
+  bool isLink = false;
 };
 
-struct DirListing {
-  std::vector<DirEntry> entries;  // sorted by long name, case-insensitively
-  // The entry a DOS name (long or short, any case) stands for, or nullptr.
-  const DirEntry* Find(std::string_view name) const;
-  // Upper-case long and short names to entry positions.
-  std::unordered_map<std::string, size_t> byLong, byShort;
-};
+// The entries of a host folder, sorted by long name case-insensitively; nullopt when it cannot
+// be read, with *error the host errno.
+std::optional<std::vector<DirEntry>> ListHostDir(const std::string& hostDir, int* error = nullptr);
+// The entry a DOS name (long or short, any case) stands for.
+std::optional<DirEntry> FindInHostDir(const std::string& hostDir, std::string_view dosName);
+// The entry of an exact host name.
+std::optional<DirEntry> FindHostName(const std::string& hostDir, std::string_view hostName);
 
-// The listing of a host folder; nullptr when it cannot be read. Cached while the folder is
-// unchanged.
-std::shared_ptr<const DirListing> ListHostDir(const std::string& hostDir);
+// What this program itself did to a folder, so that its listing stays current without a new read.
+void NoteHostNameAdded(const std::string& hostDir, std::string_view hostName);
+void NoteHostNameRemoved(const std::string& hostDir, std::string_view hostName);
+// Both sides of a host path (the folder and the name) at once.
+void NoteHostPathAdded(const std::string& hostPath);
+void NoteHostPathRemoved(const std::string& hostPath);
 
 }  // namespace plat::fs::detail

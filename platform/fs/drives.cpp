@@ -60,6 +60,7 @@ void Load(DriveMap& map, const std::string& root, const std::string& file) {
     d.cylinders = static_cast<int>(ini::GetInt(file, section, "Cylinders", 0));
     d.heads = static_cast<int>(ini::GetInt(file, section, "Heads", 0));
     d.sectors = static_cast<int>(ini::GetInt(file, section, "Sectors", 0));
+    d.rootLinksNamed = ini::GetString(file, section, "Links") == "named";
     map.drives[c - 'A'] = d;
   }
 }

@@ -25,6 +25,9 @@ struct Drive {
   int bios = -1;          // BIOS disk number (0x00 diskette, 0x80 first hard disk), -1 when none
   std::string image;      // host path of the disk image, empty when none
   int cylinders = 0, heads = 0, sectors = 0;
+  // "Links=named": the links in the drive's root folder stand for what the user asked to be
+  // looked at (the scan script gives a file a drive this way), so walks follow them.
+  bool rootLinksNamed = false;
 };
 
 // The drive of a letter (either case) when drives.ini maps it.

@@ -25,7 +25,7 @@ uint32_t ErrorFromErrno(int err) {
     case EEXIST: return kErrorAlreadyExists;
     case ENOTEMPTY: return kErrorDirNotEmpty;
     case EXDEV: return kErrorNotSameDevice;
-    case ENOSPC: case EDQUOT: return kErrorDiskFull;
+    case ENOSPC: case EDQUOT: case EFBIG: return kErrorDiskFull;
     case EMFILE: case ENFILE: return kErrorTooManyOpenFiles;
     case ENAMETOOLONG: return kErrorFilenameTooLong;
     case EBADF: return kErrorInvalidHandle;

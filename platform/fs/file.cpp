@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/fs/attrib.h"
+#include "platform/fs/dirlist.h"
 #include "platform/fs/error.h"
 #include "platform/fs/handles.h"
 #include "platform/fs/path.h"
@@ -113,13 +114,17 @@ FileHandle OpenFile(std::string_view dosPath, uint32_t access, uint32_t share, D
   state->fd = open(r->hostPath.c_str(), flags, 0666);
   if (state->fd < 0) return Failed(errno == EEXIST ? kErrorFileExists : ErrorFromErrno(errno)), kInvalidFile;
   bool created = !r->exists;
+  if (created) detail::NoteHostPathAdded(r->hostPath);
   struct stat st;
   if (fstat(state->fd, &st) != 0 || !S_ISREG(st.st_mode)) return Failed(kErrorAccessDenied), kInvalidFile;
   state->id = {st.st_dev, st.st_ino};
   uint32_t error = 0;
   state->lockFd = detail::AcquireShare(state->id, read, write, share & kShareRead, share & kShareWrite, &error);
   if (error) {
-    if (created) unlink(r->hostPath.c_str());
+    if (created) {
+      unlink(r->hostPath.c_str());
+      detail::NoteHostPathRemoved(r->hostPath);
+    }
     return Failed(error), kInvalidFile;
   }
   if (truncate && ftruncate(state->fd, 0) != 0) return Failed(ErrorFromErrno(errno)), kInvalidFile;

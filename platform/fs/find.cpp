@@ -1,6 +1,9 @@
 #include "platform/fs/find.h"
 
 #include <fcntl.h>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <sys/stat.h>
 
 #include <map>
@@ -33,7 +36,12 @@ int64_t Nanos(const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) 
 bool Describe(const std::string& host, const std::string& name, const std::string& shortName, bool readOnlyMedium,
               FindData* d) {
   struct stat st;
-  if (stat(host.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) return false;
+  if (lstat(host.c_str(), &st) != 0) return false;
+  d->isLink = S_ISLNK(st.st_mode);
+  if (d->isLink && stat(host.c_str(), &st) != 0) return false;
+  if (!(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) return false;
+  d->hostDevice = st.st_dev;
+  d->hostInode = st.st_ino;
   d->attributes = detail::HostAttributes(host, st);
   if (readOnlyMedium) d->attributes = (d->attributes & ~kAttrNormal) | kAttrReadOnly;
   d->writeNs = Nanos(st.st_mtim);
@@ -70,9 +78,11 @@ FindHandle FindFirst(std::string_view pattern, uint32_t include, FindData* out) 
     SetLastError(kErrorPathNotFound);
     return kInvalidFind;
   }
-  auto listing = detail::ListHostDir(dir->hostPath);
+  int readError = 0;
+  auto listing = detail::ListHostDir(dir->hostPath, &readError);
   if (!listing) {
-    SetLastError(kErrorPathNotFound);
+    // A folder that is there but may not be read says so, unlike one that is gone.
+    SetLastError(readError == EACCES || readError == EPERM ? kErrorAccessDenied : kErrorPathNotFound);
     return kInvalidFind;
   }
   auto search = std::make_shared<Search>();
@@ -84,7 +94,7 @@ FindHandle FindFirst(std::string_view pattern, uint32_t include, FindData* out) 
     if (MatchPattern(name, ".") && Describe(dir->hostPath, ".", ".", dir->readOnlyMedium, &d)) search->entries.push_back(d);
     if (MatchPattern(name, "..") && Describe(parentHost, "..", "..", dir->readOnlyMedium, &d)) search->entries.push_back(d);
   }
-  for (const auto& e : listing->entries) {
+  for (const auto& e : *listing) {
     if (!MatchPattern(name, e.longName) && !MatchPattern(name, e.shortName)) continue;
     FindData d;
     if (!Describe(detail::JoinHost(dir->hostPath, e.hostName), e.longName, e.shortName, dir->readOnlyMedium, &d)) continue;
@@ -130,6 +140,27 @@ bool FindClose(FindHandle h) {
     return false;
   }
   return true;
+}
+
+bool HostIdentity(std::string_view dosPath, uint64_t* device, uint64_t* inode) {
+  auto r = ResolveExisting(dosPath);
+  struct stat st;
+  if (!r || stat(r->hostPath.c_str(), &st) != 0) return false;
+  *device = st.st_dev;
+  *inode = st.st_ino;
+  return true;
+}
+
+bool IsHostSystemFolder(std::string_view dosPath) {
+  auto r = ResolveExisting(dosPath);
+  if (!r) return false;
+  char real[PATH_MAX];
+  if (!realpath(r->hostPath.c_str(), real)) return false;
+  std::string_view host = real;
+  for (std::string_view top : {"/proc", "/sys", "/dev"}) {
+    if (host.substr(0, top.size()) == top && (host.size() == top.size() || host[top.size()] == '/')) return true;
+  }
+  return false;
 }
 
 }  // namespace plat::fs

@@ -23,6 +23,10 @@ struct FindData {
   uint32_t sizeHigh = 0, sizeLow = 0;
   std::string name;       // long name as shown
   std::string shortName;  // 8.3 name, upper case ("." and ".." for those)
+  // Host facts for programs that walk trees: the entry is a symbolic link (the rest describes
+  // what it leads to), and the host identity of that, equal for two names of one file or folder.
+  bool isLink = false;
+  uint64_t hostDevice = 0, hostInode = 0;
   uint64_t Size() const { return (static_cast<uint64_t>(sizeHigh) << 32) | sizeLow; }
 };
 
@@ -31,5 +35,10 @@ FindHandle FindFirst(std::string_view pattern, uint32_t include, FindData* out);
 // False with 18 after the last entry.
 bool FindNext(FindHandle h, FindData* out);
 bool FindClose(FindHandle h);
+
+// The host identity of an existing file or folder, as FindData's hostDevice and hostInode give it.
+bool HostIdentity(std::string_view dosPath, uint64_t* device, uint64_t* inode);
+// A folder of the host's kernel (/proc, /sys, /dev or below): nothing in it is a file to read.
+bool IsHostSystemFolder(std::string_view dosPath);
 
 }  // namespace plat::fs

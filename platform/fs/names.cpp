@@ -108,7 +108,7 @@ AliasParts AliasBase(std::string_view name) {
   std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
   AliasParts parts;
   // Blanks, dots and bytes outside ASCII are dropped; the few ASCII marks that long names allow
-  // and 8.3 names do not become '_', as the original system makes them.
+  // and 8.3 names do not become '_'.
   auto put = [](std::string& out, size_t max, char c) {
     if (out.size() == max) return;
     if (IsShortNameChar(c)) {

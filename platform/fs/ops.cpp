@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/fs/attrib.h"
+#include "platform/fs/dirlist.h"
 #include "platform/fs/error.h"
 #include "platform/fs/file.h"
 #include "platform/fs/names.h"
@@ -37,6 +38,11 @@ bool CopyContents(FileHandle in, FileHandle out) {
   }
 }
 
+void NoteRenamed(const std::string& from, const std::string& to) {
+  detail::NoteHostPathRemoved(from);
+  detail::NoteHostPathAdded(to);
+}
+
 }  // namespace
 
 bool DeleteFile(std::string_view dosPath) {
@@ -48,6 +54,7 @@ bool DeleteFile(std::string_view dosPath) {
   if (detail::HostAttributes(r->hostPath, st) & kAttrReadOnly) return Failed(kErrorAccessDenied);
   return Done(detail::WhenUnused({st.st_dev, st.st_ino}, [&]() -> uint32_t {
     if (unlink(r->hostPath.c_str()) != 0) return ErrorFromErrno(errno);
+    detail::NoteHostPathRemoved(r->hostPath);
     detail::ForgetAttributes(st);
     return kErrorSuccess;
   }));
@@ -71,10 +78,14 @@ bool MoveFile(std::string_view from, std::string_view to) {
   if (S_ISDIR(st.st_mode)) {
     if (dst->hostPath.compare(0, src->hostPath.size() + 1, src->hostPath + "/") == 0) return Failed(kErrorAccessDenied);
     if (rename(src->hostPath.c_str(), target.c_str()) != 0) return Failed(errno == EXDEV ? kErrorNotSameDevice : ErrorFromErrno(errno));
+    NoteRenamed(src->hostPath, target);
     return Done(kErrorSuccess);
   }
   uint32_t code = detail::WhenUnused({st.st_dev, st.st_ino}, [&]() -> uint32_t {
-    if (rename(src->hostPath.c_str(), target.c_str()) == 0) return kErrorSuccess;
+    if (rename(src->hostPath.c_str(), target.c_str()) == 0) {
+      NoteRenamed(src->hostPath, target);
+      return kErrorSuccess;
+    }
     return errno == EXDEV ? kErrorNotSameDevice : ErrorFromErrno(errno);
   });
   if (code != kErrorNotSameDevice) return Done(code);
@@ -125,6 +136,7 @@ bool CopyFile(std::string_view from, std::string_view to, bool failIfExists) {
   CloseFile(in);
   if (!ok) {
     unlink(outHost.c_str());
+    detail::NoteHostPathRemoved(outHost);
     return Failed(err);
   }
   detail::StoreAttributes(outHost, (detail::HostAttributes(src->hostPath, st) & kStoredAttributes) | kAttrArchive);
@@ -137,6 +149,7 @@ bool CreateDirectory(std::string_view dosPath) {
   if (r->exists) return Failed(kErrorAlreadyExists);
   if (r->readOnlyMedium) return Failed(kErrorAccessDenied);
   if (mkdir(r->hostPath.c_str(), 0777) != 0) return Failed(ErrorFromErrno(errno));
+  detail::NoteHostPathAdded(r->hostPath);
   return Done(kErrorSuccess);
 }
 
@@ -152,6 +165,7 @@ bool RemoveDirectory(std::string_view dosPath) {
   if (!StatOrFail(r->hostPath, &st)) return false;
   if (detail::HostAttributes(r->hostPath, st) & kAttrReadOnly) return Failed(kErrorAccessDenied);
   if (rmdir(r->hostPath.c_str()) != 0) return Failed(errno == EEXIST ? kErrorDirNotEmpty : ErrorFromErrno(errno));
+  detail::NoteHostPathRemoved(r->hostPath);
   detail::ForgetAttributes(st);
   return Done(kErrorSuccess);
 }

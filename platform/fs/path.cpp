@@ -73,8 +73,7 @@ std::optional<Resolved> Walk(const detail::ParsedPath& p, bool mustExist) {
   for (size_t i = 0; i < p.parts.size(); ++i) {
     const std::string& part = p.parts[i];
     bool last = i + 1 == p.parts.size();
-    auto listing = detail::ListHostDir(host);
-    const detail::DirEntry* e = listing ? listing->Find(part) : nullptr;
+    std::optional<detail::DirEntry> e = detail::FindInHostDir(host, part);
     if (!e) {
       if (!last) return None(kErrorPathNotFound);
       if (mustExist) return None(kErrorFileNotFound);
@@ -263,16 +262,7 @@ std::optional<std::string> DosFromHost(std::string_view hostPath) {
     while (j < rest.size() && rest[j] != '/') ++j;
     if (j == i) break;
     std::string_view name = rest.substr(i, j - i);
-    auto listing = detail::ListHostDir(host);
-    const detail::DirEntry* found = nullptr;
-    if (listing) {
-      for (const auto& e : listing->entries) {
-        if (e.hostName == name) {
-          found = &e;
-          break;
-        }
-      }
-    }
+    std::optional<detail::DirEntry> found = detail::FindHostName(host, name);
     if (found) {
       dos += "\\" + found->longName;
     } else if (j == rest.size() && IsValidLongName(name)) {

@@ -21,7 +21,7 @@ struct DiskSpace {
 };
 // From the host file system of the drive holding path (a root, any path on it, or empty for the
 // current drive). Sizes above 2 GiB are reported as 2 GiB, so that 32-bit products of the four
-// values never overflow, as the original system does.
+// values never overflow.
 bool GetDiskSpace(std::string_view path, DiskSpace* out);
 
 }  // namespace plat::fs

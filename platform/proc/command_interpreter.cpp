@@ -10,14 +10,18 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <strings.h>
 
 #include "platform/ini/ini.h"
+#include "platform/proc/confinement.h"
 #include "platform/proc/command_line.h"
 #include "platform/proc/dos_paths.h"
 #include "platform/proc/program_main.h"
 #include "platform/proc/unpackers.h"
 #include "platform/root/root.h"
+
+extern char** environ;
 
 namespace plat::proc {
 namespace {
@@ -36,12 +40,30 @@ void Say(bool hidden, const char* text) {
   if (!hidden) fprintf(stderr, "%s\n", text);
 }
 
-// Runs one program to its end; its exit code, or -1 when it could not be started. The program
-// dies with the interpreter, reads nothing from the console and, hidden, writes nowhere.
+// The environment of an unpacker: ours, with temporary files kept in the folder it may write.
+std::vector<std::string> UnpackerEnvironment(const std::string& folder) {
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e)
+    if (strncmp(*e, "TMPDIR=", 7) != 0) env.emplace_back(*e);
+  env.push_back("TMPDIR=" + folder);
+  return env;
+}
+
+// Runs one program to its end, confined to writing below the current directory; its exit code,
+// -1 when it could not be started, kNotConfined when it could not be confined. The program dies
+// with the interpreter, has no terminal (a session of its own, nothing to read) and, hidden,
+// writes nowhere.
 int RunProgram(const std::vector<std::string>& argv, bool hidden) {
+  const std::string folder = CurrentHostFolder();
+  const Confinement confinement(folder);
+  if (folder.empty() || !confinement.Ready()) return kNotConfined;
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  std::vector<std::string> env = UnpackerEnvironment(folder);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
   if (devNull < 0) return -1;
   const pid_t interpreter = getpid();
@@ -49,12 +71,14 @@ int RunProgram(const std::vector<std::string>& argv, bool hidden) {
   if (pid == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != interpreter) _exit(127);  // the interpreter ended already
+    setsid();  // no controlling terminal: nothing can ask a question on it or stop on it
     dup2(devNull, 0);
     if (hidden) {
       dup2(devNull, 1);
       dup2(devNull, 2);
     }
-    execv(args[0], args.data());
+    if (!confinement.Apply()) _exit(kNotConfined);
+    execve(args[0], args.data(), envp.data());
     _exit(127);
   }
   close(devNull);
@@ -80,6 +104,10 @@ int RunLine(const std::string& line, bool hidden) {
   if (code < 0) {
     Say(hidden, "Bad command or file name");
     return 1;
+  }
+  if (code == kNotConfined) {
+    Say(hidden, "Unpacker not run: it cannot be confined here");
+    return kNotConfined;
   }
   return UnpackerSucceeded(words[0], code) ? 0 : (code == 0 ? 1 : code);
 }

@@ -4,7 +4,9 @@
 // batch file whole before anything runs, then runs each line's program with its arguments as an
 // argument vector, never through a shell. Only the unpackers of unpackers.h run: any other name
 // is not found ("Bad command or file name"), and nothing is looked for in the interpreter's
-// current directory. Ending the interpreter ends the program it is running.
+// current directory. Each unpacker runs confined to writing below the interpreter's current
+// directory (the work directory), in a session of its own with nothing to read, so it can ask no
+// question. Ending the interpreter ends the program it is running.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,9 @@
 
 namespace plat::proc {
 
+// The exit code of a line whose unpacker was not run because it could not be confined
+// (confinement.h): nothing runs unconfined.
+constexpr int kNotConfined = 126;
 // Longest batch file the interpreter reads; a longer one runs nothing.
 constexpr size_t kMaxBatchFile = 65536;
 

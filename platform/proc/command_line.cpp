@@ -95,4 +95,12 @@ std::string JoinCommandLine(const std::vector<std::string>& argv) {
   return line;
 }
 
+std::string WholeArgument(std::string_view rest) {
+  size_t a = rest.find_first_not_of(" \t"), b = rest.find_last_not_of(" \t");
+  if (a == std::string_view::npos) return {};
+  std::string file(rest.substr(a, b - a + 1));
+  if (file.size() >= 2 && file.front() == '"' && file.back() == '"') file = file.substr(1, file.size() - 2);
+  return file;
+}
+
 }  // namespace plat::proc

@@ -19,5 +19,8 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 std::string QuoteArgument(std::string_view argument);
 // argv[0] as the program word (quoted when it holds a blank), then the quoted arguments.
 std::string JoinCommandLine(const std::vector<std::string>& argv);
+// The one file name that makes up the rest of a command line ("NOTEPAD C:\MY DIR\A.TXT"): the
+// text without the blanks around it and the quotes that group it.
+std::string WholeArgument(std::string_view rest);
 
 }  // namespace plat::proc

@@ -18,6 +18,17 @@
 // A module that a program links at build time is attached by ProgramMain before the program's
 // entry runs (a refusal ends the program); one that another module links is attached before
 // that module and holds a reference for it.
+//
+// A module meant for programs outside the suite also declares, after its attach and detach:
+//
+//   PLAT_MODULE_ATTACH_ON_LOAD()
+//
+// Loading its file by any other means than LoadModule (dlopen, or a program's link) then enters
+// it in the loader's table and attaches it at once, setting up what the platform needs on the
+// way; it detaches when the file is unloaded (dlclose) or at exit. A refused attach cannot fail
+// such a load: the module stays loaded without being attached, and its exports must say so.
+// Its attach runs from the file's own initialisation, so the static libraries it carries must
+// not depend on dynamic initialisers of their own (their order after it is not fixed).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -100,6 +111,9 @@ struct ThisModuleParts {
   const char* exportName = nullptr;
 };
 __attribute__((visibility("hidden"))) inline ThisModuleParts g_thisModule;
+// PLAT_MODULE_ATTACH_ON_LOAD's two halves: the load and the unload of the module's file.
+void AttachOnLoad(ThisModuleParts* parts);
+void DetachOnUnload(ThisModuleParts* parts);
 }  // namespace detail
 
 // The handle of the module whose code calls this (null inside the program itself).
@@ -136,3 +150,10 @@ inline ModuleHandle ThisModule() { return detail::g_thisModule.self; }
 #define PLAT_MODULE_DETACH(fn)                                                          \
   [[maybe_unused]] static const bool PLAT_PROC_CAT(plat_module_detach_, __LINE__) =     \
       (::plat::proc::detail::g_thisModule.detach = (fn), true);
+
+#define PLAT_MODULE_ATTACH_ON_LOAD()                                                               \
+  [[maybe_unused]] static const bool PLAT_PROC_CAT(plat_module_on_load_, __LINE__) =               \
+      (::plat::proc::detail::AttachOnLoad(&::plat::proc::detail::g_thisModule), true);          \
+  __attribute__((destructor)) static void PLAT_PROC_CAT(plat_module_on_unload_, __LINE__)() {      \
+    ::plat::proc::detail::DetachOnUnload(&::plat::proc::detail::g_thisModule);                   \
+  }

@@ -18,6 +18,7 @@ namespace plat::proc {
 namespace {
 
 using detail::Loader;
+using detail::LoaderDlopenDepth;
 
 std::string Upper(std::string_view s) {
   std::string u(s);
@@ -114,13 +115,28 @@ const ModuleDescriptor* DescriptorOf(void* dl) {
   return d && d->version == kModuleDescriptorVersion ? d : nullptr;
 }
 
-void ExitHook() { DetachAllModules(); }
+void ExitHook() {
+  {
+    std::lock_guard<std::recursive_mutex> lock(Loader().mutex);
+    Loader().exiting = true;
+  }
+  DetachAllModules();
+}
 
 void Unload(Module* m);
 
-// Drops one reference; at zero detaches, unloads and releases what it linked.
+// Drops one reference; at zero detaches, unloads and releases what it linked. A module that its
+// own load entered keeps that load's reference: when only that one is left, the loader's handle
+// goes, and the file is unloaded (and detached by its unload) if its loader let it go already.
 void Release(Module* m) {
-  if (--m->refs > 0) return;
+  if (--m->refs > 0) {
+    if (m->attachedOnLoad && m->refs == 1 && m->dl) {
+      void* handle = m->dl;
+      m->dl = nullptr;
+      dlclose(handle);  // m may be gone from here on
+    }
+    return;
+  }
   Unload(m);
 }
 
@@ -148,6 +164,14 @@ bool Attach(Module* m) {
   // an object that carries it carries the process-wide state, which keeps it loaded.)
   atexit(ExitHook);
   return true;
+}
+
+// One more reference for the loader's callers. A module that its own load entered holds no
+// handle of the loader's yet: it gets one, so that the file stays while the loader uses it.
+Module* TakeReference(Module* m) {
+  ++m->refs;
+  if (m->attachedOnLoad && !m->dl) m->dl = dlopen(m->hostPath.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  return m;
 }
 
 Module* Enter(std::string name, std::string hostPath, void* dl, const ModuleDescriptor* d) {
@@ -222,8 +246,7 @@ bool TakeLinkedModules(void* start, std::vector<Module*>& taken, std::string* re
   for (link_map* lm : order) {
     std::string real = RealPath(lm->l_name);
     if (Module* known = LoadedByPath(real)) {
-      ++known->refs;
-      taken.push_back(known);
+      taken.push_back(TakeReference(known));
       continue;
     }
     void* dl = dlopen(lm->l_name, RTLD_NOW | RTLD_NOLOAD);
@@ -247,11 +270,10 @@ bool TakeLinkedModules(void* start, std::vector<Module*>& taken, std::string* re
 }
 
 ModuleHandle LoadHostFile(const std::string& hostPath) {
-  if (Module* m = LoadedByPath(hostPath)) {
-    ++m->refs;
-    return m;
-  }
+  if (Module* m = LoadedByPath(hostPath)) return TakeReference(m);
+  ++LoaderDlopenDepth();
   void* dl = dlopen(hostPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  --LoaderDlopenDepth();
   if (!dl) {
     fs::SetLastError(kErrorModuleNotFound);
     return nullptr;
@@ -304,10 +326,7 @@ ModuleHandle LoadModule(std::string_view name) {
     return LoadHostFile(RealPath(host));
   }
   std::string upper = Upper(StemOf(file));
-  if (Module* m = LoadedByName(upper)) {
-    ++m->refs;
-    return m;
-  }
+  if (Module* m = LoadedByName(upper)) return TakeReference(m);
   if (const ModuleDescriptor* d = BuiltinNamed(upper)) {
     Module* m = Enter(upper, {}, nullptr, d);
     if (!Attach(m)) {
@@ -412,6 +431,45 @@ void RegisterBuiltinModule(std::string_view name, const ModuleDescriptor* descri
   Loader().builtins.push_back({Upper(StemOf(std::string(name))), descriptor});
 }
 
+
+namespace detail {
+
+void AttachOnLoad(ThisModuleParts* parts) {
+  if (LoaderDlopenDepth() > 0) return;  // the loader enters and attaches what it loads
+  Dl_info info{};
+  if (!dladdr(parts, &info) || !info.dli_fname || !info.dli_fname[0]) return;
+  std::lock_guard<std::recursive_mutex> lock(Loader().mutex);
+  std::string real = RealPath(info.dli_fname);
+  if (LoadedByPath(real)) return;
+  // The file is in the process already (its initialisation runs): this handle only finds its
+  // descriptor and what it links, and is given back at once.
+  void* dl = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+  if (!dl) return;
+  const ModuleDescriptor* d = DescriptorOf(dl);
+  std::vector<Module*> deps;
+  bool linkedAttached = d && TakeLinkedModules(dl, deps, nullptr);
+  dlclose(dl);
+  if (!linkedAttached) return;
+  Module* m = Enter(NameOfHostFile(real), real, nullptr, d);
+  m->attachedOnLoad = true;
+  m->deps = std::move(deps);
+  if (!Attach(m)) Unload(m);
+}
+
+void DetachOnUnload(ThisModuleParts* parts) {
+  std::lock_guard<std::recursive_mutex> lock(Loader().mutex);
+  Module* m = parts->self;
+  if (!IsLoaded(m)) return;
+  if (m->dl || Loader().exiting) {
+    // The end of the process (the loader's handle keeps the file otherwise): detach only.
+    if (m->attached && m->descriptor->detach) m->descriptor->detach(m);
+    m->attached = false;
+    return;
+  }
+  Unload(m);
+}
+
+}  // namespace detail
 
 void DetachAllModules() {
   std::lock_guard<std::recursive_mutex> lock(Loader().mutex);

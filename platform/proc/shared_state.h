@@ -20,6 +20,7 @@ struct Module {
   int refs = 0;
   bool attached = false;
   std::vector<Module*> deps;  // modules it links, each holding one reference for it
+  bool attachedOnLoad = false;  // entered by its own load (a dlopen outside the loader, or a link)
 };
 
 namespace detail {
@@ -33,6 +34,7 @@ struct LoaderState {
   std::recursive_mutex mutex;
   std::vector<Module*> loaded;  // load order
   std::vector<Builtin> builtins;
+  bool exiting = false;  // the process runs its exit handlers: detach only, unload nothing
 };
 
 struct ProgramState {
@@ -47,6 +49,13 @@ struct ProgramState {
 inline LoaderState& Loader() {
   static LoaderState* state = new LoaderState;  // never destroyed: detaches run at exit
   return *state;
+}
+
+// Depth of the loader's own dlopen calls on this thread: a module that attaches on load leaves
+// those to the loader.
+inline int& LoaderDlopenDepth() {
+  static thread_local int depth = 0;
+  return depth;
 }
 
 inline ProgramState& Program() {

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "platform/registry/hive_text.h"
 #include "platform/registry/registry.h"
@@ -15,7 +17,7 @@
 namespace plat::registry::detail {
 namespace {
 
-constexpr size_t kMaxHiveBytes = 64u << 20;  // far beyond any hive the suite writes
+constexpr size_t kMaxHiveBytes = 16u << 20;  // far beyond any hive the suite writes
 
 int64_t Ns(const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
@@ -70,48 +72,105 @@ HiveFile::Stamp HiveFile::StampOf(const std::string& path) {
   return s;
 }
 
-void HiveFile::Refresh() {
-  Stamp now = StampOf(path_);
-  if (loaded_ && now == stamp_) return;
-  top_ = Node{};
-  stamp_ = Stamp{};
-  loaded_ = true;
-  int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;  // no file yet: an empty hive
-  struct stat st;
-  std::string text;
-  if (fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) <= kMaxHiveBytes) {
-    text.resize(static_cast<size_t>(st.st_size));
+std::string HiveFile::ReadWhole(std::string* text, Stamp* stamp) const {
+  text->clear();
+  *stamp = Stamp{};
+  // Not blocking: a FIFO put in the hive's place must not hang the program.
+  int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return {};  // no file yet: an empty hive
+    std::string reason = std::string("cannot be opened (") + strerror(errno) + ")";
+    *stamp = StampOf(path_);
+    return reason;
+  }
+  struct stat st {};
+  std::string reason;
+  if (fstat(fd, &st) != 0) {
+    reason = std::string("cannot be examined (") + strerror(errno) + ")";
+  } else if (!S_ISREG(st.st_mode)) {
+    reason = "is not a regular file";
+  } else if (static_cast<uint64_t>(st.st_size) > kMaxHiveBytes) {
+    reason = "is larger than " + std::to_string(kMaxHiveBytes >> 20) + " MiB";
+  } else {
+    text->resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
-    while (got < text.size()) {
-      ssize_t n = read(fd, text.data() + got, text.size() - got);
+    while (got < text->size()) {
+      ssize_t n = read(fd, text->data() + got, text->size() - got);
       if (n < 0 && errno == EINTR) continue;
+      if (n < 0) reason = std::string("cannot be read (") + strerror(errno) + ")";
       if (n <= 0) break;
       got += static_cast<size_t>(n);
     }
-    text.resize(got);
-    // The stamp of the version actually read, so a later rename by someone else shows.
-    stamp_.exists = true;
-    stamp_.dev = st.st_dev;
-    stamp_.ino = st.st_ino;
-    stamp_.size = st.st_size;
-    stamp_.mtimeNs = Ns(st.st_mtim);
-    stamp_.ctimeNs = Ns(st.st_ctim);
-  } else {
-    fprintf(stderr, "ulbrek: registry file %s cannot be read\n", path_.c_str());
+    if (reason.empty() && got != text->size()) reason = "became shorter while it was read";
+    if (reason.empty()) {
+      if (const char* damage = HiveDamage(*text)) reason = damage;
+    }
   }
+  // The stamp of the version actually read, so a later rename by someone else shows.
+  stamp->exists = true;
+  stamp->dev = st.st_dev;
+  stamp->ino = st.st_ino;
+  stamp->size = st.st_size;
+  stamp->mtimeNs = Ns(st.st_mtim);
+  stamp->ctimeNs = Ns(st.st_ctim);
   close(fd);
-  size_t skipped = ParseHive(text, rootName_, &top_);
-  if (skipped) fprintf(stderr, "ulbrek: %zu lines of %s not understood\n", skipped, path_.c_str());
+  return reason;
+}
+
+void HiveFile::Refresh(bool locked) {
+  if (memoryOnly_) return;  // the file on disk is not ours to read again or to write
+  Stamp now = StampOf(path_);
+  if (loaded_ && now == stamp_) return;
+  std::string text;
+  Stamp read;
+  std::string damage = ReadWhole(&text, &read);
+  if (damage.empty()) {
+    hive_ = Hive{};
+    ParseHive(text, rootName_, &hive_);
+    stamp_ = read;
+    loaded_ = true;
+    return;
+  }
+  if (!locked) {
+    FileLock lock(path_ + ".lock");
+    if (lock.Held() && StampOf(path_) != read) {
+      // Someone changed the file since (set it aside and saved anew, perhaps): read that.
+      loaded_ = false;
+      Refresh(true);
+      return;
+    }
+    SetAside(damage);
+    return;
+  }
+  SetAside(damage);
+}
+
+void HiveFile::SetAside(const std::string& reason) {
+  hive_ = Hive{};
+  loaded_ = true;
+  std::string told = "The settings file " + path_ + " cannot be read whole: it " + reason + ". ";
+  for (int n = 1; n <= 100; ++n) {
+    std::string aside = path_ + ".damaged" + (n > 1 ? "-" + std::to_string(n) : "");
+    struct stat st;
+    if (lstat(aside.c_str(), &st) == 0) continue;  // an earlier one: keep it too
+    if (rename(path_.c_str(), aside.c_str()) != 0) break;
+    stamp_ = StampOf(path_);
+    notice_ = told + "It has been kept as " + aside + ", and the program goes on with default settings.";
+    return;
+  }
+  memoryOnly_ = true;
+  notice_ = told + "It is left as it is, and the program goes on with default settings that it does not save.";
 }
 
 Node& HiveFile::Current() {
-  Refresh();
-  return top_;
+  Refresh(false);
+  return hive_.top;
 }
 
+std::string HiveFile::TakeNotice() { return std::exchange(notice_, std::string()); }
+
 bool HiveFile::Save() {
-  std::string text = FormatHive(top_, rootName_);
+  std::string text = FormatHive(hive_, rootName_);
   std::string tmp = path_ + ".new." + std::to_string(getpid());
   int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return false;
@@ -128,11 +187,11 @@ bool HiveFile::Save() {
 
 int32_t HiveFile::Change(const std::function<int32_t(Node& top, bool* changed)>& change) {
   FileLock lock(path_ + ".lock");
-  if (!lock.Held()) return kIoFailed;
-  Refresh();
+  if (!lock.Held() && !memoryOnly_) return kIoFailed;
+  Refresh(true);
   bool changed = false;
-  int32_t rc = change(top_, &changed);
-  if (rc == kOk && changed && !Save()) {
+  int32_t rc = change(hive_.top, &changed);
+  if (rc == kOk && changed && !memoryOnly_ && !Save()) {
     loaded_ = false;  // the next call reads what the file really holds
     return kIoFailed;
   }

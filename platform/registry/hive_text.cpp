@@ -172,9 +172,10 @@ void FormatValue(const Value& v, std::string* out) {
 }
 
 void FormatNode(const Node& node, const std::string& path, bool isTop, std::string* out) {
-  if (!isTop || !node.values.empty()) {
+  if (!isTop || !node.values.empty() || !node.keptLines.empty()) {
     *out += "[" + path + "]" + kEol;
     for (const Value& v : node.values) FormatValue(v, out);
+    for (const std::string& line : node.keptLines) *out += line + kEol;
     *out += kEol;
   }
   for (const auto& child : node.children) FormatNode(*child, path + "\\" + child->name, false, out);
@@ -196,31 +197,49 @@ std::vector<std::string_view> Lines(std::string_view text) {
 
 }  // namespace
 
-size_t ParseHive(std::string_view text, std::string_view rootName, Node* top) {
+const char* HiveDamage(std::string_view text) {
+  if (text.empty()) return "is empty (cut short)";
+  if (text.find('\0') != std::string_view::npos) return "holds NUL bytes (it is not ANSI text; UTF-16 perhaps)";
+  size_t eol = text.find('\n');
+  if (TrimRight(text.substr(0, eol)) != kHeader) return "does not begin with the line REGEDIT4";
+  if (text.back() != '\n') return "ends inside a line (cut short)";
+  std::string_view last = TrimRight(text.substr(0, text.size() - 1));
+  last = last.substr(last.rfind('\n') + 1);
+  if (!last.empty() && last.back() == '\\') return "ends inside a continued value (cut short)";
+  return nullptr;
+}
+
+size_t ParseHive(std::string_view text, std::string_view rootName, Hive* hive) {
   std::vector<std::string_view> lines = Lines(text);
   size_t skipped = 0;
   Node* current = nullptr;  // null: outside a key of this hive
+  auto keep = [&](size_t from, size_t to) {  // lines [from, to] as they stood
+    std::vector<std::string>& into = current ? current->keptLines : hive->outsideLines;
+    for (size_t j = from; j <= to; ++j) into.emplace_back(lines[j]);
+  };
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string_view line = TrimRight(lines[i]);
-    if (line.empty() || line[0] == ';' || line == kHeader) continue;
+    if (line.empty() || line == kHeader) continue;
+    if (line[0] == ';') {
+      keep(i, i);
+      continue;
+    }
     if (line[0] == '[') {
       current = nullptr;
-      if (line.back() != ']' || line.size() < 3 || line[1] == '-') {
-        ++skipped;
-        continue;
-      }
-      std::string_view inner = line.substr(1, line.size() - 2);
+      std::string_view inner = line.size() >= 3 && line.back() == ']' ? line.substr(1, line.size() - 2) : "";
       size_t slash = inner.find('\\');
-      if (!SameName(inner.substr(0, slash), rootName)) {
+      if (inner.empty() || inner[0] == '-' || !SameName(inner.substr(0, slash), rootName)) {
         ++skipped;
+        keep(i, i);
         continue;
       }
-      current = top;
+      current = &hive->top;
       if (slash != std::string_view::npos) {
         for (const std::string& part : SplitPath(inner.substr(slash + 1))) current = &current->AddChild(part);
       }
       continue;
     }
+    const size_t first = i;
     std::string name;
     std::string_view rest = line;
     bool named = false;
@@ -233,12 +252,14 @@ size_t ParseHive(std::string_view text, std::string_view rootName, Node* top) {
     }
     if (!named || !current) {
       ++skipped;
+      keep(i, i);
       continue;
     }
     std::string joined;
     if (StartsWithNoCase(rest, "hex")) {
       joined = std::string(rest);
-      while (!joined.empty() && joined.back() == '\\' && i + 1 < lines.size()) {
+      // A blank line ends a continued value, so that one cut short stays apart from what follows.
+      while (!joined.empty() && joined.back() == '\\' && i + 1 < lines.size() && !TrimRight(lines[i + 1]).empty()) {
         joined.pop_back();
         joined += TrimLeft(TrimRight(lines[++i]));
       }
@@ -247,7 +268,13 @@ size_t ParseHive(std::string_view text, std::string_view rootName, Node* top) {
     uint32_t type = 0;
     std::vector<uint8_t> data;
     if (!ReadValueText(rest, &type, &data)) {
+      // A value left continued keeps the blank line that ended it (one is added at the end of
+      // the text), or it would take in the line that follows it when written back.
+      const bool open = !joined.empty() && joined.back() == '\\';
+      if (open && i + 1 < lines.size()) ++i;
       ++skipped;
+      keep(first, i);
+      if (open && i + 1 == lines.size() && !TrimRight(lines[i]).empty()) current->keptLines.emplace_back();
       continue;
     }
     current->SetValue(name, type, std::move(data));
@@ -255,9 +282,11 @@ size_t ParseHive(std::string_view text, std::string_view rootName, Node* top) {
   return skipped;
 }
 
-std::string FormatHive(const Node& top, std::string_view rootName) {
+std::string FormatHive(const Hive& hive, std::string_view rootName) {
   std::string out = std::string(kHeader) + kEol + kEol;
-  FormatNode(top, std::string(rootName), true, &out);
+  for (const std::string& line : hive.outsideLines) out += line + kEol;
+  if (!hive.outsideLines.empty()) out += kEol;
+  FormatNode(hive.top, std::string(rootName), true, &out);
   return out;
 }
 

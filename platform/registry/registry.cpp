@@ -1,5 +1,7 @@
 #include "platform/registry/registry.h"
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -48,6 +50,30 @@ struct OpenKeyRecord {
 std::mutex g_mutex;  // guards everything below and the hives
 std::map<Key, OpenKeyRecord> g_open;
 std::map<std::string, std::unique_ptr<HiveFile>> g_hives;  // by host path, so a new root starts afresh
+
+void ReportOnStandardError(const std::string& message) { fprintf(stderr, "ulbrek: %s\n", message.c_str()); }
+std::atomic<DamageReporter> g_reporter{nullptr};
+
+// The registry lock for one call. On leaving it tells of the damaged hive files the call came
+// upon, once the lock is released, so that the reporter may show a window or use the registry.
+class CallLock {
+ public:
+  CallLock() : lock_(g_mutex) {}
+  ~CallLock() {
+    std::vector<std::string> notices;
+    for (auto& entry : g_hives) {
+      if (std::string n = entry.second->TakeNotice(); !n.empty()) notices.push_back(std::move(n));
+    }
+    lock_.unlock();
+    for (const std::string& n : notices) {
+      ReportOnStandardError(n);
+      if (DamageReporter r = g_reporter.load()) r(n);
+    }
+  }
+
+ private:
+  std::unique_lock<std::mutex> lock_;
+};
 
 uint32_t Rights(uint32_t access) {
   uint32_t rights = access & 0xFFFF;
@@ -143,7 +169,7 @@ int32_t OpenOrCreate(Key parent, std::string_view path, uint32_t access, Key* ke
                      bool create) {
   if (!key) return kInvalidParameter;
   if (int32_t f = detail::TakeInjectedFailure(create ? Operation::kCreate : Operation::kOpen)) return f;
-  std::lock_guard<std::mutex> l(g_mutex);
+  CallLock l;
   Place p = Resolve(parent);
   if (p.rc != kOk) return p.rc;
   std::vector<std::string> parts = detail::SplitPath(path);
@@ -181,7 +207,7 @@ int32_t OpenOrCreate(Key parent, std::string_view path, uint32_t access, Key* ke
 template <class F>
 int32_t ReadKey(Key key, Operation op, uint32_t needed, F read) {
   if (int32_t f = detail::TakeInjectedFailure(op)) return f;
-  std::lock_guard<std::mutex> l(g_mutex);
+  CallLock l;
   Place p = Resolve(key);
   if (p.rc != kOk) return p.rc;
   if ((p.rights & needed) != needed) return kAccessDenied;
@@ -194,7 +220,7 @@ int32_t ReadKey(Key key, Operation op, uint32_t needed, F read) {
 template <class F>
 int32_t ChangeKey(Key key, Operation op, uint32_t needed, F change) {
   if (int32_t f = detail::TakeInjectedFailure(op)) return f;
-  std::lock_guard<std::mutex> l(g_mutex);
+  CallLock l;
   Place p = Resolve(key);
   if (p.rc != kOk) return p.rc;
   if ((p.rights & needed) != needed) return kAccessDenied;
@@ -234,6 +260,8 @@ std::string_view RootName(Key root) {
   const RootInfo* r = FindRoot(root);
   return r ? r->name : std::string_view();
 }
+
+void SetDamageReporter(DamageReporter reporter) { g_reporter.store(reporter); }
 
 int32_t CreateKey(Key parent, std::string_view path, uint32_t access, Key* key, Disposition* disposition) {
   return OpenOrCreate(parent, path, access, key, disposition, true);

@@ -97,6 +97,15 @@ struct KeyInfo {
 };
 int32_t QueryKeyInfo(Key key, KeyInfo* info);
 
+// A hive file that cannot be read whole (unreadable, not a regular file, too large, not REGEDIT4
+// text, cut short) is never written over: it is renamed beside itself (HKCU.reg.damaged, then
+// HKCU.reg.damaged-2, ...) and the registry goes on with an empty hive; when it cannot be
+// renamed, the hive lives in memory only. Each such event is written to standard error and
+// handed to the reporter, if one is set (window programs show it to the user), on the thread of
+// the call that came upon it and outside the registry's lock.
+using DamageReporter = void (*)(const std::string& message);
+void SetDamageReporter(DamageReporter reporter);
+
 // Failures for tests: the nth call (1 = the next) of an operation from now returns code and
 // does nothing. $ULBREK_REGISTRY_FAIL sets the same for a whole process:
 // "operation:nth:code[,...]", for example "create:1:5" or "any:3:2".

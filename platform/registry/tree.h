@@ -21,6 +21,9 @@ struct Node {
   std::string name;
   std::vector<Value> values;
   std::vector<std::unique_ptr<Node>> children;
+  // Lines of the key's section in the file that the registry does not hold as values
+  // (comments, values it cannot read), kept to be written back as they stood.
+  std::vector<std::string> keptLines;
 
   Node* Child(std::string_view childName) const;
   // The child of that name, added when missing.

@@ -211,6 +211,16 @@ int CheckState(Hwnd button) {
   return s ? s->check : 0;
 }
 
+std::string ImageName(Hwnd control) {
+  uint32_t image = 0;
+  {
+    auto lk = Lock();
+    if (auto* s = StateOf<StaticState>(control)) image = s->image;
+    if (auto* b = StateOf<ButtonState>(control)) image = b->image;
+  }
+  return image ? IconResourceName(image) : std::string();
+}
+
 bool Enabled(Hwnd h) {
   auto lk = Lock();
   Window* w = detail::Find(h);
@@ -398,6 +408,8 @@ void SetResponder(bool on) {
   std::lock_guard<std::mutex> lk(T().mu);
   T().on = on ? 1 : 0;
 }
+
+bool ResponderAnswers() { return ResponderActive(); }
 
 }  // namespace plat::ui::automation
 

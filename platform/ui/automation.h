@@ -52,6 +52,8 @@ std::string Text(Hwnd h);
 Hwnd Focus(ThreadId t);  // the window with the keyboard focus on that thread (0: none)
 std::string ItemText(Hwnd dlg, int id);
 int CheckState(Hwnd button);
+// The image file that a static icon or bitmap, or a button, shows ("" when none).
+std::string ImageName(Hwnd control);
 bool Enabled(Hwnd h);  // itself and its top-level window
 std::vector<std::string> Items(Hwnd listOrCombo);  // list box, combo box, tab control
 int Selection(Hwnd ctl);  // list box, combo box, tab control, list view (first selected)
@@ -104,5 +106,7 @@ void ResponderSkip(Hwnd dlg);
 std::vector<std::string> ResponderLog();
 // Turns the responder on or off in process (tests); $ULBREK_UI=auto turns it on at start.
 void SetResponder(bool on);
+// True while the responder answers this process's dialogs: nobody is there to ask.
+bool ResponderAnswers();
 
 }  // namespace plat::ui::automation

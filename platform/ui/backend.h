@@ -12,8 +12,6 @@ class Backend {
   virtual ~Backend() = default;
   virtual const char* Name() const = 0;
   virtual void OnEvent(Event e, Hwnd h) = 0;
-  // A call of the help viewer (already recorded); on screen it opens a viewer window.
-  virtual void OnHelp(const HelpCall&) {}
   // Shows a pop-up menu at the pointer and waits (running this thread's messages) for the
   // command chosen, 0 when dismissed. False when the backend shows no menus.
   virtual bool TrackPopup(Menu, uint32_t* chosen) {

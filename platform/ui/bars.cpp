@@ -189,6 +189,7 @@ Lresult ToolBarProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
   if (msg < TB_ENABLEBUTTON || msg > TB_COMMANDTOINDEX) return DefWindowProc(h, msg, wp, lp);
   int cmd = static_cast<int>(wp);
   Lresult r = 0;
+  uint32_t before = 0, after = 0;
   {
     auto lk = Lock();
     auto* s = StateOf<ToolBarState>(h);
@@ -205,7 +206,7 @@ Lresult ToolBarProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
     if (msg == TB_BUTTONCOUNT) return static_cast<Lresult>(s->buttons.size());
     if (msg == TB_COMMANDTOINDEX) return index;
     if (!b) return 0;
-    uint32_t before = b->state;
+    before = b->state;
     auto flag = [&](uint32_t bit) {
       if (LoWord(static_cast<uintptr_t>(lp))) {
         b->state |= bit;
@@ -225,11 +226,12 @@ Lresult ToolBarProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
       case TB_SETSTATE: b->state = LoWord(static_cast<uintptr_t>(lp)); r = 1; break;
       default: return 0;
     }
-    // The idle pass sets every button's state each time; only a change repaints the bar.
-    if (b->state == before) return r;
-    Touch();
+    after = b->state;
+    if (after != before) Touch();
   }
-  Changed(h);
+  // The frame sets every button's state at each idle moment: only a change repaints, or the
+  // idle work and the paint it caused would follow each other for ever.
+  if (after != before) Changed(h);
   return r;
 }
 

@@ -230,11 +230,15 @@ Hwnd CreateDialogIndirect(const DialogTemplate& t, Module m, Hwnd owner, DlgProc
     c.id = it.id;
     c.module = m;
     Hwnd ctl = CreateWindow(c);
-    // An icon static names its icon by resource id ("#211" or "211").
-    if (ctl && CompareNoCase(it.cls, kStaticClass) == 0 && (it.style & SS_TYPEMASK) == SS_ICON) {
+    // An icon or bitmap static names its picture by resource id ("#211" or "211").
+    uint32_t kind = it.style & SS_TYPEMASK;
+    if (ctl && CompareNoCase(it.cls, kStaticClass) == 0 && (kind == SS_ICON || kind == SS_BITMAP)) {
       const char* s = it.text.c_str();
       if (*s == '#') ++s;
-      if (int id = std::atoi(s)) Send(ctl, STM_SETICON, LoadIcon(m, id));
+      if (int id = std::atoi(s)) {
+        if (kind == SS_ICON) Send(ctl, STM_SETICON, LoadIcon(m, id));
+        else Send(ctl, STM_SETIMAGE, IMAGE_BITMAP, LoadBitmap(m, id));
+      }
     }
   }
   Hwnd first = FirstTabStop(dlg);

@@ -76,6 +76,8 @@ std::string LoadString(Module m, int id, bool* found = nullptr);
 Icon LoadIcon(Module m, int id);      // 0 when the module has no such icon
 Bitmap LoadBitmap(Module m, int id);  // 0 when the module has no such bitmap
 std::string IconResourceName(Icon icon);
+// Every image file that the module's icons and bitmaps name.
+std::vector<std::string> ResourceImageFiles(Module m);
 
 // Registers a module's resources at static-initialisation time.
 struct ResourceRegistrar {

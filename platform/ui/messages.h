@@ -164,6 +164,7 @@ constexpr uint32_t VK_PRIOR = 0x21;  // Page Up
 constexpr uint32_t VK_NEXT = 0x22;   // Page Down
 constexpr uint32_t VK_DELETE = 0x2E;
 constexpr uint32_t VK_F1 = 0x70;
+constexpr uint32_t VK_F3 = 0x72;
 
 // ---- queue status ----
 constexpr uint32_t QS_KEY = 0x01;

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/core/bounded.h"
+#include "platform/net/local_socket.h"
 #include "platform/root/root.h"
 #include "platform/ui/automation_internal.h"
 #include "platform/ui/controls_internal.h"
@@ -63,12 +64,6 @@ bool WriteAll(int fd, const void* buf, size_t n) {
     n -= static_cast<size_t>(r);
   }
   return true;
-}
-
-bool SameUser(int fd) {
-  struct ucred cred {};
-  socklen_t len = sizeof cred;
-  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::getuid();
 }
 
 // Messages another process may deliver: their parameters are numbers, never addresses.
@@ -200,34 +195,21 @@ Answer Serve(const Request& q, const std::string& text, std::string* outText) {
   return a;
 }
 
+// A connection the listener accepted (its peer is of this user).
 void ServeConnection(int fd) {
-  if (SameUser(fd)) {
-    Request q;
-    while (ReadAll(fd, &q, sizeof q)) {
-      if (q.textLen > kMaxText) break;
-      std::string text(q.textLen, '\0');
-      if (q.textLen && !ReadAll(fd, text.data(), q.textLen)) break;
-      std::string out;
-      Answer a = Serve(q, text, &out);
-      if (!WriteAll(fd, &a, sizeof a) || (!out.empty() && !WriteAll(fd, out.data(), out.size()))) break;
-    }
+  Request q;
+  while (ReadAll(fd, &q, sizeof q)) {
+    if (q.textLen > kMaxText) break;
+    std::string text(q.textLen, '\0');
+    if (q.textLen && !ReadAll(fd, text.data(), q.textLen)) break;
+    std::string out;
+    Answer a = Serve(q, text, &out);
+    if (!WriteAll(fd, &a, sizeof a) || (!out.empty() && !WriteAll(fd, out.data(), out.size()))) break;
   }
   ::close(fd);
 }
 
-int Connect(uint32_t slot) {
-  std::string path = SocketPath(slot);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  if (!plat::core::CopyBounded(addr.sun_path, path)) return -1;
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || !SameUser(fd)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
+int Connect(uint32_t slot) { return plat::net::ConnectLocal(SocketPath(slot)); }
 
 // One request to the process of a slot; false when it cannot be reached.
 bool Call(uint32_t slot, Request q, const std::string& text, Answer* a, std::string* outText) {
@@ -337,27 +319,15 @@ void StartServer() {
   std::call_once(once, [] {
     uint32_t slot = detail::ProcessSlot();
     if (slot == 0 || slot >= 0xFFF) return;
-    std::string path = SocketPath(slot);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    if (!plat::core::CopyBounded(addr.sun_path, path)) return;
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return;
-    // The slot's lock is ours, so a socket file left there belongs to a process that is gone.
-    ::unlink(path.c_str());
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0) {
-      ::close(fd);
+    // Lives until the process ends, which removes its socket file.
+    auto* listener = new plat::net::LocalListener;
+    if (!listener->Listen(SocketPath(slot), 16)) {
+      delete listener;
       return;
     }
-    std::thread([fd] {
-      for (;;) {
-        int c = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (c < 0) {
-          if (errno == EINTR || errno == ECONNABORTED) continue;
-          return;  // the listener is broken; peers then see this process as gone
-        }
-        std::thread(ServeConnection, c).detach();
-      }
+    std::thread([listener] {
+      // -1 only when the listener is broken; peers then see this process as gone.
+      for (int c; (c = listener->Accept()) >= 0;) std::thread(ServeConnection, c).detach();
     }).detach();
   });
 }

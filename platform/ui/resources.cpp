@@ -93,14 +93,28 @@ std::string LoadString(Module m, int id, bool* found) {
 
 namespace {
 
+// The window system's own icons, which every module can load (the message boxes' among them).
+const char* SystemIcon(int id) {
+  switch (id) {
+    case 32513: return "system_error.ico";
+    case 32514: return "system_question.ico";
+    case 32515: return "system_warning.ico";
+    case 32516: return "system_information.ico";
+    default: return nullptr;
+  }
+}
+
 uint32_t LoadImage(Module m, int id, bool icon) {
   std::lock_guard<std::mutex> lk(R().mu);
-  ModuleEntry* e = Entry(m);
-  if (!e) return 0;
-  const auto& table = icon ? e->res.icons : e->res.bitmaps;
-  auto it = table.find(id);
-  if (it == table.end()) return 0;
-  R().images.push_back(it->second);
+  std::string name;
+  if (ModuleEntry* e = Entry(m)) {
+    const auto& table = icon ? e->res.icons : e->res.bitmaps;
+    auto it = table.find(id);
+    if (it != table.end()) name = it->second;
+  }
+  if (name.empty() && icon && SystemIcon(id)) name = SystemIcon(id);
+  if (name.empty()) return 0;
+  R().images.push_back(name);
   return static_cast<uint32_t>(R().images.size());
 }
 
@@ -108,6 +122,16 @@ uint32_t LoadImage(Module m, int id, bool icon) {
 
 Icon LoadIcon(Module m, int id) { return LoadImage(m, id, true); }
 Bitmap LoadBitmap(Module m, int id) { return LoadImage(m, id, false); }
+
+std::vector<std::string> ResourceImageFiles(Module m) {
+  std::lock_guard<std::mutex> lk(R().mu);
+  std::vector<std::string> files;
+  if (ModuleEntry* e = Entry(m)) {
+    for (const auto* table : {&e->res.icons, &e->res.bitmaps})
+      for (const auto& [id, file] : *table) files.push_back(file);
+  }
+  return files;
+}
 
 std::string IconResourceName(Icon icon) {
   std::lock_guard<std::mutex> lk(R().mu);

@@ -6,10 +6,13 @@
 
 #include "platform/ini/ini.h"
 #include "platform/proc/command_line.h"
+#include "platform/proc/dos_paths.h"
+#include "platform/proc/program_main.h"
 #include "platform/root/root.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/model.h"
+#include "platform/ui/remote.h"
 
 namespace plat::ui {
 namespace {
@@ -123,24 +126,8 @@ bool RunNameDialog(int id, Hwnd owner, const std::string& title, const std::stri
   return true;
 }
 
-std::string JoinDir(const std::string& dir, const std::string& file) {
-  if (dir.empty() || file.find('\\') != std::string::npos || file.find(':') != std::string::npos) return file;
-  return dir.back() == '\\' ? dir + file : dir + "\\" + file;
-}
-
-bool FileDialogRun(FileDialog& d, bool save) {
-  std::string value = d.file;
-  std::string title = d.title.empty() ? (save ? "Save As" : "Open") : d.title;
-  if (!RunNameDialog(kFileDialogId, d.owner, title, "File &name:", &value)) return false;
-  if (!d.defExt.empty() && value.find('.') == std::string::npos) value += "." + d.defExt;
-  d.file = JoinDir(d.initialDir, value);
-  return true;
-}
-
 }  // namespace
 
-bool GetOpenFileName(FileDialog& d) { return FileDialogRun(d, false); }
-bool GetSaveFileName(FileDialog& d) { return FileDialogRun(d, true); }
 
 bool BrowseForFolder(Hwnd owner, std::string_view title, std::string* path) {
   std::string value = path ? *path : std::string();
@@ -155,21 +142,6 @@ bool PrintDlg(PrintDialog& d) {
   d.printer = name;
   if (d.flags & PD_RETURNDC) d.dc = CreatePrinterDC(name);
   return true;
-}
-
-bool WinHelp(Hwnd owner, std::string_view file, uint32_t command, uintptr_t data, std::string_view keyword) {
-  HelpCall call{owner, std::string(file), command, data, std::string(keyword)};
-  {
-    std::lock_guard<std::mutex> lk(Sh().mu);
-    Sh().help.push_back(call);
-  }
-  detail::ActiveBackend().OnHelp(call);
-  return true;
-}
-
-std::vector<HelpCall> HelpCalls() {
-  std::lock_guard<std::mutex> lk(Sh().mu);
-  return Sh().help;
 }
 
 namespace {
@@ -201,17 +173,85 @@ std::string ProgramKey(std::string word) {
   return word;
 }
 
+std::string NamedProgram(std::string_view key) {
+  return key.empty() ? std::string()
+                     : plat::ini::GetString(plat::root::HostPath("system.ini"), "Programs", key, "");
+}
+
+bool Inside(const std::string& path, const std::string& folder) {
+  return !folder.empty() && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+         (folder.back() == '/' || path[folder.size()] == '/');
+}
+
+// A program of the platform understands DOS paths; any other program of the host does not.
+bool PlatformProgram(const std::string& hostProgram) {
+  return Inside(hostProgram, proc::ProgramHostFolder()) || Inside(hostProgram, plat::root::Path());
+}
+
+// Starts the named stand-in with a file and further arguments. dosArguments is what a program of
+// the platform gets after its name; a host program gets the file's host path instead of the
+// DOS one, then the further arguments.
+proc::Process StartStandIn(const std::string& named, const std::string& dosArguments, const std::string& dosFile,
+                           const std::string& further) {
+  proc::StartOptions show{proc::kShowNormal, {}};
+  std::string program = proc::FindProgram(named);
+  if (program.empty() || PlatformProgram(program))
+    return proc::StartProcess(proc::QuoteArgument(named) + dosArguments, show);
+  std::string host = dosFile.empty() ? std::string() : proc::dos::ToHost(dosFile);
+  std::string line = proc::QuoteArgument(named);
+  if (!dosFile.empty()) line += " " + proc::QuoteArgument(host.empty() ? dosFile : host);
+  return proc::StartProgramFile(program, line + further, show);
+}
+
+// A bare help file name is looked for beside the program.
+std::string HelpFilePath(std::string_view file) {
+  if (file.find_first_of("\\:/") != std::string_view::npos) return std::string(file);
+  std::string folder = proc::ProgramFolder();
+  return folder.empty() ? std::string(file) : folder + (folder.back() == '\\' ? "" : "\\") + std::string(file);
+}
+
+void CloseHelpWindows(const std::string& helpPath) {
+  size_t cut = helpPath.find_last_of("\\/:");
+  std::string tail = "(" + (cut == std::string::npos ? helpPath : helpPath.substr(cut + 1)) + ")";
+  for (const remote::WindowInfo& w : remote::ListWindows()) {
+    if (w.style & WS_CHILD || detail::CompareNoCase(w.cls, kHelpViewerClass) != 0 || w.title.size() < tail.size()) continue;
+    if (detail::CompareNoCase(w.title.substr(w.title.size() - tail.size()), tail) == 0) remote::Post(w.hwnd, WM_CLOSE, 0, 0);
+  }
+}
+
 }  // namespace
+
+bool WinHelp(Hwnd owner, std::string_view file, uint32_t command, uintptr_t data, std::string_view keyword) {
+  HelpCall call{owner, std::string(file), command, data, std::string(keyword)};
+  {
+    std::lock_guard<std::mutex> lk(Sh().mu);
+    Sh().help.push_back(call);
+  }
+  std::string program = NamedProgram("WinHelp");
+  if (program.empty()) return true;
+  std::string path = HelpFilePath(command == HELP_HELPONHELP ? std::string_view("WINHELP.HLP") : file);
+  CloseHelpWindows(path);
+  if (command == HELP_QUIT) return true;
+  std::string further;
+  if (command == HELP_CONTEXT) further = " /CONTEXT " + std::to_string(data);
+  if (command == HELP_KEY) further = " /KEY " + proc::QuoteArgument(keyword);
+  if (command == HELP_PARTIALKEY) further = " /INDEX " + proc::QuoteArgument(keyword);
+  return StartStandIn(program, " " + proc::QuoteArgument(path) + further, path, further).Valid();
+}
+
+std::vector<HelpCall> HelpCalls() {
+  std::lock_guard<std::mutex> lk(Sh().mu);
+  return Sh().help;
+}
 
 bool StartViewer(std::string_view commandLine) {
   size_t rest = 0;
   std::string key = ProgramKey(FirstWord(commandLine, &rest));
-  ViewerLaunch launch{std::string(commandLine), {}, {}};
-  if (!key.empty()) launch.program = plat::ini::GetString(plat::root::HostPath("system.ini"), "Programs", key, "");
+  ViewerLaunch launch{std::string(commandLine), NamedProgram(key), {}};
   bool ok = true;
   if (!launch.program.empty()) {
-    launch.process = proc::StartProcess(proc::QuoteArgument(launch.program) + std::string(commandLine.substr(rest)),
-                                        proc::StartOptions{proc::kShowNormal, {}});
+    launch.process = StartStandIn(launch.program, std::string(commandLine.substr(rest)),
+                                  proc::WholeArgument(commandLine.substr(rest)), "");
     ok = launch.process.Valid();
   }
   std::lock_guard<std::mutex> lk(Sh().mu);
@@ -223,5 +263,8 @@ std::vector<ViewerLaunch> ViewerLaunches() {
   std::lock_guard<std::mutex> lk(Sh().mu);
   return Sh().viewers;
 }
+
+bool WindowsOnScreen() { return std::string_view(detail::ActiveBackend().Name()) != "headless"; }
+bool Unattended() { return detail::ResponderOn(); }
 
 }  // namespace plat::ui

@@ -40,10 +40,15 @@ struct FileDialog {
   std::string defExt;
   uint32_t flags = 0;
 };
-// Modal dialog (class kDialogClass, template id kFileDialogId) with the file name in edit
-// kFileNameId; true on OK with a non-empty name.
+// Modal dialog (class kDialogClass, template id kFileDialogId): the drives in tree kFileTreeId,
+// each opening into its folders and the files of the type chosen in combo box kFileTypeId (the
+// filter's types), and the file name in edit kFileNameId, typed or taken from a file selected
+// in the tree. OK on a folder opens it in the tree, on a name with wildcards lists by it; true
+// on OK with a file's name (a bare name in the folder chosen last, else in initialDir).
 constexpr int kFileDialogId = 1536;
 constexpr int kFileNameId = 1152;
+constexpr int kFileTreeId = 1153;
+constexpr int kFileTypeId = 1154;
 bool GetOpenFileName(FileDialog& d);
 bool GetSaveFileName(FileDialog& d);
 // Folder choice: the path in edit kFileNameId.
@@ -69,6 +74,7 @@ constexpr uint32_t HELP_INDEX = 0x3;
 constexpr uint32_t HELP_CONTENTS = 0x3;
 constexpr uint32_t HELP_HELPONHELP = 0x4;
 constexpr uint32_t HELP_KEY = 0x101;
+constexpr uint32_t HELP_PARTIALKEY = 0x105;
 constexpr uint32_t HELP_FINDER = 0xB;
 struct HelpCall {
   Hwnd owner;
@@ -77,14 +83,24 @@ struct HelpCall {
   uintptr_t data;     // context number
   std::string keyword;  // HELP_KEY
 };
+// The help viewer's window class; its title ends with the help file's name in brackets, as in
+// "Ulbrek QTX Help (QTX95.HLP)".
+inline constexpr char kHelpViewerClass[] = "UlbrekHelpViewer";
+// Every call is recorded. The program that system.ini names under [Programs] WinHelp= (HELPVIEW
+// in a fresh root) then shows the topic: the file (a bare name lies in the programs' folder),
+// and "/CONTEXT n", "/KEY keyword" or "/INDEX text" for HELP_CONTEXT, HELP_KEY and
+// HELP_PARTIALKEY (nothing: the contents). A help window already showing that file is closed
+// first; HELP_QUIT only closes it. With no program named nothing more happens.
 bool WinHelp(Hwnd owner, std::string_view file, uint32_t command, uintptr_t data, std::string_view keyword = {});
 std::vector<HelpCall> HelpCalls();
 
 // ---- viewer programs ----
 // "NOTEPAD file" and the like: the program that system.ini names under [Programs] for the
 // command's first word (its name without folder or extension, e.g. Notepad=...) is started
-// with the rest of the line. With none named the launch is only recorded. False only when a
-// named program cannot be started.
+// with the rest of the line. One of the platform's programs (in the programs' folder or the
+// system root) gets the rest as it stands, a DOS path; a host program (say /usr/bin/less) gets
+// the host path of the file the rest names. With none named the launch is only recorded.
+// False only when a named program cannot be started.
 struct ViewerLaunch {
   std::string commandLine;  // as the caller gave it
   std::string program;      // what system.ini names; empty: recorded only
@@ -92,5 +108,11 @@ struct ViewerLaunch {
 };
 bool StartViewer(std::string_view commandLine);
 std::vector<ViewerLaunch> ViewerLaunches();
+
+// Whether anyone sees the windows (false with the headless window system).
+bool WindowsOnScreen();
+// Whether modal dialogs and message boxes are answered by the unattended responder: no one is
+// there to read a window.
+bool Unattended();
 
 }  // namespace plat::ui

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -201,12 +202,12 @@ TEST_F(ArchiveRoad, TheBatchFileLiesAmongTheMembersWhenTheBuiltInExtractorWorked
 }
 
 TEST_F(ArchiveRoad, ExternalUnpackersOnlyWithCE) {
-  // The unpacker stands for unzip and arj through a wrapper that keeps a copy of the batch file
-  // it was started from, so its bytes can be seen.
-  const std::string seen = root_ + "/seen.bat";
+  // The unpacker stands for unzip and arj through a wrapper that runs them only when the batch
+  // file it was started from holds the bytes expected (it may write nothing outside its folder).
+  const std::string expected = root_ + "/expected.bat";
   for (const auto& [dos, host] : {std::pair<std::string, std::string>{"pkunzip", "unzip"}, {"arj", "arj"}}) {
     const std::string wrapper = root_ + "/" + dos + "-wrapper";
-    WriteBytes(wrapper, "#!/bin/sh\ncp qtx95arc.bat '" + seen + "'\nexec " + host + " \"$@\"\n", 0755);
+    WriteBytes(wrapper, "#!/bin/sh\ncmp -s qtx95arc.bat '" + expected + "' || exit 3\nexec " + host + " \"$@\"\n", 0755);
     ASSERT_TRUE(plat::ini::WriteString(ini_, "Unpackers", dos, wrapper));
   }
   g_optionFlags.ExternalUnpackersOnly = 1;
@@ -220,14 +221,13 @@ TEST_F(ArchiveRoad, ExternalUnpackersOnlyWithCE) {
   } cases[] = {{"EXT.ZIP", "pkunzip /O "}, {"EXT.ARJ", "arj e "}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(seen);
+    WriteBytes(expected, std::string(c.command) + shortDir + "\\" + c.name +
+                             " *.EXE *.COM *.OV? *.APP *.SYS *.DLL *.VBX *.BIN *.386 *.BAT *.XTP *.DRV\r\n");
     CScanningDlg dlg;
     // The masks keep README.TXT in the archive; the batch file is a member like the others.
     EXPECT_EQ(Road(c.name, &dlg), std::string("** Processing archive file: ") + c.name + "\r\n" +
                                       CleanLine(c.name, "CLEAN.EXE") + CleanLine(c.name, "QTX95ARC.BAT") + kHeading +
                                       Infected(c.name, "TEST.COM"));
-    EXPECT_EQ(ReadBytes(seen), std::string(c.command) + shortDir + "\\" + c.name +
-                                   " *.EXE *.COM *.OV? *.APP *.SYS *.DLL *.VBX *.BIN *.386 *.BAT *.XTP *.DRV\r\n");
     EXPECT_EQ(dlg.m_counters.filesFound.load(), 3);
     EXPECT_EQ(LeftOver(), 0);
     EXPECT_EQ(g_scanRun.decompressedExtensions, std::string(c.name).substr(3));  // the dialog cleared it
@@ -239,7 +239,9 @@ TEST_F(ArchiveRoad, WithNothingToUnpackAnArchiveIsNotDecompressed) {
   ClockAdvancer clock;
   Make("A.ZIP", "-q - TEST.COM");
   MakeArj("B.ARJ", "-m1", "TEST.COM");
-  Place("C.LZH", "not really an archive");
+  ASSERT_EQ(Shell("python3 '" + std::string(getenv("ULBREK_SOURCE")) + "/tools/hostile/hostile_archive.py' lzh '" +
+                  root_ + "/c/DIR/C.LZH' 'README.TXT=a text member, long enough for the archive to be read'"),
+            0);
   Place("D.ARC", "not really an archive");
   g_optionFlags.ExternalUnpackersOnly = 1;
   CScanningDlg dlg;  // the run's lists live from its construction on
@@ -252,6 +254,11 @@ TEST_F(ArchiveRoad, WithNothingToUnpackAnArchiveIsNotDecompressed) {
   // checked (here only the batch file).
   ASSERT_TRUE(plat::ini::WriteString(ini_, "Unpackers", "lha", "/bin/false"));
   EXPECT_EQ(Road("C.LZH", &dlg), "** Could not decompress archive file: C.LZH\r\n" + CleanLine("C.LZH", "QTX95ARC.BAT"));
+  // One whose members our parser cannot list is not given to the unpacker at all.
+  Place("E.LZH", "not really an archive");
+  EXPECT_EQ(Road("E.LZH", &dlg), "** Could not decompress archive file: E.LZH\r\n"
+                                 "** External unpacker not run on C:\\DIR\\E.LZH (its member names cannot be checked)\r\n" +
+                                     CleanLine("E.LZH", "QTX95ARC.BAT"));
   EXPECT_EQ(LeftOver(), 0);
   EXPECT_EQ(g_scanRun.notDecompressedExtensions, ".ZIP.ARJ.LZH.ARC");
   EXPECT_EQ(g_scanRun.anyNotDecompressed, 1);
@@ -325,8 +332,159 @@ TEST_F(ArchiveRoad, NothingAnArchiveHoldsEverRuns) {
   }
 }
 
+// Members the namespace will not take under their own names (a name taken already, a device
+// name, characters DOS refuses, a leading dot) come out under generated ones and are checked;
+// the lines name them as the archive does.
+TEST_F(ArchiveRoad, MembersOfRefusedNamesAreCheckedAndNamedAsTheArchiveNamesThem) {
+  NoUnpackers();
+  ClockAdvancer clock;
+  const zipenc::Bytes virus = AsBytes(AntivirusTestFile());
+  const struct {
+    const char* kind;
+    std::vector<std::string> names;  // the last holds the test file
+  } cases[] = {
+      {"same final name", {"A/TEST.COM", "B/TEST.COM"}}, {"question mark", {"T?ST.COM"}},
+      {"colon", {"T:ST.COM"}},                              {"star", {"T*ST.COM"}},
+      {"control character", {"T\x01ST.COM"}},               {"device name", {"nul.com"}},
+      {"device name with extension", {"PRN.EXE"}},         {"leading dot", {".com"}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::string name = "R" + std::to_string(n++) + ".ZIP";
+    std::vector<zipenc::Member> members(c.names.size());
+    for (size_t i = 0; i < c.names.size(); ++i)
+      ASSERT_TRUE(zipenc::Encode("store", c.names[i], i + 1 == c.names.size() ? virus : AsBytes(kClean), members[i]));
+    const zipenc::Bytes zip = zipenc::WriteZip(members);
+    Place(name, std::string(zip.begin(), zip.end()));
+    CScanningDlg dlg;
+    const std::string lines = Road(name, &dlg);
+    std::string shown = c.names.back();
+    for (char& ch : shown)
+      if (static_cast<unsigned char>(ch) < 0x20) ch = '?';
+    EXPECT_NE(lines.find(Infected(name, shown)), std::string::npos) << lines;
+    EXPECT_EQ(dlg.m_counters.infections.load(), 1);
+    EXPECT_EQ(LeftOver(), 0);
+  }
+}
+
+// What is not scanned is said: encrypted members, bombs, archives inside the archive, members of
+// a method no decoder here reads (when nothing else unpacked them).
+TEST_F(ArchiveRoad, MembersNotScannedAreNamedWithTheCause) {
+  ClockAdvancer clock;
+  ASSERT_EQ(Shell("cd '" + src_ + "' && zip -q -P secret '" + root_ + "/c/DIR/ENC.ZIP' TEST.COM CLEAN.EXE"), 0);
+  zipenc::Member bomb;
+  ASSERT_TRUE(zipenc::Encode("store", "BOMB.EXE", AsBytes(kClean), bomb));
+  bomb.method = 8;
+  bomb.size = 0x40000000;
+  zipenc::Member method9 = bomb;
+  method9.name = "NEW.EXE";
+  method9.method = 9;
+  method9.size = static_cast<uint32_t>(kClean.size());
+  zipenc::Member clean, inner;
+  ASSERT_TRUE(zipenc::Encode("store", "CLEAN.EXE", AsBytes(kClean), clean));
+  ASSERT_TRUE(zipenc::Encode("store", "INNER.ZIP", AsBytes(ReadBytes(root_ + "/c/DIR/ENC.ZIP")), inner));
+  for (const auto& [name, members] : {std::pair<std::string, std::vector<zipenc::Member>>{"BOMB.ZIP", {bomb, clean}},
+                                      {"NESTED.ZIP", {inner, clean}},
+                                      {"NEW.ZIP", {clean, method9}}}) {
+    const zipenc::Bytes zip = zipenc::WriteZip(members);
+    Place(name, std::string(zip.begin(), zip.end()));
+  }
+  NoUnpackers();
+  const std::string encrypted = "** Archive member not scanned: C:\\DIR\\ENC.ZIP : TEST.COM (encrypted)\r\n";
+  EXPECT_NE(Road("ENC.ZIP").find(encrypted), std::string::npos);
+  EXPECT_EQ(Road("BOMB.ZIP"), "** Processing archive file: BOMB.ZIP\r\n"
+                              "** Archive member not scanned: C:\\DIR\\BOMB.ZIP : BOMB.EXE (bomb: 1073741824 bytes from " +
+                                  std::to_string(kClean.size()) + ")\r\n" + CleanLine("BOMB.ZIP", "CLEAN.EXE"));
+  EXPECT_EQ(Road("NESTED.ZIP"), "** Processing archive file: NESTED.ZIP\r\n" + CleanLine("NESTED.ZIP", "CLEAN.EXE") +
+                                    "** Archive member not scanned: C:\\DIR\\NESTED.ZIP : INNER.ZIP (an archive inside "
+                                    "the archive, not opened)\r\n");
+  EXPECT_NE(Road("NEW.ZIP").find("** Archive member not scanned: C:\\DIR\\NEW.ZIP : NEW.EXE (method 9, Deflate64)\r\n"),
+            std::string::npos);
+
+  // With unzip there: it is confined and has no terminal, so it ends without a password; the
+  // encrypted members are named. The bomb is given to no unpacker.
+  for (const char* name : {"pkunzip", "arj"}) ASSERT_TRUE(plat::ini::WriteString(ini_, "Unpackers", name, name == std::string("pkunzip") ? "unzip" : "arj"));
+  const std::string withUnzip = Road("ENC.ZIP");
+  EXPECT_NE(withUnzip.find(encrypted), std::string::npos) << withUnzip;
+  EXPECT_NE(withUnzip.find("** Archive member not scanned: C:\\DIR\\ENC.ZIP : CLEAN.EXE (encrypted)\r\n"),
+            std::string::npos) << withUnzip;
+  Place("BOMB2.ZIP", ReadBytes(root_ + "/c/DIR/BOMB.ZIP").substr(0, 30 + 8 + kClean.size()) + std::string(40, 'J'));
+  EXPECT_NE(Road("BOMB2.ZIP").find("** External unpacker not run on C:\\DIR\\BOMB2.ZIP (a member is a bomb)\r\n"),
+            std::string::npos);
+  // Where nothing can confine an unpacker, it is not run and the report says so.
+  ASSERT_TRUE(plat::ini::WriteString(ini_, "Unpackers", "Confinement", "none"));
+  EXPECT_NE(Road("NEW.ZIP").find("** External unpacker not run on C:\\DIR\\NEW.ZIP (it cannot be confined here)\r\n"),
+            std::string::npos);
+  EXPECT_EQ(LeftOver(), 0);
+}
+
+// Crafted names with the external unpackers there: the built-in extractor fails on a member, so
+// the unpacker would be next; our parser lists the names first and refuses it. Nothing around the
+// work folder is created or changed, and what the built-in extractor wrote is checked.
+TEST_F(ArchiveRoad, CraftedNamesReachNothingOutsideTheWorkFolder) {
+  ClockAdvancer clock;
+  const std::string outside = root_ + "/outside";
+  std::filesystem::create_directories(outside);
+  WriteBytes(outside + "/OLD.EXE", "old");
+  const std::string hostile = std::string(getenv("ULBREK_SOURCE")) + "/tools/hostile/hostile_archive.py";
+  const std::string test = src_ + "/TEST.COM";
+  const struct {
+    const char* kind;
+    const char* archive;
+    std::string member;
+    const char* why;
+  } cases[] = {
+      {"zip", "ABS.ZIP", outside + "/OLD.EXE", "absolute name"},
+      {"zip", "CLIMB.ZIP", "../../../outside/OLD.EXE", "climbing name"},
+      {"zip", "DRIVE.ZIP", "C:/outside/OLD.EXE", "drive letter"},
+      {"zip", "BACK.ZIP", "..\\..\\outside\\OLD.EXE", "backslash in the name"},
+      {"zip", "LINK.ZIP", "LNK.EXE@" + outside, "link member"},
+      {"arj", "ABS.ARJ", outside + "/OLD.EXE", "absolute name"},
+      {"arj", "CLIMB.ARJ", "../../../outside/OLD.EXE", "climbing name"},
+      {"arj", "DRIVE.ARJ", "C:/outside/OLD.EXE", "drive letter"},
+      {"arj", "BACK.ARJ", "..\\..\\outside\\OLD.EXE", "backslash in the name"},
+      {"arj", "LINK.ARJ", "LNK.EXE@" + outside, "link member"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.archive);
+    const std::string path = root_ + "/c/DIR/" + c.archive;
+    const std::string member = c.member.find('@') == std::string::npos ? c.member + "=new" : c.member;
+    ASSERT_EQ(Shell("python3 '" + hostile + "' " + c.kind + " '" + path + "' 'TEST.COM=@" + test + "' '" + member +
+                    "' 'BROKEN.EXE=broken'"),
+              0);
+    // BROKEN.EXE's CRC no longer matches, so the built-in extractor fails on it.
+    std::string bytes = ReadBytes(path);
+    const size_t at = bytes.rfind("broken");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = 'B';
+    Place(c.archive, bytes);
+  }
+  auto snapshot = [&] {
+    std::map<std::string, std::string> seen;
+    for (auto it = std::filesystem::recursive_directory_iterator(root_); it != std::filesystem::recursive_directory_iterator(); ++it) {
+      const std::string p = it->path().string();
+      if (p.find(".QTX") != std::string::npos || p == root_ + "/c/ULBREK.RPT") continue;
+      seen[p] = it->is_symlink() ? "link" : it->is_directory() ? "folder" : ReadBytes(p);
+    }
+    return seen;
+  };
+  const auto before = snapshot();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.archive);
+    CScanningDlg dlg;
+    const std::string lines = Road(c.archive, &dlg);
+    EXPECT_NE(lines.find(Infected(c.archive, "TEST.COM")), std::string::npos) << lines;
+    EXPECT_NE(lines.find(std::string("** External unpacker not run on C:\\DIR\\") + c.archive + " (" + c.why),
+              std::string::npos) << lines;
+    EXPECT_EQ(LeftOver(), 0);
+  }
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(ReadBytes(outside + "/OLD.EXE"), "old");
+}
+
 TEST_F(ArchiveRoad, AnUnpackerStillRunningAfterTwentySecondsIsEnded) {
-  const std::string pidFile = root_ + "/unpacker.pid";
+  const std::string pidFile = root_ + "/c/WINDOWS/TEMP/SLOW.QTX/unpacker.pid";  // the one folder it may write
   const std::string hang = root_ + "/hang";
   WriteBytes(hang, "#!/bin/sh\necho $$ > '" + pidFile + ".tmp'\nmv '" + pidFile + ".tmp' '" + pidFile +
                        "'\nexec sleep 600\n",
@@ -335,15 +493,17 @@ TEST_F(ArchiveRoad, AnUnpackerStillRunningAfterTwentySecondsIsEnded) {
   g_optionFlags.ExternalUnpackersOnly = 1;
   Make("SLOW.ZIP", "-q - TEST.COM");
   ClockAdvancer clock;
+  std::string pid;
   std::thread timeKeeper([&] {
     for (int i = 0; i < 2000 && !(WaitingForUnpacker() && Exists(pidFile)); ++i) usleep(10000);
+    pid = ReadBytes(pidFile);
     plat::sync::Clock::Advance(kUnpackerTimeoutMs);
   });
   EXPECT_EQ(Road("SLOW.ZIP"),
             "** Could not decompress archive file: SLOW.ZIP\r\n" + CleanLine("SLOW.ZIP", "QTX95ARC.BAT"));
   timeKeeper.join();
-  ASSERT_TRUE(Exists(pidFile));
-  const std::string proc = "/proc/" + ReadBytes(pidFile).substr(0, ReadBytes(pidFile).find('\n')) + "/stat";
+  ASSERT_FALSE(pid.empty());
+  const std::string proc = "/proc/" + pid.substr(0, pid.find('\n')) + "/stat";
   auto running = [&] {
     std::ifstream stat(proc);
     std::string pid, comm, state;

@@ -145,6 +145,31 @@ TEST_F(WorkDirectoryTest, WhatAnUnpackerLeftIsRemovedWithSubfoldersAndNoLinkFoll
   EXPECT_TRUE(Exists(outside + "/KEEP.EXE"));
 }
 
+// A scan killed while it held a work directory: the next start removes it (and only a folder
+// of the temporary directory), unless that scanner still runs.
+TEST_F(WorkDirectoryTest, OneAKilledScanLeftGoesAtTheNextStart) {
+  const std::string left = CreateWorkDirectory("C:\\WINDOWS\\TEMP\\KILLED.QTX");
+  ASSERT_EQ(left, "C:\\WINDOWS\\TEMP\\KILLED.QTX");
+  WriteBytes(temp_ + "/KILLED.QTX/BIG.BIN", std::string(1000, 'x'));
+  const std::string record = temp_ + "/" + kWorkRecordName;
+  ASSERT_TRUE(Exists(record));
+  // The scanner that made it is gone: its process id no longer runs a scanner.
+  WriteBytes(record, std::to_string(getppid()) + "\n" + left + "\n");
+  RemoveStaleWorkDirectory();
+  EXPECT_FALSE(Exists(temp_ + "/KILLED.QTX"));
+  EXPECT_FALSE(Exists(record));
+  // A record that names anything else is dropped, and what it names stays.
+  WriteBytes(record, "1\nD:\\\n");
+  RemoveStaleWorkDirectory();
+  EXPECT_TRUE(Exists(dir_));
+  EXPECT_FALSE(Exists(record));
+  // One removed in the ordinary way is no longer recorded.
+  ASSERT_FALSE(CreateWorkDirectory("C:\\WINDOWS\\TEMP\\DONE.QTX").empty());
+  EXPECT_TRUE(Exists(record));
+  EXPECT_TRUE(RemoveWorkDirectory("C:\\WINDOWS\\TEMP\\DONE.QTX"));
+  EXPECT_FALSE(Exists(record));
+}
+
 TEST_F(WorkDirectoryTest, RemovalGivesUpAfterTenTries) {
   // Still the current directory of its drive: it cannot go, though what it held is gone.
   const std::string work = temp_ + "/W.QTX";

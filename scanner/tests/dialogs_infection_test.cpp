@@ -267,8 +267,13 @@ TEST_F(MemoryCheck, AFastPropagatorInMemoryStopsTheStart) {
       ui::Hwnd box = WaitMessageBox();
       ASSERT_NE(box, 0u);
       boxes.push_back(at::ItemText(box, ui::kMessageBoxTextId));
+      // A tick of the dialog's timer arrives while the check's first box is open: it is taken
+      // from the queue before the click on the box, so the box's own loop hands it to the dialog,
+      // which must not end before the check's verdict.
+      if (i == 0) ASSERT_TRUE(ui::Post(d, ui::WM_TIMER, kMemCheckTimerId, 0));
       at::Click(box, ui::IDOK);
       ASSERT_TRUE(at::WaitGone(box));
+      EXPECT_EQ(g_memCheckWindow, d) << "the dialog is still up";
     }
     // The check moved the bar until it stopped at the infected area.
     EXPECT_GT(at::Progress(ui::GetDlgItem(d, kIdcMemCheckProgress)).pos, 0);

@@ -265,9 +265,9 @@ TEST_F(OptionPages, ForcedSwitchesGreyWhatTheyForce) {
   }
 }
 
-// Defaults: page values go back with Cancel, the extension list does not; the memory scan
+// Defaults: Cancel takes everything back, the emptied extension list too; the memory scan
 // keeps its value.
-TEST_F(OptionPages, DefaultsThenCancelKeepsAllButTheEmptiedExtensions) {
+TEST_F(OptionPages, DefaultsThenCancelKeepsEverything) {
   plat::core::CopyBounded(g_additionalOptions.UserDefTypes, "BAT;TXT;;");
   flags.MemoryScan = 0;
   flags.ScanArchives = 1;
@@ -289,7 +289,7 @@ TEST_F(OptionPages, DefaultsThenCancelKeepsAllButTheEmptiedExtensions) {
     at::Click(sheet, ui::IDCANCEL);
   });
   EXPECT_EQ(std::memcmp(&before, &flags, sizeof flags), 0);
-  EXPECT_STREQ(g_additionalOptions.UserDefTypes, "");
+  EXPECT_STREQ(g_additionalOptions.UserDefTypes, "BAT;TXT;;");
 
   // Defaults then OK stores them (the memory scan as it was).
   Run([&](Hwnd sheet) {
@@ -303,6 +303,7 @@ TEST_F(OptionPages, DefaultsThenCancelKeepsAllButTheEmptiedExtensions) {
   EXPECT_EQ(flags.MemoryScan, 0);
   EXPECT_EQ(additional.BeepUponInfection, 1);
   EXPECT_EQ(flags.NoAction, 1);
+  EXPECT_STREQ(g_additionalOptions.UserDefTypes, "");
 }
 
 TEST_F(OptionPages, ExtensionsAreAddedAndRemovedInTheOptionsInForce) {

@@ -16,7 +16,7 @@
 #include "platform/devices/dos_memory.h"
 #include "platform/ini/ini.h"
 #include "platform/net/net.h"
-#include "scanner/ipxclient/ipx_alert_client.h"
+#include "alerts/ipxclient/ipx_alert_client.h"
 #include "scanner/tests/scan_run_support.h"
 
 namespace qtx::testing {

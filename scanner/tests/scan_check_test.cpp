@@ -71,10 +71,12 @@ TEST_F(ScanCheck, FilterCountsByTheFirstExtensionFoundAnywhereInTheName) {
       EXPECT_EQ((counters.*c.counter).load(), 1);
     }
   }
+  // A host name that begins with a dot is a file like any other.
   ScanCounters counters;
   char dotName[] = ".hidden.exe";
-  EXPECT_EQ(IsScannableFile(dotName, counters, "C:\\*.*"), 0);
-  EXPECT_EQ(counters.filesFound.load(), 0);
+  EXPECT_EQ(IsScannableFile(dotName, counters, "C:\\*.*"), 1);
+  EXPECT_EQ(counters.filesFound.load(), 1);
+  EXPECT_EQ(counters.exeFiles.load(), 1);
 }
 
 TEST_F(ScanCheck, UserTypeListIsOneCharacterLonger) {

@@ -40,7 +40,9 @@ class ScanRun : public ScanRunTest {
     Put("SUB/TEST.EXE", TestExe());
     Put("SUB/LOCKED.COM", AntivirusTestFile());
     Put("INFECTED/HIDE.COM", AntivirusTestFile());
-    // A file of 5 GiB that takes no room: counted, never read.
+    // A folder in lower case: its directory line is upper-cased like the status line.
+    Put("lowsub/low.com", AntivirusTestFile());
+    // A file of 5 GiB that takes no room: found, named as not scanned, never read.
     Put("BIG.EXE", "");
     std::filesystem::resize_file(tree_ + "/BIG.EXE", 5ull << 30);
     // Five levels of 50-character folders: the fourth is walked, the fifth is too long.
@@ -102,6 +104,19 @@ TEST_F(ScanRun, PathTargetScansReservedFoldersAndAsksAboutLockedFiles) {
   EXPECT_EQ(report.find("is reserved"), std::string::npos);
   EXPECT_NE(report.find("\tNumber of files that could not be opened.....:      1\r\n"), std::string::npos);
   EXPECT_NE(report.find("** Scan completed **\r\n"), std::string::npos);
+}
+
+// A file the user chose is checked even when it is a link; links met in a walk are not.
+TEST_F(ScanRun, ChosenLinkIsCheckedLinksInAWalkAreNot) {
+  std::filesystem::create_symlink(tree_ + "/TEST.COM", tree_ + "/SUB/POINTER.COM");
+  g_scanRun.singleFile = 1;
+  Run("", "E:\\SUB\\POINTER.COM");
+  std::string report = Read("C:\\ULBREK.RPT");
+  EXPECT_NE(report.find("*** E:\\SUB\\POINTER.COM -> AV-Test-File\r\n"), std::string::npos) << report;
+  Run("", "E:\\SUB");
+  report = Read("C:\\ULBREK.RPT");
+  EXPECT_EQ(report.find("POINTER.COM -> "), std::string::npos) << report;
+  EXPECT_NE(report.find("\tNumber of files and folders not scanned......:      1\r\n"), std::string::npos) << report;
 }
 
 TEST_F(ScanRun, VirusQuestionContinueThenCancelScan) {

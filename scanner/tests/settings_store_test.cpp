@@ -196,7 +196,7 @@ TEST_F(Settings, SingleValues) {
   char buffer[8] = "KEEP";
   // No key yet: writes and deletes fail, they never create it.
   EXPECT_EQ(store.WriteSetting("SchInfActive", "1"), 0);
-  EXPECT_EQ(store.DeleteSetting("SchInfActive"), 0);
+  EXPECT_EQ(store.DeleteSetting("SchInfActive"), 1);  // nothing there to delete
   EXPECT_EQ(Stored("SchInfActive"), "<no key>");
   // Reading creates it.
   EXPECT_EQ(store.ReadSetting("SchInfActive", buffer, sizeof buffer), 0);
@@ -219,7 +219,7 @@ TEST_F(Settings, SingleValues) {
   EXPECT_EQ(store.ReadSetting("SchInfActive", buffer, sizeof buffer), 0);
   EXPECT_STREQ(buffer, "KEEP");
   reg::InjectFailure(reg::Operation::kOpen, 1, reg::kAccessDenied);
-  EXPECT_EQ(store.DeleteSetting("SchInfActive"), 0);
+  EXPECT_EQ(store.DeleteSetting("SchInfActive"), 1);
   EXPECT_EQ(Stored("SchInfActive"), "1");
 }
 

@@ -1,14 +1,25 @@
 #!/bin/sh
-# The generated images are what an image reader sees: format, size, and more than one colour
-# (a drawing, not a blank).
+# Every picture file that a built program or library names lies beside the programs, in a format
+# the screen reads (24-bit BMP or ICO), and is a drawing, not a blank.
 set -eu
-check() {
-  got=$(identify -format '%m %wx%h\n' "$ULBREK_BIN/$1" | head -1)
-  colours=$(identify -format '%k\n' "$ULBREK_BIN/$1" | head -1)
-  echo "$1: $got, $colours colours"
-  [ "$got" = "$2" ] || { echo "FAIL: $1 is $got, want $2"; exit 1; }
-  [ "$colours" -gt 2 ] || { echo "FAIL: $1 has $colours colours"; exit 1; }
-}
-check qtx95.ico "ICO 32x32"
-check qtx95_toolbar.bmp "BMP3 308x28"
-check qtx95_optionbar.bmp "BMP3 345x23"
+lib=$ULBREK_BUILD/lib
+names=$(for f in "$ULBREK_BIN"/QTX95 "$ULBREK_BIN"/VANTUMX "$ULBREK_BIN"/PELX95 "$ULBREK_BIN"/pelxcfg "$ULBREK_BIN"/*.so "$lib"/*.so; do
+  strings -n 5 "$f"
+done | grep -E '^[A-Za-z0-9_]+\.(bmp|ico)$' | sort -u)
+count=0
+for name in $names; do
+  file=$ULBREK_BIN/$name
+  [ -f "$file" ] || { echo "FAIL: $name is named by a program but not beside it"; exit 1; }
+  format=$(identify -format '%m\n' "$file" | head -1)
+  colours=$(identify -format '%k\n' "$file" | head -1)
+  case "$name:$format" in
+    *.bmp:BMP3|*.ico:ICO) ;;
+    *) echo "FAIL: $name is $format"; exit 1 ;;
+  esac
+  [ "$colours" -gt 2 ] || { echo "FAIL: $name has $colours colours"; exit 1; }
+  count=$((count + 1))
+done
+echo "$count pictures named by the programs, all present and drawn"
+# The programs name at least this many (a change that drops the names from the binaries, so
+# that this test would look at nothing, fails here).
+[ "$count" -ge 50 ]

@@ -1,39 +1,45 @@
 // unpack ARCHIVE OUTDIR: runs the built-in extractor that the archive's kind calls for over host
-// files into OUTDIR (which must exist) and prints how each member ended. For trying an archive
-// by hand, the benchmark and the tests. Exit code 0 when the extractor answered non-zero.
+// files into OUTDIR (which must exist) and prints how each member ended and why. For trying an
+// archive by hand, the benchmark and the tests. Exit code 0 when the extractor answered
+// non-zero, 1 when it answered 0, 2 when the archive is of no kind we extract.
 #include <cstdio>
-#include <cstring>
-#include <strings.h>
 
 #include "extract/archive_io.h"
 #include "extract/extract.h"
 #include "extract/hosts/file_host.h"
+#include "extract/member_name.h"
 
 namespace {
 
-void PrintMember(const char* name, extract::MemberOutcome outcome, const char* why) {
-  switch (outcome) {
-    case extract::MemberOutcome::kExtracted: printf("extracted %s\n", name); break;
-    case extract::MemberOutcome::kSkipped: printf("skipped %s (%s)\n", name, why); break;
-    case extract::MemberOutcome::kFailed: printf("failed %s (%s)\n", name, why); break;
+void PrintMember(const extract::MemberReport& r) {
+  const std::string why = extract::DescribeFailure(r);
+  switch (r.outcome) {
+    case extract::MemberOutcome::kExtracted:
+      if (*r.outputName && extract::MemberComponent(r.name) != r.outputName)
+        printf("extracted %s as %s\n", r.name, r.outputName);
+      else
+        printf("extracted %s\n", r.name);
+      break;
+    case extract::MemberOutcome::kSkipped: printf("skipped %s (%s)\n", r.name, why.c_str()); break;
+    case extract::MemberOutcome::kFailed: printf("failed %s (%s)\n", r.name, why.c_str()); break;
   }
 }
 
-// ZIP when a local header starts the data (behind an MS-DOS program, if any), else ARJ.
-bool LooksLikeZip(const char* path) {
+// The extractor whose kind the archive data starts like (behind an MS-DOS program, if any).
+const extract::BuiltInExtractor* ExtractorFor(const char* path) {
   FILE* f = fopen(path, "rb");
-  if (!f) return false;
-  unsigned char h[64] = {};
-  const size_t n = fread(h, 1, sizeof h, f);
-  long start = 0;
-  if (n >= 6 && ((h[0] == 'M' && h[1] == 'Z') || (h[0] == 'Z' && h[1] == 'M'))) {
-    const long last = h[2] | (h[3] << 8), pages = h[4] | (h[5] << 8);
-    start = pages == 0 ? last : last == 0 ? 512 * pages : 512 * (pages - 1) + last;
+  if (!f) return nullptr;
+  uint8_t head[64] = {};
+  uint8_t data[64] = {};
+  size_t n = fread(head, 1, sizeof head, f);
+  if (n == sizeof head) {
+    const uint64_t start = extract::ArchiveDataStart(head);
+    n = fseeko(f, static_cast<off_t>(start), SEEK_SET) == 0 ? fread(data, 1, sizeof data, f) : 0;
   }
-  unsigned char sig[4] = {};
-  const bool zip = fseek(f, start, SEEK_SET) == 0 && fread(sig, 1, 4, f) == 4 && memcmp(sig, "PK\3\4", 4) == 0;
   fclose(f);
-  return zip;
+  for (const extract::BuiltInExtractor& e : extract::BuiltInExtractors())
+    if (e.startsLike(data, n)) return &e;
+  return nullptr;
 }
 
 }  // namespace
@@ -43,10 +49,14 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: unpack ARCHIVE OUTDIR\n");
     return 2;
   }
+  const extract::BuiltInExtractor* extractor = ExtractorFor(argv[1]);
+  if (!extractor) {
+    fprintf(stderr, "unpack: %s: not an archive of a kind we extract\n", argv[1]);
+    return 2;
+  }
   extract::SetExtractorHost(&extract::hosts::FileHost());
   extract::SetMemberObserver(PrintMember);
-  const int result = LooksLikeZip(argv[1]) ? extract::ExtractZipArchive(argv[1], argv[2])
-                                           : extract::ExtractArjArchive(argv[1], argv[2]);
+  const int result = extractor->extract(argv[1], argv[2]);
   printf("result %d\n", result);
   return result ? 0 : 1;
 }

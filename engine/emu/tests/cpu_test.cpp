@@ -137,6 +137,7 @@ TEST_P(Instruction, RunsAsStated) {
   for (const Value& v : c.init) Ref(m.s(), v.field) = v.v;
   m.Run();
   EXPECT_TRUE(m.s().runState & kRunStop);
+  EmuSettleFlags(m.s());
   for (const Value& v : c.expect) {
     uint16_t got = Ref(m.s(), v.field);
     uint16_t want = v.v;

@@ -1,15 +1,13 @@
-/* Checks the files named on its command line with the engine library: prints "status name" for
-   each and exits with the number of infected files. */
+/* Checks the files named on its command line with the engine library it links: prints "status
+   name" for each and exits with the number of infected files. It calls nothing first: the
+   library attached itself when the program started. */
 #include <stdio.h>
 #include <string.h>
 
 #include "engine/lib/qtxengnt.h"
 
-int plat_start_program(int argc, char** argv);
-
 int main(int argc, char** argv) {
   int infected = 0;
-  if (plat_start_program(argc, argv) != 0) return 100;
   QtxVirusResult first;
   memset(&first, 0, sizeof first);
   if (!VTR_FirstVirusInfo(&first)) return 101;

@@ -1,5 +1,8 @@
-// The engine library through the platform's module loader, and from a C program that links it.
+// The engine library through the platform's module loader, loaded with dlopen by the C and
+// Python examples beside its header and by this test, and linked by a C program.
 #include <gtest/gtest.h>
+#include <dlfcn.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +38,38 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 template <class Fn>
 Fn Export(proc::ModuleHandle m, const char* name) {
   return reinterpret_cast<Fn>(proc::FindExport(m, name));
+}
+
+template <class Fn>
+Fn Symbol(void* library, const char* name) {
+  return reinterpret_cast<Fn>(dlsym(library, name));
+}
+
+struct Output {
+  std::string text;
+  int code = -1;
+};
+Output RunCommand(const std::string& command) {
+  Output o;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return o;
+  char buf[512];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) o.text.append(buf, n);
+  int status = pclose(p);
+  o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return o;
+}
+
+// The C example and the ctypes example over the same library and files.
+std::vector<Output> RunExamples(const std::string& library, const std::string& files) {
+  std::string c = getenv("ULBREK_BUILD") + std::string("/tests/qtxengnt_example ");
+  std::string python = ULBREK_PYTHON_FOR_LIBRARY;
+  EXPECT_NE(python, "") << "no Python for the library's architecture: scripts/setup installs libpython3.11:i386";
+  return {RunCommand(c + library + " " + files + " 2>&1"),
+          // The interpreter keeps its own memory at exit: no leak report of a sanitizer build.
+          RunCommand("ASAN_OPTIONS=detect_leaks=0 " + python + " " + ULBREK_CTYPES_EXAMPLE + " " + library + " " +
+                     files + " 2>&1")};
 }
 
 using InitInfoFn = int(QTXENGNT_API*)(QtxEngineInfo*);
@@ -137,6 +172,89 @@ TEST_F(EngineLibrary, AttachFailsWithoutValidDatabases) {
   fputc(c ^ 0x5A, f);
   fclose(f);
   EXPECT_EQ(proc::LoadModule("C:\\LIB\\QTXENGNT.DLL"), nullptr);  // damaged
+}
+
+TEST_F(EngineLibrary, ExamplesLoadTheLibraryAndCheckByDosAndByHostPath) {
+  WriteFile(Root() + "/c/EICAR.COM", kTestFile);
+  WriteFile(Root() + "/c/CLEAN.COM", std::string(200, '\x90'));
+  std::string files = "'C:\\EICAR.COM' 'C:\\CLEAN.COM' '" + Root() + "/c/EICAR.COM' '" + Root() + "/c/CLEAN.COM'";
+  for (const Output& o : RunExamples(Bin() + "/qtxengnt.so", files)) {
+    EXPECT_EQ(o.code, 1) << o.text;
+    std::vector<std::string> lines;
+    for (size_t at = 0, nl; (nl = o.text.find('\n', at)) != std::string::npos; at = nl + 1)
+      lines.push_back(o.text.substr(at, nl - at));
+    ASSERT_EQ(lines.size(), 6u) << o.text;
+    EXPECT_EQ(lines[0].rfind("engine 4.35 database ", 0), 0u) << lines[0];
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 5),
+              (std::vector<std::string>{"10 AV-Test-File", "0 -", "10 AV-Test-File", "0 -"}));
+    EXPECT_GE(atoi(lines[5].c_str() + strlen("records ")), 4) << lines[5];
+  }
+}
+
+// A load cannot be refused here: without databases the library loads unattached, and every
+// export says so.
+TEST_F(EngineLibrary, WithoutDatabasesTheLoadSucceedsAndEveryExportAnswersFailure) {
+  std::string dir = Root() + "/nodb";
+  ASSERT_EQ(Shell("mkdir -p " + dir + " && cp " + Bin() + "/qtxengnt.so " + dir), 0);
+  WriteFile(Root() + "/c/EICAR.COM", kTestFile);
+  for (const Output& o : RunExamples(dir + "/qtxengnt.so", "'C:\\EICAR.COM'")) {
+    EXPECT_EQ(o.code, 3);
+    EXPECT_EQ(o.text, "not attached: status 2\n");
+  }
+
+  void* library = dlopen((dir + "/qtxengnt.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  QtxEngineInfo info{};
+  EXPECT_EQ(Symbol<InitInfoFn>(library, "VTR_InitInfo")(&info), 0);
+  EXPECT_EQ(+info.status, 2);  // QTXBIN.DEF is missing
+  QtxFileCheckRecord request{};
+  QtxVirusResult result{};
+  request.path = "C:\\EICAR.COM";
+  EXPECT_EQ(Symbol<CheckFileFn>(library, "VTR_CheckFile")(&request, &result), 6);
+  QtxDriveCheckRecord drive{"C:", 0};
+  QtxDriveAreaList areas{};
+  EXPECT_EQ(Symbol<CheckDriveFn>(library, "VTR_CheckDrive")(&drive, &areas, &result), 6);
+  QtxMemoryAreaList memory{};
+  EXPECT_EQ(Symbol<CheckMemoryFn>(library, "VTR_CheckMemory")(0, 0, &memory, &result), 0);
+  EXPECT_EQ(+memory.status, 6);
+  for (const char* name : {"VTR_FirstVirusInfo", "VTR_LastVirusInfo", "VTR_NextVirusInfo", "VTR_PreviousVirusInfo"}) {
+    result = QtxVirusResult{};
+    EXPECT_EQ(Symbol<VirusInfoFn>(library, name)(&result), 0) << name;
+    EXPECT_EQ(+result.status, 6) << name;
+  }
+  EXPECT_EQ(proc::FindModule("QTXENGNT"), nullptr);
+  dlclose(library);
+}
+
+// dlopen enters the library in the loader's table and attaches it; dlclose detaches and
+// unloads it. While the loader holds it too, dlclose leaves it to the loader.
+TEST_F(EngineLibrary, DlopenAttachesAndDlcloseDetaches) {
+  std::string path = Bin() + "/qtxengnt.so";
+  for (int round = 0; round < 2; ++round) {
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    proc::ModuleHandle m = proc::FindModule("QTXENGNT");
+    ASSERT_NE(m, nullptr) << round;
+    EXPECT_EQ(proc::ModuleExportName(m), "qtxeng95.dll");
+    QtxEngineInfo info{};
+    EXPECT_EQ(Symbol<InitInfoFn>(library, "VTR_InitInfo")(&info), 1);
+    EXPECT_EQ(+info.status, 0);
+    dlclose(library);
+    EXPECT_EQ(proc::FindModule("QTXENGNT"), nullptr) << round;
+    EXPECT_EQ(dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << "unloaded";
+  }
+
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr);
+  proc::ModuleHandle m = proc::LoadModule(Dos(path));
+  ASSERT_EQ(m, proc::FindModule("QTXENGNT"));
+  dlclose(library);
+  auto initInfo = Export<InitInfoFn>(m, "_VTR_InitInfo@4");
+  ASSERT_NE(initInfo, nullptr);
+  QtxEngineInfo info{};
+  EXPECT_EQ(initInfo(&info), 1) << "still attached for the loader";
+  EXPECT_TRUE(proc::FreeModule(m));
+  EXPECT_EQ(proc::FindModule("QTXENGNT"), nullptr);
 }
 
 TEST_F(EngineLibrary, ACProgramLinksTheLibrary) {

@@ -200,6 +200,54 @@ TEST(Ole2Listing, DirectoryAndFatLimits) {
   ExpectListing(s, WordBasicExpected(wb));
 }
 
+// Bytes the module asked the host for, with a cap that makes later reads fail so that a
+// reader doing far too much work ends instead of running for hours.
+uint64_t g_readBytes = 0;
+uint64_t g_readCap = 0;
+uint32_t ENGINE_HOSTCALL CountingRead(uint32_t h, void* buffer, uint32_t count) {
+  if (g_readBytes + count > g_readCap) return 0xFFFF;
+  g_readBytes += count;
+  return MemRead(h, buffer, count);
+}
+
+// A WordDocument whose command table holds 65,535 descriptors of macro 1, each pointing at a
+// text as long as the stream: the work stays a few times the file, whatever the table repeats.
+TEST(Ole2Listing, CraftedMacroTableWorkIsBounded) {
+  constexpr uint32_t kTable = 512, kDescriptors = 65535;
+  for (bool sameText : {true, false}) {
+    SCOPED_TRACE(sameText ? "the same text each time" : "a text at another offset each time");
+    Bytes w(kTable, 0);
+    plat::core::PutLe16(w.data(), 0xA5DC);
+    plat::core::PutLe32(w.data() + 280, kTable);
+    w.insert(w.end(), {0xFF, 1, 0xFF, 0xFF});  // the table, then descriptors of type 1
+    const uint32_t size = kTable + 4 + kDescriptors * 24 + 3;
+    for (uint32_t i = 0; i < kDescriptors; ++i) {
+      uint8_t d[24] = {0x55, 0, 1, 0};
+      uint32_t offset = sameText ? 0 : i % 4096;
+      plat::core::PutLe32(d + 12, size - offset);
+      plat::core::PutLe32(d + 16, 1);
+      plat::core::PutLe32(d + 20, offset);
+      w.insert(w.end(), d, d + 24);
+    }
+    w.insert(w.end(), {0x40, 0, 0});
+    ASSERT_EQ(w.size(), size);
+    Bytes file = BuildCompound({{"WordDocument", false, 0, w}});
+    Session s(file, nullptr, nullptr);
+    s.c().read = &CountingRead;
+    g_readBytes = 0;
+    g_readCap = 64ull * file.size();
+    s.List();
+    EXPECT_LT(g_readBytes, 4ull * file.size());
+    ASSERT_EQ(+s.c().macroCount, 1u);
+    if (sameText) {
+      EXPECT_EQ(+s.c().macros[0].crc, plat::core::Crc32(w.data(), w.size()));
+      EXPECT_EQ(+s.c().resultFlags, 0u);
+    } else {
+      EXPECT_EQ(+s.c().resultFlags, kOle2ReadError) << "the walk ran out of its budget";
+    }
+  }
+}
+
 TEST(Ole2Listing, DamagedFilesListNothing) {
   auto wb = SampleWordBasic();
   Word6Options large;

@@ -1,6 +1,10 @@
 // The alarm thread: the ring drained in order, the dialogs and their answers returned with the
 // request tag, the once-a-day suppression, and the alarm log.
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <atomic>
+#include <cstdlib>
 
 #include "guard/agent/tests/agent_fixture.h"
 
@@ -74,6 +78,67 @@ TEST_F(AgentTest, RingWrapsAtTheEndAndCountsLostAlarms) {
   std::string log = Log();
   EXPECT_NE(log.find("Number of lost alarms: 1\r\n"), std::string::npos);
   EXPECT_EQ(log.find("LOST"), std::string::npos);
+  EXPECT_EQ(Close(), 0);
+}
+
+// The sum of the counts in the log's lost-alarm lines.
+int LoggedLostAlarms(const std::string& log) {
+  const std::string marker = "Number of lost alarms: ";
+  int sum = 0;
+  for (size_t at = log.find(marker); at != std::string::npos; at = log.find(marker, at + 1))
+    sum += std::atoi(log.c_str() + at + marker.size());
+  return sum;
+}
+
+// The driver counts the alarms that find the ring full while the agent logs the count: each one
+// ends up in a logged line or is still in the count, and a line that could not be written gives
+// its count back.
+TEST_F(AgentTest, LostAlarmsAreNeitherDroppedNorResetWithoutTheirLine) {
+  ASSERT_TRUE(StartGuarding(0x20));  // only the lost-alarm entries are logged
+  // Records of a code outside the table show nothing and are not logged. Each burst starts as
+  // the agent has drained the ring and turns to logging the count, and lasts until it reads the
+  // ring again: it fills the ring, and the rest of it is counted as lost while that entry is
+  // being written.
+  int lost = 0;
+  for (int burst = 0; burst < 100; ++burst) {
+    for (int spin = 0; spin < 1000000 && Area().readIndex != Area().writeIndex; ++spin) std::this_thread::yield();
+    const uint32_t drained = Area().readIndex;
+    for (int i = 0; i < 3000 && (i < 25 || Area().readIndex == drained); ++i)
+      if (dev::RaisePelxAlarm({15, "C:\\FLOOD.DOC", "X"}) == dev::PelxRaise::kLost) ++lost;
+  }
+  ASSERT_GT(lost, 0);
+  ASSERT_TRUE(Drained());
+  ASSERT_TRUE(Eventually([&] { return Area().lostAlarms == 0 && LoggedLostAlarms(Log()) == lost; }))
+      << "lost " << lost << ", logged " << LoggedLostAlarms(Log()) << ", left " << Area().lostAlarms;
+
+  // A file that takes the entry's first lines but not its count line: the file size limit of
+  // the process stops the write, as a full disk would.
+  std::string log = Log();
+  size_t timeLine = log.rfind("Time:   ");
+  ASSERT_NE(timeLine, std::string::npos);
+  const size_t head = 70 + 2 + log.find("\r\n", timeLine) + 2 - timeLine;
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit limited = old;
+  limited.rlim_cur = log.size() + head;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  Area().lostAlarms = 7;  // the agent waits for the next record
+  Raise(15);
+  bool attempted = Eventually([&] { return Log().size() == log.size() + head; });
+  bool kept = Eventually([] { return Area().lostAlarms == 7; });
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+  signal(SIGXFSZ, SIG_DFL);
+  ASSERT_TRUE(attempted);
+  EXPECT_TRUE(kept) << Area().lostAlarms;
+  // The next entry that can be written holds it.
+  Raise(15);
+  ASSERT_TRUE(Drained());
+  ASSERT_TRUE(Eventually([] { return Area().lostAlarms == 0; }));
+  const std::string last = "Number of lost alarms: 7\r\n";
+  log = Log();
+  ASSERT_GT(log.size(), last.size());
+  EXPECT_EQ(log.substr(log.size() - last.size()), last);
   EXPECT_EQ(Close(), 0);
 }
 

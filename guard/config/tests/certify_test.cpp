@@ -186,18 +186,67 @@ void RunCertify(ConfigTest& t, bool driverLoaded) {
 TEST_F(ConfigTest, CertifiesDocumentMacrosWithDriverLoaded) { RunCertify(*this, true); }
 TEST_F(ConfigTest, CertifiesDocumentMacrosWithoutDriver) { RunCertify(*this, false); }
 
-TEST_F(ConfigTest, DamagedCertificateFileStartsEmptyAndBeeps) {
-  WriteCertified(kHarmless, "x");
-  std::string bytes = ReadHost(HostFile("QTXMACRO.CRT"));
-  bytes[40] ^= 0x20;
-  WriteHost(HostFile("QTXMACRO.CRT"), bytes);
+// A certificate file that is there but cannot be read starts the page empty with a beep; OK then
+// asks before it saves the list in its place, and keeps the old file beside it.
+TEST_F(ConfigTest, AnUnreadableCertificateFileIsReplacedOnlyWithTheUsersSay) {
+  for (const char* old : {"QTXMACRO.BAD", "QTXMACRO.B01"}) std::remove(HostFile(old).c_str());
+  const struct Case {
+    const char* name;
+    int spoiled;  // byte changed, or -1: the file is locked while the page reads it
+    int answer;
+    const char* kept;
+  } kCases[] = {
+      {"sum does not match, kept as it was", 40, ui::IDNO, nullptr},
+      {"wrong magic, replaced", 0, ui::IDYES, "QTXMACRO.BAD"},
+      {"unreadable at the start, replaced", -1, ui::IDYES, "QTXMACRO.B01"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    WriteCertified(kHarmless, "x");
+    std::string bytes = ReadHost(HostFile("QTXMACRO.CRT"));
+    if (c.spoiled >= 0) {
+      bytes[c.spoiled] ^= 0x20;
+      WriteHost(HostFile("QTXMACRO.CRT"), bytes);
+    } else {
+      ASSERT_TRUE(fs::SetFileLockedForTests(HostFile("QTXMACRO.CRT"), true));
+    }
+    int beeps = ui::BeepCount();
+    ui::Hwnd dlg = Start();
+    EXPECT_EQ(ui::BeepCount() - beeps, 1);
+    fs::SetFileLockedForTests(HostFile("QTXMACRO.CRT"), false);
+    ui::Hwnd page = ShowPage(dlg, 1);
+    EXPECT_TRUE(au::Rows(ui::GetDlgItem(page, kIdList)).empty());
+    ASSERT_TRUE(au::Click(dlg, kIdOk));
+    // The configuration dialog is of the message box's class too.
+    au::WindowQuery q;
+    q.cls = ui::kMessageBoxClass;
+    q.modal = true;
+    ui::Hwnd box = 0;
+    ASSERT_TRUE(au::WaitUntil([&] {
+      for (ui::Hwnd h : au::Windows(q))
+        if (ui::IsMessageBox(h)) box = h;
+      return box != 0;
+    }));
+    std::string text = au::ItemText(box, ui::kMessageBoxTextId);
+    std::string kept = DosFile(c.kept ? c.kept : "QTXMACRO.BAD");
+    EXPECT_NE(text.find(DosFile("QTXMACRO.CRT") + " could not be read"), std::string::npos) << text;
+    EXPECT_NE(text.find("kept as " + kept), std::string::npos) << text;
+    ASSERT_TRUE(au::Click(box, c.answer));
+    WaitForEnd();
+    if (!c.kept) {
+      EXPECT_EQ(ReadHost(HostFile("QTXMACRO.CRT")), bytes);
+      EXPECT_EQ(ReadHost(HostFile("QTXMACRO.BAD")), "<missing>");
+      continue;
+    }
+    // The old bytes beside it, and the (empty) list shown in its place.
+    EXPECT_EQ(ReadHost(HostFile(c.kept)), bytes);
+    EXPECT_EQ(ReadHost(HostFile("QTXMACRO.CRT")).size(), 16u);
+  }
+  // Read whole, the new file asks nothing.
   ui::Hwnd dlg = Start();
-  EXPECT_EQ(Beeps(), 1);
-  ui::Hwnd page = ShowPage(dlg, 1);
-  EXPECT_TRUE(au::Rows(ui::GetDlgItem(page, kIdList)).empty());
   Finish(dlg, kIdOk);
-  // OK replaces it with the (empty) list.
   EXPECT_EQ(ReadHost(HostFile("QTXMACRO.CRT")).size(), 16u);
+  for (const char* old : {"QTXMACRO.BAD", "QTXMACRO.B01"}) std::remove(HostFile(old).c_str());
 }
 
 }  // namespace

@@ -134,6 +134,9 @@ class ConfigTest : public ::testing::Test {
   // Presses OK or Cancel and waits for the program to end.
   void Finish(ui::Hwnd dlg, int button) {
     ASSERT_TRUE(au::Click(dlg, button));
+    WaitForEnd();
+  }
+  void WaitForEnd() {
     ui_.join();
     EXPECT_EQ(exitCode_, 0);
   }

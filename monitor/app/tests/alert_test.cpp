@@ -139,10 +139,7 @@ TEST_F(Alerts, EachAlertIsShownThenSentAsATrapAndAnIpxNotice) {
     for (int i = 0; i < 4; ++i) alert.lines[i] = c.lines[i];
     ASSERT_TRUE(plat::devices::RaiseUmxAlert(alert));
 
-    au::WindowQuery q;
-    q.templateId = kIddVirusWarning;
-    q.modal = true;
-    ui::Hwnd warning = au::WaitForWindow(q);
+    ui::Hwnd warning = VirusWarning();
     ASSERT_NE(warning, 0u);
     EXPECT_EQ(ui::GetWindowText(warning), "Virus Warning from Ulbrek Drevix");
     EXPECT_NE(ui::GetWindowThread(warning), ui::GetWindowThread(dlg));  // on the alert thread

@@ -109,6 +109,13 @@ class AppTest : public ::testing::Test {
     }
     return text;
   }
+  // The virus warning on screen (it runs on the library's alert thread).
+  static ui::Hwnd VirusWarning() {
+    au::WindowQuery q;
+    q.templateId = kIddVirusWarning;
+    q.modal = true;
+    return au::WaitForWindow(q);
+  }
   // Unload from the tray menu, answered Yes; waits for the end of the program.
   void Unload() {
     ui::ChoosePopupCommand(kCmdUnload);

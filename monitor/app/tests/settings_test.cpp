@@ -190,8 +190,53 @@ TEST_F(SettingsPages, TheListsSwitchDisablesTheListPagesAndMarksTheirTitles) {
   Enter(kPageAlarm, kIdAlarmLogName, "NO\\SUCH\\DIR.LOG");
   ASSERT_TRUE(au::Click(g_mainWindow, kIdApplyButton));
   EXPECT_EQ(Answer(ui::IDOK), "Invalid Log Filename, please re-enter");
-  Enter(kPageAlarm, kIdAlarmLogName, "");
+  Enter(kPageAlarm, kIdAlarmLogName, "INCIDENT.LOG");
   Unload();
+}
+
+// Settings that could not be read back would keep the program from starting: an empty report
+// name is refused like any unusable one, and saved options that cannot be read give way to the
+// factory defaults with a warning.
+TEST_F(SettingsPages, AnEmptyReportNameIsRefusedAndUnreadableOptionsGiveWayToTheDefaults) {
+  ASSERT_NE(StartShown(), 0u);
+  ShowTab(0);
+  for (int id : {kIdAlarmLogName, kIdAlarmDumpName}) {
+    Enter(kPageAlarm, id, "");
+    ASSERT_TRUE(au::Click(g_mainWindow, kIdApplyButton));
+    EXPECT_EQ(Answer(ui::IDOK), id == kIdAlarmLogName ? "Invalid Log Filename, please re-enter"
+                                                      : "Invalid Dump Filename, please re-enter");
+    Enter(kPageAlarm, id, id == kIdAlarmLogName ? "MY.LOG" : "");
+  }
+  // The end of the program gathers once more and refuses the empty dump name again.
+  ui::ChoosePopupCommand(kCmdUnload);
+  ASSERT_TRUE(ui::TrayClick(g_mainWindow, 1, ui::WM_RBUTTONDOWN));
+  EXPECT_EQ(Answer(ui::IDYES), "Unload Ulbrek QTX from memory?");
+  EXPECT_EQ(Answer(ui::IDOK), "Invalid Dump Filename, please re-enter");
+  ui_.join();
+  std::string ini = umx::test::ReadHostFile(Folder() + "/UMXMON.INI");
+  EXPECT_NE(ini.find("LogFilename     = MY.LOG "), std::string::npos) << ini;
+  EXPECT_NE(ini.find("DumpFilename    = BOOTDUMP.TXT "), std::string::npos) << ini;
+
+  // The next start reads them back.
+  ASSERT_NE(StartShown(), 0u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&DriverAlrOpt()[5])), "MY.LOG");
+  EXPECT_EQ(TextOf(kPageAlarm, kIdAlarmDumpName), "BOOTDUMP.TXT");
+  Unload();
+
+  // Sections spoiled by hand: the program still starts, with the factory options.
+  umx::test::WriteHostFile(Folder() + "/UMXMON.INI",
+                           "[USR|Opt|UmxMonitor]\nProtLevel=3\nFileIoAcc=0\nDiskIoAcc=0\nIoPortAcc=1\nDosKrnAcc=0\n"
+                           "UsrIncExc=1\n[USR|Opt|UmxOnAlarm]\nInteractive=0\nContinue=1\nSoundAlarm=0\n"
+                           "LogIncident=0\nDumpBootSect=0\nLogFilename=\nDumpFilename=D.TXT\n");
+  Start();
+  EXPECT_EQ(Answer(ui::IDOK), "Warning: Unable to retrieve monitor options, the defaults are used");
+  EXPECT_EQ(Answer(ui::IDOK), "Warning: Unable to retrieve alert options, the defaults are used");
+  ASSERT_NE(MainDialog(), 0u);
+  EXPECT_EQ(DriverMonOpt(), (std::vector<uint8_t>{1, 1, 1, 0, 1, 0}));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&DriverAlrOpt()[5])), "INCIDENT.LOG");
+  EXPECT_EQ(DriverAlrOpt()[0], 1);
+  Unload();
+  EXPECT_EQ(started_, 1);
 }
 
 // Another program may switch the protection off and back on through the main dialog.

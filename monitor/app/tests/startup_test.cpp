@@ -181,5 +181,53 @@ TEST_F(AppTest, WithoutTheDriverTheStartIsTriedAgainFiveSecondsLater) {
   EXPECT_EQ(plat::devices::OpenDeviceCount(), 0);
 }
 
+// A driver that refuses the alert routine: the start fails, so the program tries once more five
+// seconds later; refused again, it says so and ends instead of running without warnings.
+TEST_F(AppTest, ARefusedAlertRegistrationIsTriedAgainAndThenReported) {
+  for (int refusals : {1, 2}) {
+    SCOPED_TRACE(refusals);
+    plat::devices::RefuseUmxAlertRoutines(refusals);
+    int64_t before = Clock::MonotonicMs();
+    Start();
+    au::WindowQuery box;
+    box.cls = ui::kMessageBoxClass;
+    box.modal = true;
+    au::WindowQuery main;
+    main.templateId = kIddMonitor;
+    main.visible = false;
+    ASSERT_TRUE(Eventually([&] {
+      if (au::Find(box) || au::Find(main)) return true;
+      if (Clock::Waiters() > 0) Clock::Advance(250);
+      return false;
+    }));
+    EXPECT_GE(Clock::MonotonicMs() - before, 5000);
+    if (refusals == 2) {
+      EXPECT_EQ(Answer(ui::IDOK), "Fatal error:Error while init Internal System");
+      ui_.join();
+      EXPECT_EQ(started_, 0);
+      EXPECT_EQ(plat::devices::OpenDeviceCount(), 0);
+      continue;
+    }
+    // Taken at the second start: an alert reaches the warning.
+    ASSERT_NE(MainDialog(), 0u);
+    plat::devices::UmxAlert alert;
+    alert.lines[0] = "File infection attempt";
+    ASSERT_TRUE(plat::devices::RaiseUmxAlert(alert));
+    ui::Hwnd warning = VirusWarning();
+    ASSERT_NE(warning, 0u);
+    EXPECT_EQ(au::ItemText(warning, kIdWarningFirstLine), "File infection attempt");
+    ASSERT_TRUE(au::Click(warning, ui::IDOK));
+    ASSERT_TRUE(au::WaitGone(warning));
+    // The library waits two seconds before its report; let that pass before the end.
+    ASSERT_TRUE(Eventually([] {
+      Clock::Advance(100);
+      return plat::devices::UmxMonitorState().outstandingAlerts == 0 &&
+             umx::test::ReadHostFile(plat::root::HostPath("c/INCIDENT.LOG")).find("File infection attempt") !=
+                 std::string::npos;
+    }));
+    Unload();
+  }
+}
+
 }  // namespace
 }  // namespace vantumx::test

@@ -33,6 +33,11 @@ bool IniReader::IsComment(const std::string& line) {
   return first != std::string::npos && line[first] == ';';
 }
 
+bool IniReader::KeyValueLine(const std::string& line, std::string* key, std::string* value) {
+  std::string name;
+  return !IsBlank(line) && !IsComment(line) && !SectionName(line, &name) && SplitKeyValue(line, key, value);
+}
+
 int IniReader::FindSection(const std::string& name) {
   section_ = -1;
   if (Status() != 0 || text_.Seek(0, plat::fs::kSeekBegin) != 0) return -1;
@@ -67,7 +72,7 @@ int IniReader::ReadValue(char* out, uint32_t size, const std::string& key, bool 
       finished_ = true;
       return -1;
     }
-    if (IsBlank(line) || IsComment(line) || !SplitKeyValue(line, &k, &v)) continue;
+    if (!KeyValueLine(line, &k, &v)) continue;
     if (!key.empty() && !SameKey(k, key)) continue;
     if (v.size() + 1 > size) continue;  // does not fit: skipped as if not there
     plat::core::CopyBounded(out, size, v);

@@ -41,6 +41,8 @@ class IniReader : public ConfigSource {
   // The name of a header line: the first non-blank character '[' and a ']' behind it.
   static bool SectionName(const std::string& line, std::string* name);
   static bool IsComment(const std::string& line);
+  // What the reader takes from one line of a section: true for a key and value line.
+  static bool KeyValueLine(const std::string& line, std::string* key, std::string* value);
   // A key's value (any key when key is empty), from the section's start or the next line on.
   int ReadValue(char* out, uint32_t size, const std::string& key, bool fromStart);
   int ReadNumber(uint32_t* out, const std::string& key, bool hex, bool fromStart);

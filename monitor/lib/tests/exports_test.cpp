@@ -10,6 +10,7 @@
 #include "monitor/lib/umx_ipc32.h"
 #include "platform/proc/module.h"
 #include "platform/proc/program_main.h"
+#include "platform/sync/thread.h"
 
 namespace umx::test {
 namespace {
@@ -98,6 +99,31 @@ TEST_F(ExportsTest, WithoutTheDriverFileTheStartFails) {
   ASSERT_EQ(Shell("rm -f '" + plat::proc::ProgramHostFolder() + "/UMXMON32.VXD'"), 0);
   EXPECT_EQ(x_.init(0), -1);
   EXPECT_EQ(plat::devices::OpenDeviceCount(), 0);
+}
+
+// One alert thread per started session: the stop ends it, and so does a start over a session
+// that still runs; a routine the driver refuses fails the start.
+TEST_F(ExportsTest, EachStartHasOneAlertThreadAndTheStopEndsIt) {
+  std::vector<uint32_t> threads;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(x_.init(0), 0);
+    // Registered before the start returned, from the thread that takes the alerts.
+    uint32_t id = plat::devices::UmxMonitorState().targets[0].thread;
+    ASSERT_NE(id, 0u);
+    EXPECT_NE(id, plat::sync::CurrentThreadId());
+    for (uint32_t earlier : threads) EXPECT_EQ(plat::sync::OpenThread(earlier), 0u) << earlier;
+    threads.push_back(id);
+    if (round == 1) continue;  // the next start follows without a stop
+    EXPECT_EQ(x_.exit(0), 0);
+    EXPECT_EQ(plat::sync::OpenThread(id), 0u);
+  }
+  plat::devices::RefuseUmxAlertRoutines(1);
+  EXPECT_EQ(x_.init(0), -1);
+  EXPECT_TRUE(plat::devices::UmxMonitorState().started);  // the driver stays started, without alerts
+  EXPECT_EQ(plat::devices::UmxMonitorState().targets[0].routine, 0u);
+  ASSERT_EQ(x_.init(0), 0);
+  EXPECT_NE(plat::devices::UmxMonitorState().targets[0].routine, 0u);
 }
 
 std::atomic<int> g_calls{0};

@@ -162,6 +162,56 @@ TEST_F(MonitorTest, OptionsAndListsSurviveSaveCommitAndLoad) {
   EXPECT_EQ(Items(def), std::vector<std::string>{"BIN"});
 }
 
+// What is saved must read back at the next start: a record that would not is refused, and the
+// file keeps the section of the last save that was taken.
+TEST_F(MonitorTest, ARecordThatWouldNotReadBackIsNotSaved) {
+  Open();
+  // An alert record with this log name, or a monitor record with this level.
+  const struct {
+    std::string log;
+    uint8_t protLevel;
+    int result;
+  } kCases[] = {
+      {"MY.LOG", 0, 0},
+      {"", 0, -1},
+      {"A*B.LOG", 0, -1},
+      {" LEAD.LOG", 0, -1},
+      {"TRAIL.LOG ", 0, -1},
+      {std::string(32, 'L'), 0, -1},  // fills the field with no end
+      {"100%.LOG", 0, 0},
+      {std::string(31, 'L'), 0, 0},
+      {"", 2, 0},
+      {"", 3, -1},
+      {"", 0xFF, -1},
+  };
+  MonOpt lastMon{};
+  AlrOpt lastAlr{};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.log + " " + std::to_string(c.protLevel));
+    std::string before = ReadHostFile(folder_ + "/UMXMON.TMP");
+    MonOpt mon{c.protLevel, 1, 0, 1, 0, 1};
+    AlrOpt alr{};
+    alr.soundAlarm = 1;
+    plat::core::CopyBounded(alr.dumpFilename, "MY.DMP");
+    std::memcpy(alr.logFilename, c.log.data(), std::min(c.log.size(), sizeof alr.logFilename));
+    EXPECT_EQ(c.protLevel ? device_.SavMonOpt(&mon) : device_.SavAlrOpt(&alr), c.result);
+    if (c.result != 0) {
+      EXPECT_EQ(ReadHostFile(folder_ + "/UMXMON.TMP"), before);
+    } else if (c.protLevel) {
+      lastMon = mon;
+    } else {
+      lastAlr = alr;
+    }
+  }
+  ASSERT_EQ(device_.StopMonitor(0), 0);
+  MonOpt gotMon{};
+  AlrOpt gotAlr{};
+  ASSERT_EQ(device_.GetMonOpt(&gotMon), 0);
+  ASSERT_EQ(device_.GetAlrOpt(&gotAlr), 0);
+  EXPECT_EQ(memcmp(&gotMon, &lastMon, sizeof lastMon), 0);
+  EXPECT_EQ(memcmp(&gotAlr, &lastAlr, sizeof lastAlr), 0);
+}
+
 TEST_F(MonitorTest, UserListsGoToTheirTargetsInReverseOrder) {
   Open();
   EXPECT_EQ(device_.RunStartSequence(0), 2);  // no hard disk; the passes went through

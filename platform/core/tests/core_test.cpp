@@ -76,6 +76,22 @@ TEST(Crc32, KnownVectors) {
   EXPECT_EQ(memcmp(table, Crc32Table(), sizeof table), 0);
 }
 
+// Runs of eight bytes go a faster way than the rest: every length and start around those runs
+// gives what one byte at a time gives.
+TEST(Crc32, EightAtATimeMatchesByteByByte) {
+  uint32_t table[256];
+  BuildCrc32Table(table);
+  uint8_t data[80];
+  for (size_t i = 0; i < sizeof data; ++i) data[i] = static_cast<uint8_t>(i * 37 + (i >> 3) * 101);
+  for (size_t start = 0; start < 8; ++start) {
+    for (size_t length = 0; start + length <= sizeof data; ++length) {
+      uint32_t expected = 0x12345678u;
+      for (size_t i = 0; i < length; ++i) expected = table[(expected ^ data[start + i]) & 0xFF] ^ (expected >> 8);
+      ASSERT_EQ(Crc32Raw(table, 0x12345678u, data + start, length), expected) << start << " " << length;
+    }
+  }
+}
+
 TEST(DosTime, TwoSecondStepsBothWays) {
   setenv("TZ", "UTC", 1);
   tzset();

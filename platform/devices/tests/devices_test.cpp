@@ -85,6 +85,12 @@ TEST(Devices, OpenControlCloseWithLogAndFaults) {
   EXPECT_EQ(log[0].device, "echo.vxd");
   EXPECT_EQ(log[0].input, (std::vector<uint8_t>{'a', 'b', 'c'}));
   EXPECT_FALSE(log[2].ok);
+  // The log keeps the latest requests only, however many a long run makes.
+  for (uint32_t i = 0; i < 3 * dev::kMaxLoggedRequests; ++i) dev::DeviceIoControl(h, 100 + i, nullptr, 0, nullptr, 0, &got);
+  log = dev::RequestLog();
+  EXPECT_LE(log.size(), dev::kMaxLoggedRequests);
+  EXPECT_GE(log.size(), dev::kMaxLoggedRequests / 2);
+  EXPECT_EQ(log.back().code, 100 + 3 * dev::kMaxLoggedRequests - 1);
   dev::InjectFault("echo.vxd", 0);
   EXPECT_EQ(dev::OpenDevice("\\\\.\\ECHO.VXD"), dev::kInvalidDevice);
   EXPECT_TRUE(dev::CloseDevice(h));

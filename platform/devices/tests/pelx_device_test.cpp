@@ -9,15 +9,16 @@
 #include <cstring>
 #include <string>
 
-#include "guard/common/guard_records.h"
 #include "platform/devices/control_socket.h"
 #include "platform/devices/device.h"
 #include "platform/devices/pelx_device.h"
+#include "platform/devices/pelx_records.h"
 #include "platform/root/root.h"
 #include "platform/sync/event.h"
 #include "platform/sync/wait.h"
 
 namespace dev = plat::devices;
+namespace pelx = plat::devices::pelx;
 namespace psync = plat::sync;
 
 namespace {
@@ -32,7 +33,7 @@ class PelxDriver : public ::testing::Test {
     FILE* f = fopen((dir + "/PELX95.VXD").c_str(), "wb");
     ASSERT_NE(f, nullptr);
     fclose(f);
-    area_ = guard::GuardSharedArea{};
+    area_ = pelx::GuardSharedArea{};
     event_ = psync::NewEvent(psync::EventReset::kAuto, false);
     area_.eventHandle = dev::OpenVxdHandle(event_);
     area_.uncertifiedHandling = 2;
@@ -44,8 +45,8 @@ class PelxDriver : public ::testing::Test {
   bool Link() {
     handle_ = dev::OpenDevice("\\\\.\\C:\\PELLIX\\PELX95.VXD");
     uintptr_t address = reinterpret_cast<uintptr_t>(&area_);
-    return handle_ != dev::kInvalidDevice && Ioctl(guard::kIoctlPelxAttach, &address, sizeof address) &&
-           Ioctl(guard::kIoctlPelxStart);
+    return handle_ != dev::kInvalidDevice && Ioctl(pelx::kIoctlPelxAttach, &address, sizeof address) &&
+           Ioctl(pelx::kIoctlPelxStart);
   }
   bool Ioctl(uint32_t code, const void* in = nullptr, uint32_t size = 0) {
     uint32_t got = 0;
@@ -54,7 +55,7 @@ class PelxDriver : public ::testing::Test {
   dev::PelxRaise Raise(uint32_t code, const char* path = "C:\\DOC.DOC", uint32_t* tag = nullptr) {
     return dev::RaisePelxAlarm({code, path, "Concept"}, tag);
   }
-  guard::GuardSharedArea area_;
+  pelx::GuardSharedArea area_;
   psync::Handle event_ = 0;
   dev::DeviceHandle handle_ = dev::kInvalidDevice;
 };
@@ -72,16 +73,16 @@ TEST_F(PelxDriver, LoadsFromItsFileOnlyAndUnloadsWhenTheAgentCloses) {
   // The configuration program reaches the loaded driver by its device name.
   dev::DeviceHandle cfg = dev::OpenDevice("\\\\.\\PELX95");
   ASSERT_NE(cfg, dev::kInvalidDevice);
-  uint32_t word = guard::kPelxControlBeginRead, got;
-  EXPECT_TRUE(dev::DeviceIoControl(cfg, guard::kIoctlPelxControl, &word, 4, nullptr, 0, &got));
+  uint32_t word = pelx::kPelxControlBeginRead, got;
+  EXPECT_TRUE(dev::DeviceIoControl(cfg, pelx::kIoctlPelxControl, &word, 4, nullptr, 0, &got));
   dev::CloseDevice(cfg);
-  EXPECT_EQ(dev::PelxState().controlWords, std::vector<uint32_t>{guard::kPelxControlBeginRead});
+  EXPECT_EQ(dev::PelxState().controlWords, std::vector<uint32_t>{pelx::kPelxControlBeginRead});
 
   area_.uncertifiedHandling = 1;
-  EXPECT_TRUE(Ioctl(guard::kIoctlPelxReload));
+  EXPECT_TRUE(Ioctl(pelx::kIoctlPelxReload));
   EXPECT_EQ(dev::PelxState().uncertifiedHandling, 1u);
   EXPECT_FALSE(Ioctl(0x9999));
-  EXPECT_TRUE(Ioctl(guard::kIoctlPelxStop));
+  EXPECT_TRUE(Ioctl(pelx::kIoctlPelxStop));
   dev::CloseDevice(handle_);
   handle_ = dev::kInvalidDevice;
   EXPECT_FALSE(dev::PelxState().loaded);
@@ -106,28 +107,28 @@ TEST_F(PelxDriver, RingWrapsAndCountsWhatDoesNotFit) {
   // A path longer than the record is cut, never written past it.
   area_.readIndex = 23;
   ASSERT_EQ(Raise(1, std::string(400, 'x').c_str()), dev::PelxRaise::kWritten);
-  EXPECT_EQ(strlen(area_.ring[23].path), guard::kGuardPathSize - 1);
+  EXPECT_EQ(strlen(area_.ring[23].path), pelx::kGuardPathSize - 1);
 }
 
 TEST_F(PelxDriver, QuestionWaitsForTheReplyWithItsTag) {
   ASSERT_TRUE(Link());
   uint32_t virusTag = 0, macroTag = 0;
-  ASSERT_EQ(Raise(guard::kAlarmVirusAsk, "C:\\V.DOC", &virusTag), dev::PelxRaise::kWritten);
-  ASSERT_EQ(Raise(guard::kAlarmMacrosAsk, "C:\\M.XLS", &macroTag), dev::PelxRaise::kWritten);
+  ASSERT_EQ(Raise(pelx::kAlarmVirusAsk, "C:\\V.DOC", &virusTag), dev::PelxRaise::kWritten);
+  ASSERT_EQ(Raise(pelx::kAlarmMacrosAsk, "C:\\M.XLS", &macroTag), dev::PelxRaise::kWritten);
   EXPECT_NE(virusTag, macroTag);
   EXPECT_EQ(dev::PelxState().waitingTags, (std::vector<uint32_t>{virusTag, macroTag}));
   // Answering the second question first: the outcome describes that document.
-  guard::AlarmReply keep{guard::kAlarmMacrosKeptOnRequest, macroTag};
-  EXPECT_TRUE(Ioctl(guard::kIoctlPelxReply, &keep, sizeof keep));
+  pelx::AlarmReply keep{pelx::kAlarmMacrosKeptOnRequest, macroTag};
+  EXPECT_TRUE(Ioctl(pelx::kIoctlPelxReply, &keep, sizeof keep));
   EXPECT_EQ(area_.ring[2].code, 706u);
   EXPECT_STREQ(area_.ring[2].path, "C:\\M.XLS");
-  guard::AlarmReply remove{guard::kAlarmVirusRemovedOnRequest, virusTag};
-  EXPECT_TRUE(Ioctl(guard::kIoctlPelxReply, &remove, sizeof remove));
+  pelx::AlarmReply remove{pelx::kAlarmVirusRemovedOnRequest, virusTag};
+  EXPECT_TRUE(Ioctl(pelx::kIoctlPelxReply, &remove, sizeof remove));
   EXPECT_EQ(area_.ring[3].code, 301u);
   EXPECT_STREQ(area_.ring[3].virusName, "Concept");
   EXPECT_TRUE(dev::PelxState().waitingTags.empty());
   // A reply for no waiting question is answered, and nothing is reported.
-  EXPECT_TRUE(Ioctl(guard::kIoctlPelxReply, &remove, sizeof remove));
+  EXPECT_TRUE(Ioctl(pelx::kIoctlPelxReply, &remove, sizeof remove));
   EXPECT_EQ(area_.writeIndex, 4u);
   EXPECT_EQ(dev::PelxState().replies.size(), 3u);
 }

@@ -72,11 +72,12 @@ TEST_F(FsTest, Dispositions) {
     auto r = ResolveExisting(c.path);
     EXPECT_EQ(r && !r->isDirectory ? ReadHost(r->hostPath) : std::string("<missing>"), c.contents) << c.path;
   }
-  // A host file without a DOS name is neither replaced nor opened; a pipe is no file.
+  // A host name without ASCII letters is reached like any other; a pipe is no file.
   MakeFile("\xe6\x97\xa5.txt", "host only");
-  EXPECT_EQ(OpenFile("T:\\\xe6\x97\xa5.txt", kAccessWrite, kShareNone, Disposition::kCreateAlways), kInvalidFile);
-  EXPECT_EQ(LastError(), kErrorAccessDenied);
-  EXPECT_EQ(ReadHost(tree_ + "/\xe6\x97\xa5.txt"), "host only");
+  FileHandle named = OpenFile("T:\\\xe6\x97\xa5.TXT", kAccessRead, kShareRead, Disposition::kOpenExisting);
+  ASSERT_NE(named, kInvalidFile);
+  EXPECT_EQ(FileHostPath(named), tree_ + "/\xe6\x97\xa5.txt");
+  CloseFile(named);
   ASSERT_EQ(mkfifo((tree_ + "/pipe").c_str(), 0600), 0);
   EXPECT_EQ(OpenFile("T:\\PIPE", kAccessRead, kShareReadWrite, Disposition::kOpenExisting), kInvalidFile);
   EXPECT_EQ(LastError(), kErrorAccessDenied);

@@ -9,6 +9,8 @@
 
 #include "platform/fs/dirlist.h"
 #include "platform/fs/error.h"
+#include "platform/fs/file.h"
+#include "platform/fs/ops.h"
 #include "platform/fs/names.h"
 #include "platform/fs/tests/fs_fixture.h"
 
@@ -63,7 +65,8 @@ TEST_F(FsTest, FullPathRules) {
 }
 
 TEST_F(FsTest, AliasesForHostNames) {
-  // Host name -> the 8.3 name it must get; "" = no usable alias, the name is not shown.
+  // Host name -> the 8.3 name it must get; "~.EXT" = a generated alias with that extension (the
+  // name has no character an 8.3 name may hold).
   std::map<std::string, std::string> expect = {
       {"Program Files", "PROGRA~2"},   // "progra~1" is a real name and keeps its own form
       {"Programs Old", "PROGRA~3"},
@@ -71,42 +74,101 @@ TEST_F(FsTest, AliasesForHostNames) {
       {"README.TXT", "README.TXT"},
       {"readme.txt", "README~1.TXT"},  // same name but for case: reached by its alias
       {".bashrc", "BASHRC~1"},
+      {".e.com", "E~1.COM"},
       {"a b.c.tar.gz", "ABCTAR~1.GZ"},
       {"con.txt", "CON~1.TXT"},        // a device name on the host
       {"verylongname.text", "VERYLO~1.TEX"},
       {"x:y", "XY~1"},
-      {"\xe6\x97\xa5\xe6\x9c\xac.txt", ""},
+      {"\xe6\x97\xa5\xe6\x9c\xac.txt", "~.TXT"},
+      {"\xc3\xbc.com", "~.COM"},
+      {"\xe2\x82\xac.exe", "~.EXE"},
+      {" .com", "~.COM"},
+      {" ", "~"},
+      {"\xc3\xbc", "~"},
       {"ok.c", "OK.C"},
       {"Mixed.Doc", "MIXED.DOC"},
       {"trailing.", "TRAILI~1"},       // DOS would drop the dot from any name it is given
   };
   for (const auto& [name, alias] : expect) MakeFile(name);
+  std::map<std::string, std::string> first;
   for (int round = 0; round < 2; ++round) {  // the same assignment every time
     auto listing = detail::ListHostDir(tree_);
     ASSERT_TRUE(listing);
     std::map<std::string, std::string> got;
-    for (const auto& e : listing->entries) got[e.hostName] = e.shortName;
+    for (const auto& e : *listing) got[e.hostName] = e.shortName;
+    EXPECT_EQ(got.size(), expect.size());
     for (const auto& [name, alias] : expect) {
-      if (alias.empty()) {
-        EXPECT_EQ(got.count(name), 0u) << name;
+      ASSERT_TRUE(got.count(name)) << name;
+      if (alias[0] == '~') {
+        EXPECT_TRUE(IsValid83(got[name])) << got[name];
+        EXPECT_NE(got[name].find('~'), std::string::npos) << got[name];
+        EXPECT_EQ(got[name].substr(got[name].find('~') + 2), alias.substr(1)) << name;
       } else {
         EXPECT_EQ(got[name], alias) << name;
       }
     }
+    if (round == 0) first = got;
+    EXPECT_EQ(got, first);
     // Listing order: case-insensitive by the name shown.
-    for (size_t i = 1; i < listing->entries.size(); ++i) {
-      EXPECT_TRUE(NameLess(listing->entries[i - 1].longName, listing->entries[i].longName));
+    for (size_t i = 1; i < listing->size(); ++i) {
+      EXPECT_TRUE(NameLess((*listing)[i - 1].longName, (*listing)[i].longName));
     }
   }
   // Each alias and each shown long name reaches its own host file.
-  for (const auto& [name, alias] : expect) {
-    if (alias.empty()) continue;
+  for (const auto& [name, alias] : first) {
     auto r = ResolveExisting("T:\\" + alias);
     ASSERT_TRUE(r) << alias;
     EXPECT_EQ(r->hostPath, tree_ + "/" + name);
   }
   EXPECT_EQ(ResolveExisting("t:\\program files")->hostPath, tree_ + "/Program Files");
   EXPECT_EQ(ResolveExisting("T:\\readme.txt")->hostPath, tree_ + "/README.TXT");
+  EXPECT_EQ(ResolveExisting("T:\\\xc3\xbc.COM")->hostPath, tree_ + "/\xc3\xbc.com");
+}
+
+// A kept listing follows the program's own creates, renames and deletes name by name (what it
+// showed keeps its alias), and still sees what another process did to the folder.
+TEST_F(FsTest, ListingStaysCurrent) {
+  for (int i = 0; i < 300; ++i) MakeFile("big/entry number " + std::to_string(i) + ".dat");
+  auto before = detail::ListHostDir(tree_ + "/big");
+  ASSERT_TRUE(before);
+  ASSERT_EQ(before->size(), 300u);
+  std::map<std::string, std::string> alias;
+  for (const auto& e : *before) alias[e.hostName] = e.shortName;
+
+  // Names that sort before the others take no alias away from them.
+  FileHandle h = OpenFile("T:\\big\\entry - new.dat", kAccessWrite, kShareNone, Disposition::kCreateNew);
+  ASSERT_NE(h, kInvalidFile);
+  CloseFile(h);
+  ASSERT_TRUE(MoveFile("T:\\big\\entry number 7.dat", "T:\\big\\entry moved.dat"));
+  ASSERT_TRUE(DeleteFile("T:\\big\\entry number 9.dat"));
+  ASSERT_TRUE(CreateDirectory("T:\\big\\entry folder"));
+  auto after = detail::ListHostDir(tree_ + "/big");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->size(), 301u);
+  std::map<std::string, std::string> now;
+  for (const auto& e : *after) now[e.hostName] = e.shortName;
+  for (const auto& [name, shortName] : alias) {
+    if (name == "entry number 7.dat" || name == "entry number 9.dat") {
+      EXPECT_EQ(now.count(name), 0u) << name;
+    } else {
+      EXPECT_EQ(now[name], shortName) << name;
+    }
+  }
+  for (const char* added : {"entry - new.dat", "entry moved.dat", "entry folder"}) {
+    ASSERT_TRUE(now.count(added)) << added;
+    EXPECT_TRUE(ResolveExisting(std::string("T:\\big\\") + now[added])) << added;
+  }
+  EXPECT_TRUE(ResolveExisting("T:\\big\\ENTRY FOLDER")->isDirectory);
+
+  // Another process's changes: a new name, a removed one.
+  ASSERT_EQ(system(("touch '" + tree_ + "/big/Other Made.dat' && rm '" + tree_ + "/big/entry number 3.dat'").c_str()), 0);
+  auto other = ResolveExisting("T:\\BIG\\other made.dat");
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->hostPath, tree_ + "/big/Other Made.dat");
+  EXPECT_FALSE(ResolveExisting("T:\\big\\entry number 3.dat"));
+  auto last = detail::ListHostDir(tree_ + "/big");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->size(), 301u);
 }
 
 // The aliases of names with at most one dot, against those mtools gives the same names created
@@ -144,8 +206,8 @@ TEST_F(FsTest, AliasesAgreeWithMtools) {
   unlink(src.c_str());
   auto listing = detail::ListHostDir(tree_);
   ASSERT_TRUE(listing);
-  for (const auto& e : listing->entries) EXPECT_EQ(e.shortName, expected[e.hostName]) << e.hostName;
-  EXPECT_EQ(listing->entries.size(), names.size());
+  for (const auto& e : *listing) EXPECT_EQ(e.shortName, expected[e.hostName]) << e.hostName;
+  EXPECT_EQ(listing->size(), names.size());
 }
 
 TEST_F(FsTest, CaseInsensitiveResolution) {
@@ -200,7 +262,8 @@ TEST_F(FsTest, HostAndDosPathsBothWays) {
   auto d = DosFromHost("/etc");
   ASSERT_TRUE(d);
   EXPECT_TRUE(SameName(*d, "D:\\etc"));
-  EXPECT_FALSE(DosFromHost(tree_ + "/\xe6\x97\xa5/file.txt"));  // no DOS name for the folder
+  MakeFile("\xe6\x97\xa5/file.txt");
+  EXPECT_EQ(DosFromHost(tree_ + "/\xe6\x97\xa5/file.txt"), "T:\\\xe6\x97\xa5\\file.txt");
   EXPECT_FALSE(DosFromHost(tree_ + "/missing/file.txt"));
 }
 

@@ -7,10 +7,13 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "platform/ini/ini.h"
 #include "platform/proc/command_interpreter.h"
+#include "platform/proc/confinement.h"
 #include "platform/proc/dos_paths.h"
 #include "platform/proc/tests/test_support.h"
 #include "platform/proc/unpackers.h"
@@ -43,6 +46,30 @@ void WriteText(const std::string& path, const std::string& text, mode_t mode = 0
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 int Shell(const std::string& command) { return system(command.c_str()); }
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string HostileArchive() { return std::string(getenv("ULBREK_SOURCE")) + "/tools/hostile/hostile_archive.py"; }
+
+// Everything below a folder but one: each path with its kind, link target or bytes.
+std::map<std::string, std::string> Snapshot(const std::string& top, const std::string& except) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> seen;
+  for (auto it = fs::recursive_directory_iterator(top); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string path = it->path().string();
+    if (path == except) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_symlink()) seen[path] = "link " + fs::read_symlink(it->path()).string();
+    else if (it->is_directory()) seen[path] = "folder";
+    else seen[path] = "file " + FileText(path);
+  }
+  return seen;
+}
 
 }  // namespace
 
@@ -221,8 +248,65 @@ TEST_F(CommandInterpreterTest, NothingInTheCurrentDirectoryEverRuns) {
   EXPECT_FALSE(Exists(marker_));
 }
 
+// Members named to land outside (absolute, climbing, through a link the archive made first)
+// and to overwrite a file there: the unpackers, which obey some of those names, are confined to
+// the work folder, so nothing outside it is created or changed; the plain members come out.
+TEST_F(CommandInterpreterTest, UnpackersWriteOnlyBelowTheirWorkFolder) {
+  const std::string outside = root_ + "/outside";
+  mkdir(outside.c_str(), 0755);
+  WriteText(outside + "/OLD.EXE", "old");
+  ASSERT_EQ(Shell("python3 '" + HostileArchive() + "' zip '" + root_ + "/h.zip' '" + outside + "/ABS.EXE=a' " +
+                  "'../outside/CLIMB.EXE=b' '../outside/OLD.EXE=new' 'LNK.EXE@" + outside + "' " +
+                  "'LNK.EXE/THROUGH.EXE=c' 'OK.EXE=ok'"),
+            0);
+  ASSERT_EQ(Shell("python3 '" + HostileArchive() + "' arj '" + root_ + "/h.arj' '" + outside + "/ABS.EXE=a' " +
+                  "'../outside/CLIMB.EXE=b' '" + outside + "/OLD.EXE=new' 'OK2.EXE=ok'"),
+            0);
+  const auto before = Snapshot(root_, work_);
+  WriteText(work_ + "/qtx95arc.bat", "pkunzip /O " + Dos(root_ + "/h.zip") + " *.EXE\r\narj e " + Dos(root_ + "/h.arj") +
+                                         " *.EXE\r\n");
+  RunInterpreter("qtx95arc.bat");
+  EXPECT_EQ(Snapshot(root_, work_), before);
+  EXPECT_EQ(ReadFile(work_ + "/OK.EXE"), "ok");
+  EXPECT_EQ(ReadFile(work_ + "/OK2.EXE"), "ok");
+
+  // Where nothing can confine them they do not run at all.
+  ASSERT_TRUE(plat::ini::WriteString(ini_, "Unpackers", "Confinement", "none"));
+  EXPECT_FALSE(proc::ConfinementAvailable());
+  unlink((work_ + "/OK.EXE").c_str());
+  unlink((work_ + "/OK2.EXE").c_str());
+  EXPECT_EQ(RunInterpreter("qtx95arc.bat"), static_cast<uint32_t>(proc::kNotConfined));
+  EXPECT_FALSE(Exists(work_ + "/OK.EXE"));
+  EXPECT_FALSE(Exists(work_ + "/OK2.EXE"));
+}
+
+// Run from a terminal, the unpacker has none: it cannot open one to ask a question, it reads
+// nothing, and it is in a session of its own, so a background scan is never stopped for it.
+TEST_F(CommandInterpreterTest, UnpackersHaveNoTerminal) {
+  const std::string probe = root_ + "/probe";
+  WriteText(probe, "#!/bin/sh\nif (exec 3</dev/tty) 2>/dev/null; then echo tty; else echo none; fi > probe.txt\n"
+                   "ps -o sid= -p $$ | tr -d ' ' >> probe.txt\nread answer && echo read >> probe.txt\n"
+                   "echo quiet > /dev/null && echo null >> probe.txt\n",
+            0755);
+  ASSERT_TRUE(plat::ini::WriteString(ini_, "Unpackers", "pkunzip", probe));
+  WriteText(root_ + "/a.zip", "x");
+  WriteText(work_ + "/qtx95arc.bat", "pkunzip /O " + Dos(root_ + "/a.zip") + "\r\n");
+  // The interpreter itself runs on a terminal that script(1) makes.
+  ASSERT_EQ(Shell("cd '" + work_ + "' && echo yes | ULBREK_ROOT='" + root_ + "' timeout 20 script -qec '" +
+                  getenv("ULBREK_BIN") + "/COMMAND /C qtx95arc.bat; ps -o sid= -p $$ | tr -d \" \" > sid.txt' " +
+                  "/dev/null >/dev/null 2>&1"),
+            0);
+  const std::string seen = ReadFile(work_ + "/probe.txt");
+  EXPECT_EQ(seen.substr(0, 5), "none\n") << seen;
+  EXPECT_EQ(seen.find("read"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("null"), std::string::npos) << seen;  // what it does not want to see goes away
+  const std::string terminalSession = ReadFile(work_ + "/sid.txt");
+  ASSERT_FALSE(terminalSession.empty());
+  EXPECT_NE(seen.substr(5, seen.find('\n', 5) - 5), terminalSession.substr(0, terminalSession.find('\n')));
+}
+
 TEST_F(CommandInterpreterTest, EndingTheInterpreterEndsItsUnpacker) {
-  const std::string pidFile = root_ + "/unpacker.pid";
+  const std::string pidFile = work_ + "/unpacker.pid";  // the one folder it may write
   const std::string tools = root_ + "/tools";
   mkdir(tools.c_str(), 0755);
   WriteText(tools + "/hang", "#!/bin/sh\necho $$ > '" + pidFile + ".tmp'\nmv '" + pidFile + ".tmp' '" + pidFile +

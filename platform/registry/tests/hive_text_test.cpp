@@ -5,32 +5,14 @@
 #include <vector>
 
 #include "platform/registry/registry.h"
+#include "platform/registry/tests/hive_files.h"
 #include "platform/root/root.h"
 
 namespace reg = plat::registry;
+using registry_tests::ReadFile;
+using registry_tests::ReplaceFile;
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::string text;
-  if (FILE* f = fopen(path.c_str(), "rb")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    fclose(f);
-  }
-  return text;
-}
-
-// Replaces the file with the given text through a new file, as another process's save does.
-void ReplaceFile(const std::string& path, const std::string& text) {
-  std::string tmp = path + ".test";
-  FILE* f = fopen(tmp.c_str(), "wb");
-  ASSERT_TRUE(f);
-  fwrite(text.data(), 1, text.size(), f);
-  fclose(f);
-  ASSERT_EQ(rename(tmp.c_str(), path.c_str()), 0);
-}
 
 std::vector<uint8_t> Bytes(std::string_view s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 

@@ -21,6 +21,7 @@
 #include "platform/ui/automation.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/fltk/drawn_window.h"
+#include "platform/ui/fltk/images.h"
 #include "platform/ui/fltk/tool_strip.h"
 #include "platform/ui/fltk/widgets.h"
 #include "platform/ui/gdi.h"
@@ -57,8 +58,19 @@ bool FixedPitch(Hwnd c) {
 
 void Clicked(Fl_Widget*, void* data) { at::Click(HandleOf(data)); }
 void Chosen(Fl_Widget* w, void* data) {
-  if (auto* b = dynamic_cast<Fl_Hold_Browser*>(w)) at::Select(HandleOf(data), b->value() - 1);
-  if (auto* c = dynamic_cast<Fl_Choice*>(w)) at::Select(HandleOf(data), c->value());
+  Hwnd h = HandleOf(data);
+  if (auto* b = dynamic_cast<Fl_Hold_Browser*>(w)) {
+    // A click on a tree's line selects its item and opens or closes it.
+    std::vector<at::TreeLine> tree = Is(GetClassName(h), kTreeViewClass) ? at::Tree(h) : std::vector<at::TreeLine>();
+    int line = b->value() - 1;
+    if (line >= 0 && line < static_cast<int>(tree.size())) {
+      at::SelectTree(h, tree[static_cast<size_t>(line)].item);
+      at::ExpandTree(h, tree[static_cast<size_t>(line)].item);
+    } else {
+      at::Select(h, line);
+    }
+  }
+  if (auto* c = dynamic_cast<Fl_Choice*>(w)) at::Select(h, c->value());
 }
 // A move of one is a line; anything else (a page, a drag) lands where the thumb now is.
 void Scrolled(Fl_Widget* w, void* data) {
@@ -239,7 +251,8 @@ Fl_Widget* BuildList(Place& p) {
   auto* b = new Fl_Hold_Browser(p.x, p.y, p.w, p.h);
   b->textsize(DialogFontSize());
   if (Is(cls, kListBoxClass)) {
-    for (auto& i : at::Items(p.c)) b->add(Keep(p.s, Label(i)));
+    // Items are plain text: one that starts with FLTK's format mark gets "@." (no format).
+    for (auto& i : at::Items(p.c)) b->add(Keep(p.s, i.empty() || i[0] != '@' ? i : "@." + i));
   } else if (Is(cls, kListViewClass)) {
     for (auto& row : at::Rows(p.c)) {
       std::string line;
@@ -250,7 +263,10 @@ Fl_Widget* BuildList(Place& p) {
     for (auto& l : at::Tree(p.c)) b->add(Keep(p.s, std::string(static_cast<size_t>(l.depth) * 3, ' ') + Label(l.text)));
   }
   int sel = at::Selection(p.c);
-  if (sel >= 0) b->value(sel + 1);
+  if (sel >= 0) {
+    b->value(sel + 1);
+    b->make_visible(sel + 1);  // a rebuilt list starts at its top
+  }
   b->callback(Chosen, p.data);
   return b;
 }
@@ -329,7 +345,15 @@ Fl_Widget* BuildStatusBar(Place& p) {
 
 Fl_Widget* BuildStatic(Place& p) {
   uint32_t kind = p.style & SS_TYPEMASK;
-  if (kind == SS_ICON || kind == SS_BITMAP) return new Fl_Box(p.x, p.y, p.w, p.h, Keep(p.s, "(i)"));
+  if (kind == SS_ICON || kind == SS_BITMAP) {
+    Fl_Image* image = ResourceImage(at::ImageName(p.c));
+    auto* b = new Fl_Box(p.x, p.y, p.w, p.h, image ? nullptr : Keep(p.s, "(i)"));
+    if (image) {
+      b->image(image);
+      b->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+    }
+    return b;
+  }
   auto* b = new Fl_Box(p.x, p.y, p.w, p.h, Keep(p.s, Lines(p.text)));
   Fl_Align align = FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP;
   if (kind == SS_CENTER) align = FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_CLIP;
@@ -380,7 +404,7 @@ std::string ControlSignature(Hwnd c) {
   if (!Is(cls, kEditClass)) s += ":" + GetWindowText(c);
   if (Is(cls, kListBoxClass) || Is(cls, kComboBoxClass) || Is(cls, kListViewClass) || Is(cls, kTreeViewClass))
     s += ":" + std::to_string(at::Selection(c));
-  s += ":" + std::to_string(at::ScrollBar(c).pos) + "/" + std::to_string(at::ScrollBar(c).max);
+  s += ":" + std::to_string(at::ScrollBar(c).pos) + "/" + std::to_string(at::ScrollBar(c).max) + ":" + at::ImageName(c);
   for (auto& i : at::Items(c)) s += "," + i;
   for (auto& r : at::Rows(c)) s += ";" + (r.empty() ? std::string() : r[0]);
   for (auto& l : at::Tree(c)) s += "/" + l.text;

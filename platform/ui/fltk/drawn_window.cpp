@@ -1,13 +1,11 @@
 #include "platform/ui/fltk/drawn_window.h"
 
 #include <FL/Fl.H>
-#include <FL/Fl_BMP_Image.H>
 #include <FL/fl_draw.H>
 
 #include <cstdint>
-#include <map>
-#include <memory>
-#include <unistd.h>
+
+#include "platform/ui/fltk/images.h"
 
 namespace plat::ui::detail::fltk {
 namespace {
@@ -15,24 +13,6 @@ namespace {
 void Colour(Color c) { fl_color(static_cast<uchar>(c & 0xFF), static_cast<uchar>((c >> 8) & 0xFF), static_cast<uchar>((c >> 16) & 0xFF)); }
 
 }  // namespace
-
-// Image files lie beside the program; each is read once.
-Fl_BMP_Image* ProgramImage(const std::string& name) {
-  static std::map<std::string, std::unique_ptr<Fl_BMP_Image>> images;
-  auto it = images.find(name);
-  if (it != images.end()) return it->second.get();
-  char exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  std::string dir = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string();
-  dir = dir.substr(0, dir.rfind('/'));
-  std::unique_ptr<Fl_BMP_Image> image;
-  if (!name.empty() && name.find('/') == std::string::npos && name.size() > 4 &&
-      name.compare(name.size() - 4, 4, ".bmp") == 0) {
-    image = std::make_unique<Fl_BMP_Image>((dir + "/" + name).c_str());
-    if (image->w() <= 0 || image->h() <= 0) image.reset();
-  }
-  return (images[name] = std::move(image)).get();
-}
 
 DrawnWindow::DrawnWindow(int x, int y, int w, int h, std::vector<DrawOp> ops)
     : Fl_Widget(x, y, w, h), ops_(std::move(ops)) {}
@@ -61,8 +41,11 @@ void DrawnWindow::draw() {
         Colour(op.color);
         fl_draw(op.text.c_str(), ox, oy + fl_height() - fl_descent());
         break;
+      case DrawOp::kIcon:
+        if (Fl_Image* image = ResourceImage(op.text, ow, oh)) image->draw(ox, oy);
+        break;
       case DrawOp::kBitmap:
-        if (Fl_BMP_Image* image = ProgramImage(op.text)) {
+        if (Fl_Image* image = ResourceImage(op.text)) {
           image->draw(ox, oy, ow, oh, op.source.x, op.source.y);
         } else {
           // An image that is not beside the program: a plain face, sunken for the "down" look.

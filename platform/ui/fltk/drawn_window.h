@@ -3,7 +3,6 @@
 // surface of a dialog or view under its controls): the recorded drawing replayed (fills, frames,
 // lines, texts, and bitmaps from the image files beside the program). With a callback it takes
 // clicks. FLTK thread only.
-#include <FL/Fl_BMP_Image.H>
 #include <FL/Fl_Widget.H>
 
 #include <string>
@@ -22,9 +21,6 @@ class DrawnWindow : public Fl_Widget {
  private:
   std::vector<DrawOp> ops_;
 };
-
-// A BMP image file beside the program, read once; null when there is none.
-Fl_BMP_Image* ProgramImage(const std::string& name);
 
 // What changes when the window's drawing changes (part of the backend's rebuild signature).
 std::string DrawingSignature(Hwnd h);

@@ -171,14 +171,6 @@ class Fltk : public Backend {
     return true;
   }
 
-  void OnHelp(const HelpCall& call) override {
-    {
-      std::lock_guard<std::mutex> lk(mu_);
-      help_.push_back(call);
-    }
-    Fl::awake();
-  }
-
  private:
   void Loop() {
     Fl::lock();
@@ -276,11 +268,9 @@ class Fltk : public Backend {
   void TakeChanges() {
     ParkIfStopping();
     std::set<Hwnd> work;
-    std::vector<HelpCall> help;
     {
       std::lock_guard<std::mutex> lk(mu_);
       work.swap(dirty_);
-      help.swap(help_);
     }
     // Under an open menu only texts change in place; rebuilding could take the menu's own
     // widgets away. The rest waits until the menu closes.
@@ -290,7 +280,6 @@ class Fltk : public Backend {
     }
     bool restack = false;
     for (Hwnd h : work) restack |= Sync(h);
-    for (const HelpCall& c : help) ShowHelp(c);
     tray_.Sync();
     Hwnd fg = GetForegroundWindow();
     if (fg != foreground_) restack = true;
@@ -350,7 +339,10 @@ class Fltk : public Backend {
 
   // Brings a top-level window into line with the model; true when it was newly shown.
   bool Sync(Hwnd top) {
-    if (!IsWindow(top) || !IsWindowVisible(top)) {
+    // A window wholly left of or above the screen (pelxcfg's, which is there only to give the
+    // program a taskbar entry) shows nothing.
+    Rect placed = IsWindow(top) ? GetWindowRect(top) : Rect{};
+    if (!IsWindow(top) || !IsWindowVisible(top) || placed.right <= 0 || placed.bottom <= 0) {
       Drop(top);
       return false;
     }
@@ -499,36 +491,6 @@ class Fltk : public Backend {
     XFlush(fl_display);
   }
 
-  // The help viewer: one window that shows the file and topic of the latest call; HELP_QUIT
-  // closes it.
-  void ShowHelp(const HelpCall& c) {
-    if (c.command == HELP_QUIT) {
-      if (helpWindow_) helpWindow_->hide();
-      return;
-    }
-    std::string topic;
-    if (c.command == HELP_KEY) {
-      topic = "Keyword: " + c.keyword;
-    } else if (c.command == HELP_CONTEXT) {
-      topic = "Topic number: " + std::to_string(c.data);
-    } else if (c.command == HELP_HELPONHELP) {
-      topic = "How to use help";
-    } else {
-      topic = "Contents";
-    }
-    helpText_ = Label("Help file: " + c.file + "\n" + topic);
-    if (!helpWindow_) {
-      helpWindow_ = new Fl_Double_Window(420, 120, "Help");
-      helpBox_ = new Fl_Box(10, 10, 400, 100);
-      helpBox_->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
-      helpBox_->labelsize(12);
-      helpWindow_->end();
-    }
-    helpBox_->label(helpText_.c_str());
-    helpWindow_->show();
-    helpWindow_->redraw();
-  }
-
   struct PopupRequest {
     Menu menu = 0;
     ThreadId thread = 0;
@@ -542,14 +504,10 @@ class Fltk : public Backend {
   std::thread::id thread_;
   std::set<Hwnd> dirty_;
   std::deque<std::shared_ptr<PopupRequest>> popups_;
-  std::vector<HelpCall> help_;
-  Fl_Double_Window* helpWindow_ = nullptr;  // FLTK thread only, as everything below
-  Fl_Box* helpBox_ = nullptr;
-  std::string helpText_;
-  std::map<Hwnd, Shown> shown_;
-  std::set<Hwnd> waiting_;  // rebuilds put off while a menu is open
-  Hwnd foreground_ = 0;     // the model's foreground window at the last restacking
-  Hwnd pendingFocus_ = 0;   // to get the keyboard once X shows it
+  std::map<Hwnd, Shown> shown_;  // FLTK thread only, as everything below
+  std::set<Hwnd> waiting_;        // rebuilds put off while a menu is open
+  Hwnd foreground_ = 0;           // the model's foreground window at the last restacking
+  Hwnd pendingFocus_ = 0;         // to get the keyboard once X shows it
   fltk::TrayWindow tray_;
 };
 

@@ -11,7 +11,7 @@
 #include "platform/ui/automation.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
-#include "platform/ui/fltk/drawn_window.h"
+#include "platform/ui/fltk/images.h"
 #include "platform/ui/fltk/widgets.h"
 
 namespace plat::ui::detail::fltk {
@@ -61,7 +61,7 @@ ToolStrip::ToolStrip(Hwnd toolBar, int x, int y, int w, int h, std::deque<std::s
   std::vector<ToolBarButton> buttons = ToolBarButtons(toolBar);
   int images = 0;
   for (const ToolBarButton& tb : buttons) images = std::max(images, tb.bitmap + 1);
-  Fl_Image* strip = ProgramImage(IconResourceName(ToolBarStrip(toolBar)));
+  Fl_Image* strip = ResourceImage(IconResourceName(ToolBarStrip(toolBar)));
   // Square buttons the height of the bar; every button gets one, past the bar's end too (the
   // window clips them as a desktop does).
   int side = h - 4, bx = x + 2;

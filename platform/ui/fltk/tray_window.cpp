@@ -10,6 +10,7 @@
 #include <cctype>
 
 #include "platform/ui/ui.h"
+#include "platform/ui/fltk/images.h"
 #include "platform/ui/fltk/widgets.h"
 #include "platform/ui/shell.h"
 
@@ -19,8 +20,8 @@ namespace {
 constexpr int kRowHeight = 28;
 constexpr int kIconSize = 20;
 
-// One tray icon: its image and tip. No image files are shipped, so the icon is drawn as a
-// badge in a colour of its resource name with the name's first letter.
+// One tray icon: its image and tip. Without its image file the icon is drawn as a badge in a
+// colour of its resource name with the name's first letter.
 class TrayRow : public Fl_Widget {
  public:
   TrayRow(const TrayIcon& icon, int x, int y, int w, const char* tip, const char* name)
@@ -32,7 +33,9 @@ class TrayRow : public Fl_Widget {
   void draw() override {
     draw_box(FL_FLAT_BOX, color());
     int ix = x() + 4, iy = y() + (h() - kIconSize) / 2;
-    if (*name_) {
+    if (Fl_Image* image = ResourceImage(name_, kIconSize, kIconSize)) {
+      image->draw(ix, iy);
+    } else if (*name_) {
       unsigned hash = 0;
       for (const char* p = name_; *p; ++p) hash = hash * 31 + static_cast<unsigned char>(*p);
       fl_color(fl_rgb_color(static_cast<uchar>(40 + hash % 160), static_cast<uchar>(40 + (hash >> 8) % 160),

@@ -1,4 +1,6 @@
 // Menus, accelerators, tray icons and the help calls.
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "platform/ini/ini.h"
@@ -92,6 +94,10 @@ TEST_F(MenuTest, MenuStatesAndCommands) {
 TEST_F(MenuTest, ViewerLaunchesTakeTheProgramThatSystemIniNames) {
   std::string ini = plat::root::HostPath("system.ini");
   ASSERT_TRUE(plat::ini::WriteString(ini, "Programs", "Viewer", "sh"));
+  // sh, a host program, gets the host path of the file: these scripts end with their code.
+  std::filesystem::create_directories(plat::root::HostPath("c/QTX"));
+  std::ofstream(plat::root::HostPath("c/QTX/EXIT3.SH")) << "exit 3\n";
+  std::ofstream(plat::root::HostPath("c/QTX/EXIT0.SH")) << "exit 0\n";
   ASSERT_TRUE(plat::ini::WriteString(ini, "Programs", "Broken", "no-such-viewer-program"));
   struct Case {
     const char* line;
@@ -100,9 +106,9 @@ TEST_F(MenuTest, ViewerLaunchesTakeTheProgramThatSystemIniNames) {
     int exitCode;  // -1: not started
   } cases[] = {
       {"NOTEPAD C:\\QTX\\ULBREK.RPT", true, "", -1},
-      // The program word may carry a folder and an extension; the rest goes to the program.
-      {"C:\\WINDOWS\\VIEWER.EXE -c \"exit 3\"", true, "sh", 3},
-      {"\"viewer\" -c \"exit 0\"", true, "sh", 0},
+      // The program word may carry a folder and an extension; the rest names the file.
+      {"C:\\WINDOWS\\VIEWER.EXE C:\\QTX\\EXIT3.SH", true, "sh", 3},
+      {"\"viewer\" \"c:\\qtx\\exit0.sh\"", true, "sh", 0},
       {"BROKEN C:\\QTX\\ULBREK.RPT", false, "no-such-viewer-program", -1},
   };
   for (const Case& c : cases) {

@@ -8,11 +8,6 @@ work=$(mktemp -d)
 ULBREK_ROOT=$work/root
 export ULBREK_ROOT
 trap 'rm -rf "$work"' EXIT
-# The demo ends normally here; under the leak checker, the font cache that the X libraries
-# keep for the whole process is not ours to free.
-printf 'leak:libfontconfig.so\n' >"$work/lsan.supp"
-LSAN_OPTIONS=suppressions=$work/lsan.supp
-export LSAN_OPTIONS
 xvfb-run -a -s "-screen 0 800x600x24" sh -c '
   set -eu
   out=$1
