@@ -86,6 +86,11 @@ Dc BeginPaint(Hwnd h, PaintInfo* ps) {
     if (detail::Window* w = detail::Find(h)) w->invalid = false;
   }
   Dc dc = GetDC(h);
+  {
+    // A paint covers the whole client area: what the window showed before is painted over.
+    std::lock_guard<std::mutex> lk(G().mu);
+    G().drawn.erase(h);
+  }
   if (ps) {
     ps->dc = dc;
     ps->rcPaint = GetClientRect(h);

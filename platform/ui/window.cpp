@@ -401,6 +401,7 @@ Rect GetClientRect(Hwnd h) {
 }
 
 void MoveWindow(Hwnd h, int x, int y, int cx, int cy) {
+  bool resized = false;
   {
     auto lk = Lock();
     Window* w = Find(h);
@@ -408,11 +409,14 @@ void MoveWindow(Hwnd h, int x, int y, int cx, int cy) {
     Rect r{x, y, x + cx, y + cy};
     // Layout passes move every bar each time; a window that stays put hears nothing.
     if (r.left == w->rect.left && r.top == w->rect.top && r.right == w->rect.right && r.bottom == w->rect.bottom) return;
+    resized = r.Width() != w->rect.Width() || r.Height() != w->rect.Height();
     w->rect = r;
     Touch();
   }
   Notify(Event::kChanged, h);
   Send(h, WM_SIZE, 0, MakeLong(cx, cy));
+  // What a window draws often follows its size (the view lays its drive letters out by it).
+  if (resized) Invalidate(h);
 }
 
 uintptr_t GetUserData(Hwnd h) {

@@ -1,8 +1,10 @@
-// The model across threads: modal loops, cross-thread sends, timers, ownership, destruction.
+// The model across threads: modal loops, cross-thread sends, timers, ownership, destruction;
+// and what a window shows after repaints.
 #include <atomic>
 #include <thread>
 #include <vector>
 
+#include "platform/ui/gdi.h"
 #include "platform/ui/tests/test_util.h"
 
 namespace plat::ui::test {
@@ -276,6 +278,57 @@ TEST_F(ModelTest, DestroyOrderCoversChildrenAndOwnedWindows) {
       {grand, WM_DESTROY}, {grand, WM_NCDESTROY}, {child, WM_NCDESTROY}, {top, WM_NCDESTROY}};
   EXPECT_EQ(g_destroyLog, want);
   for (Hwnd h : {top, child, grand, owned}) EXPECT_FALSE(IsWindow(h));
+}
+
+}  // namespace
+}  // namespace plat::ui::test
+
+namespace plat::ui::test {
+namespace {
+
+int g_paintY = 10;
+Lresult PaintAt(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
+  if (msg != WM_PAINT) return DefWindowProc(h, msg, wp, lp);
+  PaintInfo ps;
+  Dc dc = BeginPaint(h, &ps);
+  TextOut(dc, 5, g_paintY, "C:");
+  EndPaint(h, &ps);
+  return 0;
+}
+
+// What a window shows is its latest paint and what was drawn into it since: a repaint at new
+// positions replaces the old drawing instead of adding to it.
+TEST_F(ModelTest, APaintReplacesTheWindowsEarlierDrawing) {
+  RegisterClass(WindowClass{.name = "PaintAt", .proc = PaintAt});
+  Hwnd h = CreateWindow(CreateParams{.cls = "PaintAt", .style = WS_VISIBLE, .cx = 100, .cy = 100});
+  auto texts = [&] {
+    std::vector<std::pair<std::string, int>> out;
+    for (const DrawOp& op : DrawnOps(h)) out.emplace_back(op.text, op.rect.top);
+    return out;
+  };
+  UpdateWindow(h);
+  EXPECT_EQ(texts(), (std::vector<std::pair<std::string, int>>{{"C:", 10}}));
+  g_paintY = 30;
+  InvalidateRect(h);
+  UpdateWindow(h);
+  EXPECT_EQ(texts(), (std::vector<std::pair<std::string, int>>{{"C:", 30}}));
+  // Drawing outside a paint adds to the picture until the next paint.
+  Dc dc = GetDC(h);
+  TextOut(dc, 5, 50, "D:");
+  ReleaseDC(h, dc);
+  EXPECT_EQ(texts(), (std::vector<std::pair<std::string, int>>{{"C:", 30}, {"D:", 50}}));
+  InvalidateRect(h);
+  UpdateWindow(h);
+  EXPECT_EQ(texts(), (std::vector<std::pair<std::string, int>>{{"C:", 30}}));
+  // A new size is painted anew (what a program draws often hangs on its size); a mere move is not.
+  g_paintY = 40;
+  MoveWindow(h, 20, 0, 100, 100);
+  UpdateWindow(h);
+  EXPECT_EQ(texts(), (std::vector<std::pair<std::string, int>>{{"C:", 30}}));
+  MoveWindow(h, 20, 0, 100, 80);
+  UpdateWindow(h);
+  EXPECT_EQ(texts(), (std::vector<std::pair<std::string, int>>{{"C:", 40}}));
+  DestroyWindow(h);
 }
 
 }  // namespace
