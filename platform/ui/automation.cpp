@@ -166,6 +166,9 @@ Hwnd WaitForWindow(const WindowQuery& q, int timeoutMs) {
 
 bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  // A condition may read what the model does not know of (a flag of the test's): it is looked
+  // at again after a short slice even when nothing in the model changed.
+  constexpr auto kSlice = std::chrono::milliseconds(100);
   auto lk = Lock();
   for (;;) {
     // What the condition changed itself (a send it made) is no news: only others' changes wake it.
@@ -174,7 +177,9 @@ bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
     if (pred()) return true;
     lk.lock();
     gen += OwnChanges() - own;
-    if (!S().changed.wait_until(lk, deadline, [&] { return S().generation != gen; })) {
+    auto until = std::min(deadline, std::chrono::steady_clock::now() + kSlice);
+    S().changed.wait_until(lk, until, [&] { return S().generation != gen; });
+    if (std::chrono::steady_clock::now() >= deadline) {
       lk.unlock();
       return pred();
     }

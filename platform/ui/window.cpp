@@ -107,6 +107,8 @@ void ThreadExit() {
   timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.thread == me; }),
                timers.end());
   S().threads.erase(me);
+  // Whoever waits for this thread to go idle stops waiting.
+  S().changed.notify_all();
   t_self.q.reset();
 }
 

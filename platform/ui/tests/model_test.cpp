@@ -166,6 +166,33 @@ TEST_F(ModelTest, ThreadWaitingInGetMessageWakesWhenTestClockPassesTimer) {
   EXPECT_EQ(got, 5u);
 }
 
+// Waits end soon after what they wait for holds, well before their time-out, also when nothing
+// in the model changes for it: a condition on a flag another thread sets, a thread that ends.
+TEST_F(ModelTest, WaitsEndSoonAfterTheirConditionHolds) {
+  for (bool threadEnds : {false, true}) {
+    SCOPED_TRACE(threadEnds);
+    std::atomic<bool> flag{false};
+    std::atomic<ThreadId> tid{0};
+    std::thread other([&] {
+      Msg m;
+      PeekMessage(&m);  // the thread has a queue now, and is never idle in a message wait
+      tid = CurrentThread();
+      // Long enough for the waits below to begin first.
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      flag = true;
+    });
+    ASSERT_TRUE(automation::WaitUntil([&] { return tid != 0u; }));
+    auto start = std::chrono::steady_clock::now();
+    if (threadEnds) {
+      EXPECT_TRUE(automation::WaitIdle(tid, 20000));
+    } else {
+      EXPECT_TRUE(automation::WaitUntil([&] { return flag.load(); }, 20000));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    other.join();
+  }
+}
+
 // A send to a window that is destroyed before its thread served the send returns 0, and a
 // post to a destroyed window is dropped.
 TEST_F(ModelTest, SendToWindowDestroyedMeanwhileReturnsZero) {
