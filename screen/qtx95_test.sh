@@ -108,9 +108,9 @@ dialog() {  # command id, window name, shot name
 dialog 32779 "Scanning options" qtx95_options_1
 eval "$(xdotool getwindowgeometry --shell "$(window "Scanning options")")"
 import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$work/page1.png"
-# The second tab, clicked: its page replaces the first (the page area changes on screen).
-tabs_x=$((X + 6)) tabs_w=$((WIDTH - 12))
-xdotool mousemove $((tabs_x + tabs_w * 17 / 100)) $((Y + 16)) click 1
+# The second tab, clicked: its page replaces the first (the page area changes on screen). The
+# five tabs take two rows; the first four, the selected tab's row, lie by the page.
+xdotool mousemove $((X + 100)) $((Y + 32)) click 1
 changed() {  # the page area differs from screenshot $1
   i=0
   while :; do

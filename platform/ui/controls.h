@@ -41,6 +41,15 @@ struct TabItem {
   int image = -1;
   Lparam param = 0;
 };
+// Where the tabs lie, in the control's client coordinates (tabs scrolled out of a single row
+// lie left of it).
+struct TabGeometry {
+  std::vector<Rect> items;
+  std::vector<std::string> images;  // each tab's image (its resource name), empty for none
+  int rows = 1;
+  Rect arrows;  // a single row that does not fit scrolls with these; empty otherwise
+};
+TabGeometry GetTabGeometry(Hwnd tab);
 
 // ---- tree view ----
 using TreeItem = uintptr_t;
@@ -120,6 +129,7 @@ bool ImageListDestroy(ImageList il);
 int ImageListAddIcon(ImageList il, Icon icon);
 int ImageListAddBitmap(ImageList il, Bitmap bmp);
 int ImageListCount(ImageList il);
+bool ImageListGetIconSize(ImageList il, int* cx, int* cy);
 // The resource name of image i (what a backend shows).
 std::string ImageListImage(ImageList il, int i);
 

@@ -154,6 +154,7 @@ namespace {
 struct ImageLists {
   std::mutex mu;
   std::map<ImageList, std::vector<std::string>> lists;
+  std::map<ImageList, std::pair<int, int>> sizes;
   ImageList next = 1;
 };
 ImageLists& IL() {
@@ -167,12 +168,23 @@ ImageList ImageListCreate(int cx, int cy, uint32_t, int, int) {
   std::lock_guard<std::mutex> lk(IL().mu);
   ImageList h = IL().next++;
   IL().lists[h];
+  IL().sizes[h] = {cx, cy};
   return h;
 }
 
 bool ImageListDestroy(ImageList il) {
   std::lock_guard<std::mutex> lk(IL().mu);
+  IL().sizes.erase(il);
   return IL().lists.erase(il) > 0;
+}
+
+bool ImageListGetIconSize(ImageList il, int* cx, int* cy) {
+  std::lock_guard<std::mutex> lk(IL().mu);
+  auto it = IL().sizes.find(il);
+  if (it == IL().sizes.end()) return false;
+  *cx = it->second.first;
+  *cy = it->second.second;
+  return true;
 }
 
 int ImageListAddIcon(ImageList il, Icon icon) {

@@ -115,8 +115,9 @@ class GroupFrame : public Fl_Widget {
   }
 };
 
-// The tabs of a tab control: a row of tabs along the top, the selected one raised and joined
-// to the page frame; a click on a tab selects it as the user's choice.
+// The tabs of a tab control where the model lays them out (in rows, or one row that scrolls),
+// the selected one raised and joined to the page frame; a click on a tab selects it as the
+// user's choice, a click on the arrows scrolls the row.
 class TabStrip : public Fl_Widget {
  public:
   TabStrip(Hwnd tab, int x, int y, int w, int h) : Fl_Widget(x, y, w, h), tab_(tab) { Read(); }
@@ -124,34 +125,45 @@ class TabStrip : public Fl_Widget {
     items_ = at::Items(tab_);
     for (auto& i : items_) i = Label(i);
     selected_ = at::Selection(tab_);
+    g_ = GetTabGeometry(tab_);
   }
-  static int Height() { return DialogFontSize() + 11; }
   void draw() override {
     fl_font(FL_HELVETICA, DialogFontSize());
-    int th = Height();
-    draw_box(FL_UP_BOX, x(), y() + th - 2, w(), h() - th + 2, FL_BACKGROUND_COLOR);
-    std::vector<int> edges = Edges();
-    for (size_t i = 0; i < items_.size(); ++i) {
-      bool sel = static_cast<int>(i) == selected_;
-      int left = edges[i], right = edges[i + 1];
-      int top = y() + (sel ? 0 : 2);
-      draw_box(FL_UP_BOX, left, top, right - left, y() + th - top + (sel ? 1 : -1), FL_BACKGROUND_COLOR);
-      if (sel) {
-        fl_color(FL_BACKGROUND_COLOR);
-        fl_rectf(left + 2, y() + th - 3, right - left - 4, 4);
-      }
-      fl_color(active_r() ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR));
-      fl_push_clip(left + 2, top, right - left - 4, th);
-      fl_draw(items_[i].c_str(), left + 6, top + th - 6 - (sel ? 0 : 2));
-      fl_pop_clip();
+    int pageTop = y() + (selected_ >= 0 && selected_ < static_cast<int>(g_.items.size())
+                             ? g_.items[static_cast<size_t>(selected_)].bottom
+                             : g_.rows * (kBaseUnitY + 6) + 2);
+    draw_box(FL_UP_BOX, x(), pageTop - 2, w(), y() + h() - pageTop + 2, FL_BACKGROUND_COLOR);
+    int shownRight = x() + (g_.arrows.right > g_.arrows.left ? g_.arrows.left : w());
+    fl_push_clip(x(), y(), shownRight - x(), pageTop - y() + 2);
+    for (size_t i = 0; i < items_.size() && i < g_.items.size(); ++i) {
+      if (static_cast<int>(i) != selected_) DrawTab(i, false);
+    }
+    if (selected_ >= 0 && selected_ < static_cast<int>(g_.items.size())) DrawTab(static_cast<size_t>(selected_), true);
+    fl_pop_clip();
+    if (g_.arrows.right > g_.arrows.left) {
+      int ax = x() + g_.arrows.left, ay = y() + g_.arrows.top, half = g_.arrows.Width() / 2, ah = g_.arrows.Height();
+      draw_box(FL_UP_BOX, ax, ay, half, ah, FL_BACKGROUND_COLOR);
+      draw_box(FL_UP_BOX, ax + half, ay, half, ah, FL_BACKGROUND_COLOR);
+      fl_color(FL_FOREGROUND_COLOR);
+      fl_polygon(ax + half / 2 - 3, ay + ah / 2, ax + half / 2 + 2, ay + ah / 2 - 5, ax + half / 2 + 2, ay + ah / 2 + 5);
+      fl_polygon(ax + half + half / 2 + 3, ay + ah / 2, ax + half + half / 2 - 2, ay + ah / 2 - 5,
+                 ax + half + half / 2 - 2, ay + ah / 2 + 5);
     }
   }
   int handle(int event) override {
     if (event != FL_PUSH) return Fl_Widget::handle(event);
-    if (Fl::event_y() >= y() + Height()) return 0;
-    std::vector<int> edges = Edges();
-    for (size_t i = 0; i < items_.size(); ++i) {
-      if (Fl::event_x() >= edges[i] && Fl::event_x() < edges[i + 1]) {
+    int px = Fl::event_x() - x(), py = Fl::event_y() - y();
+    const Rect& a = g_.arrows;
+    if (a.right > a.left && px >= a.left && px < a.right && py >= a.top && py < a.bottom) {
+      int first = 0;
+      while (first < static_cast<int>(g_.items.size()) && g_.items[static_cast<size_t>(first)].left < 2) ++first;
+      first += px < a.left + a.Width() / 2 ? -1 : 1;
+      if (first >= 0 && first < static_cast<int>(g_.items.size())) Post(tab_, WM_HSCROLL, MakeLong(SB_THUMBPOSITION, first));
+      return 1;
+    }
+    for (size_t i = 0; i < g_.items.size(); ++i) {
+      const Rect& r = g_.items[i];
+      if (px >= r.left && px < r.right && py >= r.top && py < r.bottom && (a.right <= a.left || px < a.left)) {
         if (static_cast<int>(i) != selected_) at::Select(tab_, static_cast<int>(i));
         return 1;
       }
@@ -160,26 +172,30 @@ class TabStrip : public Fl_Widget {
   }
 
  private:
-  // Tab edges as wide as their texts; a row wider than the control shares its width out.
-  std::vector<int> Edges() const {
-    fl_font(FL_HELVETICA, DialogFontSize());
-    std::vector<int> widths;
-    int total = 0;
-    for (auto& t : items_) {
-      widths.push_back(static_cast<int>(fl_width(t.c_str())) + 12);
-      total += widths.back();
+  void DrawTab(size_t i, bool selected) {
+    const Rect& r = g_.items[i];
+    // The selected tab stands 2 pixels taller and wider, over the frame's top line.
+    int left = x() + r.left - (selected ? 2 : 0), right = x() + r.right + (selected ? 2 : 0);
+    int top = y() + r.top + (selected ? 0 : 2), bottom = y() + r.bottom + (selected ? 1 : 0);
+    draw_box(FL_UP_BOX, left, top, right - left, bottom - top, FL_BACKGROUND_COLOR);
+    if (selected) {
+      fl_color(FL_BACKGROUND_COLOR);
+      fl_rectf(left + 2, bottom - 3, right - left - 4, 4);
     }
-    int room = w() - 4;
-    std::vector<int> edges{x() + 2};
-    for (size_t i = 0; i < widths.size(); ++i) {
-      int wd = total > room ? widths[i] * room / std::max(total, 1) : widths[i];
-      edges.push_back(edges.back() + wd);
-    }
-    return edges;
+    Fl_Image* image = i < g_.images.size() && !g_.images[i].empty() ? ResourceImage(g_.images[i]) : nullptr;
+    int iw = image ? image->w() + 3 : 0;
+    int tw = static_cast<int>(fl_width(items_[i].c_str()));
+    int tx = left + std::max((right - left - iw - tw) / 2, 4);
+    if (image) image->draw(tx, top + (bottom - top - image->h()) / 2);
+    fl_color(active_r() ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR));
+    fl_push_clip(left + 2, top, right - left - 4, bottom - top);
+    fl_draw(items_[i].c_str(), tx + iw, top + (bottom - top + fl_height()) / 2 - fl_descent());
+    fl_pop_clip();
   }
   Hwnd tab_;
   std::vector<std::string> items_;
   int selected_ = -1;
+  TabGeometry g_;
 };
 
 struct Place {
