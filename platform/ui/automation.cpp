@@ -210,6 +210,12 @@ Hwnd Focus(ThreadId t) {
 }
 std::string ItemText(Hwnd dlg, int id) { return GetWindowText(GetDlgItem(dlg, id)); }
 
+std::pair<int, int> EditSelection(Hwnd edit) {
+  auto lk = Lock();
+  auto* s = StateOf<EditState>(edit);
+  return s ? std::pair<int, int>(std::min(s->selStart, s->selEnd), std::max(s->selStart, s->selEnd)) : std::pair<int, int>();
+}
+
 int CheckState(Hwnd button) {
   auto lk = Lock();
   auto* s = StateOf<ButtonState>(button);
@@ -301,6 +307,28 @@ std::vector<std::string> Columns(Hwnd lv) {
   if (auto* s = StateOf<ListViewState>(lv)) {
     for (auto& c : s->columns) out.push_back(c.text);
   }
+  return out;
+}
+
+std::vector<int> ColumnWidths(Hwnd lv) {
+  auto lk = Lock();
+  std::vector<int> out;
+  if (auto* s = StateOf<ListViewState>(lv)) {
+    for (auto& c : s->columns) out.push_back(c.cx);
+  }
+  return out;
+}
+
+std::vector<std::string> RowImages(Hwnd lv) {
+  std::vector<std::pair<ImageList, int>> rows;
+  {
+    auto lk = Lock();
+    if (auto* s = StateOf<ListViewState>(lv)) {
+      for (auto& r : s->rows) rows.emplace_back(s->images[LVSIL_SMALL], r.image);
+    }
+  }
+  std::vector<std::string> out;
+  for (auto& [il, i] : rows) out.push_back(il ? ImageListImage(il, i) : std::string());
   return out;
 }
 
@@ -434,6 +462,11 @@ Lresult RunAutomationAction(Hwnd h, Wparam action, Lparam arg) {
     case kActSetText: {
       std::string t = Take(arg);
       SetWindowText(h, t);
+      // The text of a drop-down combo box is the user's typing there.
+      if (CompareNoCase(GetClassName(h), kComboBoxClass) == 0 && (GetStyle(h) & 0x3) != CBS_DROPDOWNLIST) {
+        NotifyParent(h, CBN_EDITUPDATE);
+        NotifyParent(h, CBN_EDITCHANGE);
+      }
       return 1;
     }
     case kActSelect: {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/controls.h"
@@ -52,6 +53,8 @@ std::string Text(Hwnd h);
 Hwnd Focus(ThreadId t);  // the window with the keyboard focus on that thread (0: none)
 std::string ItemText(Hwnd dlg, int id);
 int CheckState(Hwnd button);
+// An edit's selection: its start and end (equal for a caret).
+std::pair<int, int> EditSelection(Hwnd edit);
 // The image file that a static icon or bitmap, or a button, shows ("" when none).
 std::string ImageName(Hwnd control);
 bool Enabled(Hwnd h);  // itself and its top-level window
@@ -66,6 +69,9 @@ ProgressInfo ScrollBar(Hwnd bar);  // range and position of a scroll bar
 // List view rows: each the item text followed by its sub-items.
 std::vector<std::vector<std::string>> Rows(Hwnd listView);
 std::vector<std::string> Columns(Hwnd listView);
+std::vector<int> ColumnWidths(Hwnd listView);
+// Each row's small image (its resource name), empty where it has none.
+std::vector<std::string> RowImages(Hwnd listView);
 // Tree view items in display order with their depth (0 = root).
 struct TreeLine {
   TreeItem item;
@@ -80,7 +86,8 @@ std::vector<std::string> DialogTexts(Hwnd dlg);
 bool Click(Hwnd button);
 bool Click(Hwnd dlg, int id);
 bool Type(Hwnd edit, std::string_view text);  // as typed keys, after the current selection
-bool SetText(Hwnd edit, std::string_view text);  // replaces the whole text, then EN_CHANGE
+// Replaces the whole text, then EN_CHANGE (a drop-down combo box: CBN_EDITCHANGE, as typed).
+bool SetText(Hwnd edit, std::string_view text);
 bool Select(Hwnd ctl, int index);  // as a user's click: list box, combo box, tab, list view
 bool SelectTree(Hwnd treeView, TreeItem item);
 bool ExpandTree(Hwnd treeView, TreeItem item);

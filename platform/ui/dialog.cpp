@@ -70,6 +70,13 @@ void CollectTabStops(Hwnd parent, std::vector<Hwnd>* stops) {
   }
 }
 
+// The focus as the dialog gives it (opening, Tab, a label's mnemonic): an edit's whole text is
+// selected, so that typing replaces it.
+void FocusByDialog(Hwnd c) {
+  SetFocus(c);
+  if (CompareNoCase(GetClassName(c), kEditClass) == 0) Send(c, EM_SETSEL, 0, -1);
+}
+
 void MoveFocus(Hwnd dlg, bool back) {
   std::vector<Hwnd> stops;
   CollectTabStops(dlg, &stops);
@@ -83,7 +90,7 @@ void MoveFocus(Hwnd dlg, bool back) {
   } else {
     i = back ? (i + stops.size() - 1) % stops.size() : (i + 1) % stops.size();
   }
-  SetFocus(stops[i]);
+  FocusByDialog(stops[i]);
 }
 
 Hwnd FirstTabStop(Hwnd dlg) {
@@ -242,7 +249,7 @@ Hwnd CreateDialogIndirect(const DialogTemplate& t, Module m, Hwnd owner, DlgProc
     }
   }
   Hwnd first = FirstTabStop(dlg);
-  if (Send(dlg, WM_INITDIALOG, first, initParam) && first && IsWindow(dlg)) SetFocus(first);
+  if (Send(dlg, WM_INITDIALOG, first, initParam) && first && IsWindow(dlg)) FocusByDialog(first);
   if (IsWindow(dlg) && (t.style & WS_VISIBLE)) ShowWindow(dlg, SW_SHOW);
   return IsWindow(dlg) ? dlg : 0;
 }
@@ -382,7 +389,7 @@ bool PressMnemonic(Hwnd dlg, char letter) {
     for (size_t j = i + 1; j < all.size(); ++j) {
       uint32_t s = GetStyle(all[j]);
       if ((s & WS_TABSTOP) && !(s & WS_DISABLED) && !IsChildDialog(all[j])) {
-        SetFocus(all[j]);
+        FocusByDialog(all[j]);
         return true;
       }
     }

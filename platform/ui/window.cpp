@@ -585,6 +585,8 @@ Hwnd SetFocus(Hwnd h) {
     Me().focus = h;
     Touch();
   }
+  // A backend that shows the keyboard focus moves it at once.
+  Notify(Event::kChanged, h ? h : old);
   if (old) Send(old, WM_KILLFOCUS, h);
   if (h) Send(h, WM_SETFOCUS, old);
   return old;

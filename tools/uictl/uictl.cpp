@@ -3,6 +3,7 @@
 //   ui-ctl list                      every window: handle, class, id, title (controls indented)
 //   ui-ctl find CLASS [TITLE]        the handle of the first top-level window that matches
 //   ui-ctl text HWND                 its text
+//   ui-ctl item HWND ID              the control of that id inside it (in its pages too)
 //   ui-ctl click HWND                a click on a button
 //   ui-ctl select HWND INDEX         a user's selection in a list, combo box, tab or list view
 //   ui-ctl command HWND ID           a menu or tool-bar command
@@ -11,6 +12,7 @@
 //   ui-ctl front HWND                brings it (and its last active pop-up) to the front
 //   ui-ctl close HWND
 // Numbers may be decimal or 0x hexadecimal. Exit code 0 on success, 1 on failure, 2 on misuse.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +34,7 @@ bool Number(const char* s, long long* out) {
 }
 
 int Usage() {
-  std::fputs("usage: ui-ctl list | find CLASS [TITLE] | text HWND | click HWND | select HWND INDEX |\n"
+  std::fputs("usage: ui-ctl list | find CLASS [TITLE] | text HWND | item HWND ID | click HWND | select HWND INDEX |\n"
              "       command HWND ID | send HWND MSG [WP [LP]] | post HWND MSG [WP [LP]] | front HWND | close HWND\n",
              stderr);
   return 2;
@@ -66,6 +68,26 @@ int main(int argc, char** argv) {
     if (!remote::IsWindow(h)) return 1;
     std::printf("%s\n", remote::GetWindowText(h).c_str());
     return 0;
+  }
+  if (cmd == "item") {
+    if (argc < 4 || !Number(argv[3], &a)) return Usage();
+    std::vector<remote::WindowInfo> all = remote::ListWindows();
+    auto inside = [&](ui::Hwnd w) {
+      for (int depth = 0; w && depth < 16; ++depth) {
+        auto it = std::find_if(all.begin(), all.end(), [&](const remote::WindowInfo& i) { return i.hwnd == w; });
+        if (it == all.end()) return false;
+        if (it->parent == h) return true;
+        w = it->parent;
+      }
+      return false;
+    };
+    for (const remote::WindowInfo& w : all) {
+      if (w.id == a && (w.style & ui::WS_CHILD) && inside(w.hwnd)) {
+        std::printf("0x%08X\n", w.hwnd);
+        return 0;
+      }
+    }
+    return 1;
   }
   if (cmd == "click") return remote::Click(h) ? 0 : 1;
   if (cmd == "front") return remote::SetForegroundWindow(h) ? 0 : 1;

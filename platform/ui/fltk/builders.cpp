@@ -9,6 +9,7 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Hold_Browser.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Input_Choice.H>
 #include <FL/Fl_Multiline_Input.H>
 #include <FL/Fl_Progress.H>
 #include <FL/Fl_Round_Button.H>
@@ -48,6 +49,26 @@ std::string Lines(const std::string& s) {
   return out;
 }
 
+// The programs' 8-bit text as UTF-8, each byte one character: the upper half as the Western
+// code page has it, control characters (but the line end) as a box, as a font without their
+// glyphs shows them.
+std::string OneGlyphPerByte(const std::string& s) {
+  static const uint16_t kHigh[32] = {0x20AC, 0x25A1, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x25A1, 0x017D, 0x25A1,
+                                     0x25A1, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x25A1, 0x017E, 0x0178};
+  std::string out;
+  for (unsigned char c : s) {
+    unsigned code = c;
+    if (c < 0x20 && c != '\n') code = 0x25A1;
+    if (c >= 0x80 && c < 0xA0) code = kHigh[c - 0x80];
+    char buf[4];
+    int n = fl_utf8encode(code, buf);
+    out.append(buf, static_cast<size_t>(n));
+  }
+  return out;
+}
+
 // A control drawn in a fixed-pitch font (the hex display's rows).
 bool FixedPitch(Hwnd c) {
   std::string face = FontFace(static_cast<GdiObject>(GetWindowFont(c)));
@@ -79,21 +100,68 @@ void Scrolled(Fl_Widget* w, void* data) {
   if (v == pos) return;
   at::Scroll(h, v == pos + 1 ? SB_LINEDOWN : v == pos - 1 ? SB_LINEUP : SB_THUMBPOSITION, v);
 }
-// Every change of an edit's text reaches the model at once (EN_CHANGE per keystroke).
-void Typed(Fl_Widget* w, void* data) { at::SetText(HandleOf(data), static_cast<Fl_Input*>(w)->value()); }
+// What a field sent the model while the user types, until the model shows it back: a text of
+// the model's that is none of these is the program's own (a name it upper-cased) and shows at
+// once, also under the user's fingers.
+class Echo {
+ public:
+  void Sent(const std::string& t) {
+    pending_.push_back(t);
+    if (pending_.size() > 64) pending_.pop_front();
+  }
+  bool Foreign(const std::string& model) {
+    auto it = std::find(pending_.begin(), pending_.end(), model);
+    if (it == pending_.end()) {
+      pending_.clear();
+      return true;
+    }
+    pending_.erase(pending_.begin(), it);
+    return false;
+  }
 
-// An edit field that tells the model when the user puts the focus into it.
+ private:
+  std::deque<std::string> pending_;
+};
+
+// An edit field: every change of its text reaches the model at once (EN_CHANGE per keystroke),
+// a click into it tells the model it has the focus, and a selection the model makes (the whole
+// text, when the dialog gives it the focus) shows.
 template <class Base>
 class ModelInput : public Base {
  public:
-  ModelInput(Hwnd h, int x, int y, int w, int hgt) : Base(x, y, w, hgt), hwnd_(h) {}
+  ModelInput(Hwnd h, int x, int y, int w, int hgt) : Base(x, y, w, hgt), hwnd_(h) {
+    this->callback(Typed, this);
+    this->when(FL_WHEN_CHANGED);
+  }
   int handle(int event) override {
     if (event == FL_FOCUS && at::Focus(GetWindowThread(hwnd_)) != hwnd_) at::FocusControl(hwnd_);
     return Base::handle(event);
   }
+  // Brings the field into line with the model: its text (while the user types, only what the
+  // program set itself), and a new selection of the model's.
+  void Update() {
+    std::string text = Lines(GetWindowText(hwnd_));
+    if (text != this->value() && (Fl::focus() != this || echo_.Foreign(text))) this->value(text.c_str());
+    std::pair<int, int> sel = at::EditSelection(hwnd_);
+    if (sel == seen_) return;
+    seen_ = sel;
+    int n = this->size();
+    this->position(std::min(sel.second, n), std::min(sel.first, n));
+  }
 
  private:
+  static void Typed(Fl_Widget*, void* self) {
+    auto* in = static_cast<ModelInput*>(self);
+    std::string text = in->value();
+    in->echo_.Sent(text);
+    at::SetText(in->hwnd_, text);
+    // The model's caret after the new text is the field's own doing: it is not copied back.
+    int n = static_cast<int>(text.size());
+    in->seen_ = {n, n};
+  }
   Hwnd hwnd_;
+  std::pair<int, int> seen_{-1, -1};
+  Echo echo_;
 };
 
 // A group box: a frame with its title set into the top line, as a desktop draws it.
@@ -241,42 +309,87 @@ Fl_Widget* BuildButton(Place& p) {
 }
 
 Fl_Widget* BuildEdit(Place& p) {
-  Fl_Input* in;
-  if (p.style & ES_MULTILINE) {
-    in = new ModelInput<Fl_Multiline_Input>(p.c, p.x, p.y, p.w, p.h);
-  } else {
-    in = new ModelInput<Fl_Input>(p.c, p.x, p.y, p.w, p.h);
-  }
-  in->textsize(DialogFontSize());
-  if (p.style & ES_READONLY) in->readonly(1);
-  Hwnd c = p.c;
-  auto update = [in, c] {
-    // What the user is typing stays as it is; the model hears every change of it anyway.
-    std::string text = Lines(GetWindowText(c));
-    if (Fl::focus() != in && text != in->value()) in->value(text.c_str());
+  auto make = [&p](auto* in) -> Fl_Widget* {
+    in->textsize(DialogFontSize());
+    if (p.style & ES_READONLY) in->readonly(1);
+    in->value(Lines(GetWindowText(p.c)).c_str());
+    in->Update();
+    p.s.updaters.push_back([in] { in->Update(); });
+    return in;
   };
-  in->value(Lines(GetWindowText(c)).c_str());
-  p.s.updaters.push_back(update);
-  in->callback(Typed, p.data);
-  in->when(FL_WHEN_CHANGED);
-  return in;
+  if (p.style & ES_MULTILINE) return make(new ModelInput<Fl_Multiline_Input>(p.c, p.x, p.y, p.w, p.h));
+  return make(new ModelInput<Fl_Input>(p.c, p.x, p.y, p.w, p.h));
 }
+
+// A browser line's cell as plain text: one that starts with FLTK's format mark gets "@." (no
+// format), and a tab (the column mark) becomes a blank.
+std::string Cell(std::string t) {
+  std::replace(t.begin(), t.end(), '\t', ' ');
+  return t.empty() || t[0] != '@' ? t : "@." + t;
+}
+
+// A report list: a header of column buttons (a click sorts, as the program answers it) over
+// the rows, each cell in its column, with the row's small image.
+class ReportList : public Fl_Group {
+ public:
+  ReportList(Shown& s, Hwnd lv, int x, int y, int w, int h) : Fl_Group(x, y, w, h) {
+    std::vector<std::string> columns = at::Columns(lv);
+    std::vector<int> widths = at::ColumnWidths(lv);
+    int hh = DialogFontSize() + 8, cx = x;
+    for (size_t i = 0; i < columns.size(); ++i) {
+      int cw = i < widths.size() ? widths[i] : 60;
+      auto* b = new Fl_Button(cx, y, std::max(std::min(cw, x + w - cx), 0), hh, Keep(s, Label(columns[i])));
+      b->labelsize(DialogFontSize());
+      b->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+      b->callback(ColumnClicked, DataOf(lv));
+      b->argument(static_cast<long>(i));
+      b->clear_visible_focus();
+      widths_.push_back(cw);
+      cx += cw;
+    }
+    if (cx < x + w) new Fl_Box(FL_UP_BOX, cx, y, x + w - cx, hh, nullptr);
+    widths_.push_back(0);
+    rows_ = new Fl_Hold_Browser(x, y + hh, w, h - hh);
+    rows_->textsize(DialogFontSize());
+    rows_->column_widths(widths_.data());
+    std::vector<std::string> images = at::RowImages(lv);
+    std::vector<std::vector<std::string>> rows = at::Rows(lv);
+    for (size_t r = 0; r < rows.size(); ++r) {
+      std::string line;
+      for (size_t i = 0; i < rows[r].size(); ++i) line += (i ? "\t" : "") + Cell(rows[r][i]);
+      rows_->add(Keep(s, line));
+      if (r < images.size() && !images[r].empty()) rows_->icon(static_cast<int>(r) + 1, ResourceImage(images[r]));
+    }
+    end();
+    resizable(rows_);
+  }
+  Fl_Hold_Browser* Rows() { return rows_; }
+
+ private:
+  static void ColumnClicked(Fl_Widget* w, void* data) { at::ClickColumn(HandleOf(data), static_cast<int>(w->argument())); }
+  std::vector<int> widths_;
+  Fl_Hold_Browser* rows_;
+};
 
 Fl_Widget* BuildList(Place& p) {
   std::string cls = GetClassName(p.c);
-  auto* b = new Fl_Hold_Browser(p.x, p.y, p.w, p.h);
-  b->textsize(DialogFontSize());
-  if (Is(cls, kListBoxClass)) {
-    // Items are plain text: one that starts with FLTK's format mark gets "@." (no format).
-    for (auto& i : at::Items(p.c)) b->add(Keep(p.s, i.empty() || i[0] != '@' ? i : "@." + i));
-  } else if (Is(cls, kListViewClass)) {
-    for (auto& row : at::Rows(p.c)) {
-      std::string line;
-      for (auto& t : row) line += (line.empty() ? "" : "   ") + t;
-      b->add(Keep(p.s, Label(line)));
-    }
+  Fl_Widget* widget;
+  Fl_Hold_Browser* b;
+  if (Is(cls, kListViewClass) && (p.style & LVS_REPORT) && !at::Columns(p.c).empty()) {
+    auto* report = new ReportList(p.s, p.c, p.x, p.y, p.w, p.h);
+    b = report->Rows();
+    widget = report;
   } else {
-    for (auto& l : at::Tree(p.c)) b->add(Keep(p.s, std::string(static_cast<size_t>(l.depth) * 3, ' ') + Label(l.text)));
+    b = new Fl_Hold_Browser(p.x, p.y, p.w, p.h);
+    b->textsize(DialogFontSize());
+    widget = b;
+    if (Is(cls, kListBoxClass)) {
+      for (auto& i : at::Items(p.c)) b->add(Keep(p.s, Cell(i)));
+    } else if (Is(cls, kListViewClass)) {
+      for (auto& row : at::Rows(p.c)) b->add(Keep(p.s, Cell(row.empty() ? std::string() : row[0])));
+    } else {
+      for (auto& l : at::Tree(p.c)) b->add(Keep(p.s, std::string(static_cast<size_t>(l.depth) * 3, ' ') + Cell(l.text)));
+    }
   }
   int sel = at::Selection(p.c);
   if (sel >= 0) {
@@ -284,11 +397,80 @@ Fl_Widget* BuildList(Place& p) {
     b->make_visible(sel + 1);  // a rebuilt list starts at its top
   }
   b->callback(Chosen, p.data);
-  return b;
+  return widget;
 }
 
+// A drop-down list as a desktop draws it: a white field with the chosen text (highlighted while
+// it has the keyboard) and a narrow arrow button at its right end.
+class ComboChoice : public Fl_Choice {
+ public:
+  using Fl_Choice::Fl_Choice;
+  void draw() override {
+    int aw = std::min(16, h() - 4);
+    bool on = active_r();
+    draw_box(FL_DOWN_BOX, x(), y(), w(), h(), on ? FL_BACKGROUND2_COLOR : FL_BACKGROUND_COLOR);
+    int ax = x() + w() - aw - 2;
+    draw_box(FL_UP_BOX, ax, y() + 2, aw, h() - 4, FL_BACKGROUND_COLOR);
+    fl_color(on ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR));
+    int cx = ax + aw / 2, cy = y() + h() / 2;
+    fl_polygon(cx - 4, cy - 2, cx + 4, cy - 2, cx, cy + 2);
+    const Fl_Menu_Item* item = mvalue();
+    if (!item || !item->label()) return;
+    int tx = x() + 3, tw = ax - tx - 1;
+    fl_font(textfont(), textsize());
+    bool focused = Fl::focus() == this;
+    if (focused) {
+      fl_color(selection_color());
+      fl_rectf(tx, y() + 3, tw, h() - 6);
+    }
+    fl_color(focused ? fl_contrast(FL_FOREGROUND_COLOR, selection_color())
+                     : on ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR));
+    fl_push_clip(tx, y() + 2, tw, h() - 4);
+    fl_draw(item->label(), tx + 1, y(), tw - 1, h(), FL_ALIGN_LEFT);
+    fl_pop_clip();
+  }
+};
+
+// A drop-down combo box: a field to type in (every change reaches the model, as the user's
+// typing) with the list on its button.
+class EditCombo : public Fl_Input_Choice {
+ public:
+  EditCombo(Shown& s, Hwnd h, int x, int y, int w, int hgt) : Fl_Input_Choice(x, y, w, hgt), hwnd_(h) {
+    textsize(DialogFontSize());
+    menubutton()->textsize(DialogFontSize());
+    for (auto& i : at::Items(h)) add(Keep(s, Label(i)));
+    value(GetWindowText(h).c_str());
+    input()->when(FL_WHEN_CHANGED);
+    input()->callback(Typed, this);
+    menubutton()->callback(Picked, this);
+  }
+  void Update() {
+    std::string text = GetWindowText(hwnd_);
+    if (text != input()->value() && (Fl::focus() != input() || echo_.Foreign(text))) value(text.c_str());
+  }
+
+ private:
+  static void Typed(Fl_Widget*, void* self) {
+    auto* c = static_cast<EditCombo*>(self);
+    std::string text = c->input()->value();
+    c->echo_.Sent(text);
+    at::SetText(c->hwnd_, text);
+  }
+  static void Picked(Fl_Widget*, void* self) {
+    auto* c = static_cast<EditCombo*>(self);
+    at::Select(c->hwnd_, c->menubutton()->value());
+  }
+  Hwnd hwnd_;
+  Echo echo_;
+};
+
 Fl_Widget* BuildCombo(Place& p) {
-  auto* ch = new Fl_Choice(p.x, p.y, p.w, std::min(p.h, DialogFontSize() + 10));
+  if ((p.style & 0x3) != CBS_DROPDOWNLIST) {
+    auto* ec = new EditCombo(p.s, p.c, p.x, p.y, p.w, std::min(p.h, DialogFontSize() + 10));
+    p.s.updaters.push_back([ec] { ec->Update(); });
+    return ec;
+  }
+  auto* ch = new ComboChoice(p.x, p.y, p.w, std::min(p.h, DialogFontSize() + 10));
   ch->textsize(DialogFontSize());
   for (auto& i : at::Items(p.c)) ch->add(Keep(p.s, Label(i)));
   int sel = at::Selection(p.c);
@@ -370,10 +552,13 @@ Fl_Widget* BuildStatic(Place& p) {
     }
     return b;
   }
-  auto* b = new Fl_Box(p.x, p.y, p.w, p.h, Keep(p.s, Lines(p.text)));
+  bool fixed = FixedPitch(p.c);
+  // A fixed-pitch display shows one character per byte, so that its columns line up.
+  auto* b = new Fl_Box(p.x, p.y, p.w, p.h, Keep(p.s, fixed ? OneGlyphPerByte(Lines(p.text)) : Lines(p.text)));
   Fl_Align align = FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP;
   if (kind == SS_CENTER) align = FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_CLIP;
-  if (FixedPitch(p.c)) {
+  if (kind == SS_RIGHT) align = FL_ALIGN_TOP_RIGHT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP;
+  if (fixed) {
     // Rows of a fixed-pitch display are cut at the edge, never wrapped.
     b->labelfont(FL_COURIER);
   } else {
@@ -403,7 +588,9 @@ int DialogFontSize() {
     for (int s = 14; s > 6; --s) {
       fl_font(FL_HELVETICA, s);
       double average = fl_width(sample) / 52.0;
-      if (average <= kBaseUnitX * 1.05 && fl_height() <= kBaseUnitY) return s;
+      // The dialog font's average letter is a little under its base unit (the unit is that
+      // average rounded), so the chosen font's must not be over it.
+      if (average <= kBaseUnitX && fl_height() <= kBaseUnitY) return s;
     }
     return 10;
   }();
@@ -413,16 +600,23 @@ int DialogFontSize() {
 bool IsSurface(Hwnd h) { return (GetClassStyle(h) & kClassSurface) != 0; }
 
 std::string ControlSignature(Hwnd c) {
-  std::string s = std::to_string(c) + ":" + GetClassName(c) + ":" + std::to_string(GetStyle(c)) + ":" +
+  // Enabling and disabling is done in place.
+  std::string s = std::to_string(c) + ":" + GetClassName(c) + ":" + std::to_string(GetStyle(c) & ~WS_DISABLED) + ":" +
                   std::to_string(GetWindowFont(c));
   std::string cls = GetClassName(c);
   // Texts of edits, check marks, progress, tab selections and status texts change in place.
-  if (!Is(cls, kEditClass)) s += ":" + GetWindowText(c);
+  if (!Is(cls, kEditClass) && !Is(cls, kComboBoxClass)) s += ":" + GetWindowText(c);
   if (Is(cls, kListBoxClass) || Is(cls, kComboBoxClass) || Is(cls, kListViewClass) || Is(cls, kTreeViewClass))
     s += ":" + std::to_string(at::Selection(c));
   s += ":" + std::to_string(at::ScrollBar(c).pos) + "/" + std::to_string(at::ScrollBar(c).max) + ":" + at::ImageName(c);
   for (auto& i : at::Items(c)) s += "," + i;
-  for (auto& r : at::Rows(c)) s += ";" + (r.empty() ? std::string() : r[0]);
+  for (auto& r : at::Rows(c)) {
+    s += ";";
+    for (auto& t : r) s += t + "\t";
+  }
+  for (auto& t : at::Columns(c)) s += "^" + t;
+  for (int w : at::ColumnWidths(c)) s += "^" + std::to_string(w);
+  for (auto& i : at::RowImages(c)) s += "~" + i;
   for (auto& l : at::Tree(c)) s += "/" + l.text;
   for (auto& b : ToolBarButtons(c)) s += "#" + std::to_string(b.command) + (b.enabled ? "e" : "d") + (b.checked ? "c" : "");
   s += "$" + std::to_string(StatusBarTexts(c).size());
@@ -437,9 +631,10 @@ void BuildControl(Shown& s, Hwnd c, Point off) {
   Rect r = GetWindowRect(c);
   int x = off.x + r.left, y = off.y + r.top, w = std::max(r.Width(), 4), h = std::max(r.Height(), 4);
   if (IsSurface(c)) {
-    // Only what the dialog or view drew itself; its controls come after it.
-    std::vector<DrawOp> ops = DrawnOps(c);
-    if (!ops.empty()) new DrawnWindow(x, y, w, h, std::move(ops));
+    // Only what the dialog or view drew itself, under its controls (which come after it); a
+    // click on it is the window's.
+    auto* surface = new DrawnWindow(x, y, w, h, DrawnOps(c));
+    surface->MouseTo(c);
     return;
   }
   std::string cls = GetClassName(c);
@@ -453,6 +648,15 @@ void BuildControl(Shown& s, Hwnd c, Point off) {
   s.widgets[c] = widget;
   widget->labelsize(DialogFontSize());
   if (p.style & WS_DISABLED) widget->deactivate();
+  s.updaters.push_back([widget, c] {
+    bool enabled = (GetStyle(c) & WS_DISABLED) == 0;
+    if (enabled == (widget->active() != 0)) return;
+    if (enabled) {
+      widget->activate();
+    } else {
+      widget->deactivate();
+    }
+  });
 }
 
 }  // namespace plat::ui::detail::fltk

@@ -61,6 +61,20 @@ void DrawnWindow::draw() {
 }
 
 int DrawnWindow::handle(int event) {
+  if (mouseTo_ && (event == FL_PUSH || event == FL_RELEASE)) {
+    int button = Fl::event_button();
+    if (button != FL_LEFT_MOUSE && button != FL_RIGHT_MOUSE) return 0;
+    bool left = button == FL_LEFT_MOUSE;
+    uint32_t msg = event == FL_RELEASE ? (left ? WM_LBUTTONUP : WM_RBUTTONUP)
+                   : Fl::event_clicks() ? (left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK)
+                                         : (left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN);
+    Wparam keys = (left ? MK_LBUTTON : MK_RBUTTON) | (Fl::event_state(FL_SHIFT) ? MK_SHIFT : 0) |
+                  (Fl::event_state(FL_CTRL) ? MK_CONTROL : 0);
+    auto at = [](int v) { return static_cast<uint16_t>(static_cast<int16_t>(v)); };
+    Post(mouseTo_, msg, event == FL_RELEASE ? keys & ~(MK_LBUTTON | MK_RBUTTON) : keys,
+         static_cast<Lparam>(MakeLong(at(Fl::event_x() - x()), at(Fl::event_y() - y()))));
+    return 1;
+  }
   if (!user_data()) return Fl_Widget::handle(event);
   // Clickable when it stands for an owner-drawn button.
   if (event == FL_PUSH) return 1;

@@ -396,8 +396,9 @@ class Fltk : public Backend {
     s.updaters.clear();
     s.widgets.clear();
     if (menuHeight) new fltk::MenuBar(top, w);
-    std::vector<DrawOp> topOps = DrawnOps(top);
-    if (controls.empty() || !topOps.empty()) new fltk::DrawnWindow(0, menuHeight, w, h - menuHeight, std::move(topOps));
+    // The window's own drawing under its controls; a click on it is the window's.
+    auto* surface = new fltk::DrawnWindow(0, menuHeight, w, h - menuHeight, DrawnOps(top));
+    surface->MouseTo(top);
     for (auto& [c, off] : controls) fltk::BuildControl(s, c, Point{off.x, off.y + menuHeight});
     s.window->end();
     s.signature = sig;

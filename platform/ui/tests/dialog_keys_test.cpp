@@ -124,6 +124,51 @@ TEST_F(DialogKeysTest, KeysMoveFocusPressMnemonicsTurnPagesAndEnd) {
   EXPECT_EQ(result, IDOK);
 }
 
+// The focus the dialog gives an edit (when it opens, on Tab, on its label's Alt+letter) selects
+// its whole text, so that what the user types replaces it; a click into it does not.
+TEST_F(DialogKeysTest, AnEditFocusedByTheDialogHasItsTextSelected) {
+  DialogTemplate t = SimpleDialog(42, "Pattern");
+  t.items[0].text = "*.*";
+  t.items.insert(t.items.begin() + 1, DialogItem{102, kStaticClass, "&Name", 120, 50, 40, 8, 0, 0});
+  t.items.insert(t.items.begin() + 2, DialogItem{103, kEditClass, "old", 120, 60, 60, 12, WS_TABSTOP, 0});
+  std::atomic<intptr_t> result{-99};
+  std::thread ui([&] { result = DialogBoxIndirect(t, 0, 0, EndingProc); });
+  Hwnd dlg = au::WaitForWindow(au::WindowQuery{.title = "Pattern", .modal = true});
+  ASSERT_NE(dlg, 0u);
+  ThreadId th = GetWindowThread(dlg);
+  ASSERT_TRUE(au::WaitIdle(th));
+  Hwnd edit = GetDlgItem(dlg, 100), name = GetDlgItem(dlg, 103);
+  auto selection = [](Hwnd e) { return static_cast<uint32_t>(Send(e, EM_GETSEL)); };
+  ASSERT_EQ(au::Focus(th), edit);
+  EXPECT_EQ(selection(edit), MakeLong(0, 3));
+  ASSERT_TRUE(au::Type(edit, "E:\\A.TXT"));
+  ASSERT_TRUE(au::WaitIdle(th));
+  EXPECT_EQ(GetWindowText(edit), "E:\\A.TXT");
+  struct Step {
+    std::vector<uint32_t> held;
+    uint32_t key;
+    Hwnd focus;
+  };
+  const Step steps[] = {{{}, VK_TAB, name}, {{VK_SHIFT}, VK_TAB, edit}, {{VK_MENU}, 'N', name}};
+  for (const Step& s : steps) {
+    for (uint32_t vk : s.held) SetKeyDown(static_cast<int>(vk), true);
+    ASSERT_TRUE(au::PressKey(au::Focus(th), s.key));
+    ASSERT_TRUE(au::WaitIdle(th));
+    for (uint32_t vk : s.held) SetKeyDown(static_cast<int>(vk), false);
+    ASSERT_EQ(au::Focus(th), s.focus);
+    uint32_t n = static_cast<uint32_t>(GetWindowText(s.focus).size());
+    EXPECT_EQ(selection(s.focus), MakeLong(0, n));
+  }
+  // A click puts the caret where it was, selecting nothing.
+  Send(edit, EM_SETSEL, 2, 2);
+  ASSERT_TRUE(au::FocusControl(edit));
+  ASSERT_TRUE(au::WaitIdle(th));
+  EXPECT_EQ(selection(edit), MakeLong(2, 2));
+  ASSERT_TRUE(au::PressKey(edit, VK_ESCAPE));
+  ui.join();
+  EXPECT_EQ(result, IDCANCEL);
+}
+
 // Esc is Cancel; a dialog opens centred on its owner, or on the screen without one, and stays
 // in front of its owner.
 TEST_F(DialogKeysTest, EscCancelsAndDialogsOpenCentred) {
