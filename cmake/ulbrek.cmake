@@ -26,7 +26,7 @@ function(ulbrek_register_test name timeout env)
     set(timeout 300)
   endif()
   if(ULBREK_SANITIZE)
-    list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/leak_suppressions.txt")
+    list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/leak_suppressions.txt:print_suppressions=0")
   endif()
   set_tests_properties(${name} PROPERTIES LABELS ${label} TIMEOUT ${timeout}
     ENVIRONMENT "ULBREK_UI=headless;ULBREK_BIN=${ULBREK_BIN_DIR};ULBREK_TOOLS=${ULBREK_TOOLS_DIR};ULBREK_SOURCE=${PROJECT_SOURCE_DIR};ULBREK_BUILD=${CMAKE_BINARY_DIR};${env}")

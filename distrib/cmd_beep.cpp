@@ -33,8 +33,8 @@ void PlaySound(const std::string& name) {
 
 }  // namespace
 
-int CmdBeep(Line& line) {
-  if (g_settings.verbose) WriteMessage(0, Fmt("Beep #%ld!", LeadingNumber(line.Word(1))));
+LineResult CmdBeep(Line& line) {
+  Verbose(Fmt("Beep #%ld!", LeadingNumber(line.Word(1))));
   if (!g_settings.noSound) PlaySound(line.Word(1));
   return kLineDone;
 }

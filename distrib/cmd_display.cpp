@@ -1,5 +1,3 @@
-#include <cctype>
-
 #include "distrib/commands.h"
 #include "distrib/keyboard.h"
 #include "distrib/messages.h"
@@ -10,7 +8,7 @@
 
 namespace vorlun {
 
-int CmdDisplay(Line& line) {
+LineResult CmdDisplay(Line& line) {
   if (g_settings.veryQuiet) return kLineDone;
   std::string text;
   for (size_t i = 1; i < kWordCount && !line.Word(i).empty(); ++i) {
@@ -19,11 +17,11 @@ int CmdDisplay(Line& line) {
     piece = StripQuotes(piece);
     text += (piece.empty() ? std::string("<null>") : piece) + " ";
   }
-  WriteMessage(1, text);
+  WriteMessage(kMsgNotice, text);
   return kLineDone;
 }
 
-int CmdWait(Line& line) {
+LineResult CmdWait(Line& line) {
   if (!line.Word(1).empty()) {
     constexpr long kMaxSeconds = 4294967;  // what fits a 32-bit millisecond count
     long seconds = LeadingNumber(line.Word(1));
@@ -32,9 +30,9 @@ int CmdWait(Line& line) {
     return kLineDone;
   }
   if (g_settings.veryQuiet) {
-    WriteMessage(0, Fmt("Warning: Line %d: Waiting for keypress without screen output.", line.number));
+    WriteMessage(kMsgDetail, Fmt("Warning: Line %d: Waiting for keypress without screen output.", line.number));
   }
-  char key = static_cast<char>(toupper(static_cast<unsigned char>(ReadKey())));
+  char key = plat::core::AsciiUpper(ReadKey());
   SetVariable("$KEY", key ? std::string(1, key) : std::string());
   return kLineDone;
 }

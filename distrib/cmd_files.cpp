@@ -1,6 +1,4 @@
 // COPY, DELETE, MAKEDIR, RENAME and SEARCH.
-#include <strings.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -24,16 +22,6 @@ namespace fs = plat::fs;
 constexpr uint32_t kCopyPiece = 8192;
 constexpr uint32_t kPhraseWindow = 32767;
 constexpr size_t kFoundLineMax = 512;
-
-void Verbose(const std::string& text) {
-  if (g_settings.verbose) WriteMessage(0, text);
-}
-
-int Failed(const std::string& message) {
-  ReportError(0, message);
-  g_errorFlag = true;
-  return kLineDone;
-}
 
 bool IsDirectory(const std::string& path) {
   uint32_t a = fs::GetAttributes(path);
@@ -61,7 +49,7 @@ std::string TargetFileName(const std::string& source, std::string target) {
 
 bool SameFile(const std::string& a, const std::string& b) {
   std::optional<std::string> la = fs::LongPath(a), lb = fs::LongPath(b);
-  return la && lb && strcasecmp(la->c_str(), lb->c_str()) == 0;
+  return la && lb && EqualNoCase(*la, *lb);
 }
 
 bool Earlier(plat::core::DosDateTime a, plat::core::DosDateTime b) {
@@ -70,21 +58,21 @@ bool Earlier(plat::core::DosDateTime a, plat::core::DosDateTime b) {
 
 int CopyOneFile(const std::string& source, const std::string& targetArgument, const std::string& optionWord) {
   const std::string target = TargetFileName(source, targetArgument);
-  const bool update = Upper(optionWord) == "UPDATE";
+  const bool update = UpperCased(optionWord) == "UPDATE";
   if (SameFile(source, target)) {
     // Copying a file onto itself would truncate the only copy.
-    WriteMessage(0, Fmt("Source and target are the same file: '%s'", source.c_str()));
+    WriteMessage(kMsgDetail, Fmt("Source and target are the same file: '%s'", source.c_str()));
     return 0;
   }
   fs::FileHandle in = fs::OpenFile(source, fs::kAccessRead, fs::kShareRead, fs::Disposition::kOpenExisting);
   if (in == fs::kInvalidFile) {
-    ReportError(3, Fmt("Cannot open source file '%s', ", source.c_str()));
+    ReportError(kMsgWithReason, Fmt("Cannot open source file '%s', ", source.c_str()));
     return 1;
   }
   int64_t size = fs::FileSize(in);
   plat::core::DosDateTime stamp;
   if (size < 0 || !fs::GetDosWriteTime(in, &stamp)) {
-    ReportError(3, Fmt("Cannot 'stat' source file '%s', ", source.c_str()));
+    ReportError(kMsgWithReason, Fmt("Cannot 'stat' source file '%s', ", source.c_str()));
     fs::CloseFile(in);
     return 1;
   }
@@ -95,7 +83,7 @@ int CopyOneFile(const std::string& source, const std::string& targetArgument, co
     plat::core::DosDateTime targetStamp;
     if (old == fs::kInvalidFile || !fs::GetDosWriteTime(old, &targetStamp)) {
       if (old != fs::kInvalidFile) fs::CloseFile(old);
-      ReportError(3, Fmt("Cannot open target file '%s', ", target.c_str()));
+      ReportError(kMsgWithReason, Fmt("Cannot open target file '%s', ", target.c_str()));
       fs::CloseFile(in);
       return 1;
     }
@@ -108,7 +96,7 @@ int CopyOneFile(const std::string& source, const std::string& targetArgument, co
   }
   fs::FileHandle out = fs::OpenFile(target, fs::kAccessWrite, fs::kShareNone, fs::Disposition::kCreateAlways);
   if (out == fs::kInvalidFile) {
-    ReportError(3, Fmt(update && existed ? "Cannot open target file: '%s', " : "Cannot open target file '%s', ",
+    ReportError(kMsgWithReason, Fmt(update && existed ? "Cannot open target file: '%s', " : "Cannot open target file '%s', ",
                        target.c_str()));
     fs::CloseFile(in);
     return 1;
@@ -118,18 +106,18 @@ int CopyOneFile(const std::string& source, const std::string& targetArgument, co
   for (;;) {
     uint32_t got = 0, put = 0;
     if (!fs::ReadFile(in, piece.data(), kCopyPiece, &got)) {
-      ReportError(3, Fmt("Copy: Error reading source file '%s'!", source.c_str()));
+      ReportError(kMsgWithReason, Fmt("Copy: Error reading source file '%s'!", source.c_str()));
       fs::CloseFile(in);
       fs::CloseFile(out);
-      WriteMessage(0, "Removing incomplete file.");
+      WriteMessage(kMsgDetail, "Removing incomplete file.");
       fs::DeleteFile(target);
       return 1;
     }
     if (got > 0 && (!fs::WriteFile(out, piece.data(), got, &put) || put != got)) {
-      ReportError(1, Fmt("Copy: Cannot write %u bytes to '%s'!", got, target.c_str()));
+      ReportError(kMsgNotice, Fmt("Copy: Cannot write %u bytes to '%s'!", got, target.c_str()));
       fs::CloseFile(out);
       fs::CloseFile(in);
-      WriteMessage(0, "Removing incomplete file.");
+      WriteMessage(kMsgDetail, "Removing incomplete file.");
       fs::DeleteFile(target);
       return 1;
     }
@@ -140,11 +128,11 @@ int CopyOneFile(const std::string& source, const std::string& targetArgument, co
   fs::CloseFile(out);
   fs::CloseFile(in);
   if (written != size) {
-    ReportError(1, Fmt("Copy: Total size mismatch: %lld bytes - should be: %lld bytes", static_cast<long long>(written),
+    ReportError(kMsgNotice, Fmt("Copy: Total size mismatch: %lld bytes - should be: %lld bytes", static_cast<long long>(written),
                        static_cast<long long>(size)));
     // A file that was there before is someone's; only our own half copy goes.
     if (!existed) {
-      WriteMessage(0, "Removing incomplete file...");
+      WriteMessage(kMsgDetail, "Removing incomplete file...");
       fs::DeleteFile(target);
     }
     return 1;
@@ -158,7 +146,7 @@ int DeleteVisitor(const Visit& v, int* result) {
     Verbose(Fmt("Removing directory '%s'...", v.path.c_str()));
     if (!fs::RemoveDirectory(v.path)) {
       *result = 1;
-      if (g_settings.verbose) ReportError(3, Fmt("Cannot remove directory '%s', ", v.path.c_str()));
+      if (g_settings.verbose) ReportError(kMsgWithReason, Fmt("Cannot remove directory '%s', ", v.path.c_str()));
     }
     return 0;
   }
@@ -168,13 +156,13 @@ int DeleteVisitor(const Visit& v, int* result) {
   Verbose(Fmt("Deleting file '%s'...", v.path.c_str()));
   if (!fs::DeleteFile(v.path)) {
     *result = 1;
-    if (g_settings.verbose) ReportError(3, Fmt("Cannot delete file '%s', ", v.path.c_str()));
+    if (g_settings.verbose) ReportError(kMsgWithReason, Fmt("Cannot delete file '%s', ", v.path.c_str()));
   }
   return 0;
 }
 
 int DeleteCommand(const std::string& path, const std::string& optionWord) {
-  const std::string option = Upper(optionWord);
+  const std::string option = UpperCased(optionWord);
   if (option == "RECURSE") {
     int result = 0;
     WalkTree(path, [&result](const Visit& v) { return DeleteVisitor(v, &result); }, EntryFilter::kTree);
@@ -185,7 +173,7 @@ int DeleteCommand(const std::string& path, const std::string& optionWord) {
                                                : EntryFilter::kFiles;
   std::vector<ListedEntry> entries = ListEntries(path, filter);
   if (entries.empty()) {
-    WriteMessage(0, Fmt("Cannot find file '%s'.", path.c_str()));
+    WriteMessage(kMsgDetail, Fmt("Cannot find file '%s'.", path.c_str()));
     return 0;
   }
   const std::string dir = DirectoryPart(path);
@@ -193,10 +181,10 @@ int DeleteCommand(const std::string& path, const std::string& optionWord) {
     if (e.name == "." || e.name == "..") continue;
     const std::string full = dir + e.name;
     if (e.attributes & fs::kAttrDirectory) {
-      if (!fs::RemoveDirectory(full)) WriteMessage(0, Fmt("Cannot delete directory '%s'.", full.c_str()));
+      if (!fs::RemoveDirectory(full)) WriteMessage(kMsgDetail, Fmt("Cannot delete directory '%s'.", full.c_str()));
     } else {
       Verbose(Fmt("Deleting '%s'...", full.c_str()));
-      if (!fs::DeleteFile(full)) WriteMessage(0, Fmt("Cannot delete file '%s'.", full.c_str()));
+      if (!fs::DeleteFile(full)) WriteMessage(kMsgDetail, Fmt("Cannot delete file '%s'.", full.c_str()));
     }
   }
   return 0;
@@ -218,13 +206,13 @@ void MakeDirectoryPath(std::string path, int lineNumber) {
     }
     uint32_t why = fs::LastError();
     if (why == 5) {
-      ReportError(0, Fmt("Line %d: Accessing directory '%s' failed. No permission!", lineNumber, prefix.c_str()));
+      ReportError(kMsgDetail, Fmt("Line %d: Accessing directory '%s' failed. No permission!", lineNumber, prefix.c_str()));
       g_errorFlag = true;
       return;
     }
     if (why != 2 && why != 3) continue;
     if (!fs::CreateDirectory(prefix)) {
-      ReportError(0, Fmt("Line %d: Creating directory '%s' failed!", lineNumber, prefix.c_str()));
+      ReportError(kMsgDetail, Fmt("Line %d: Creating directory '%s' failed!", lineNumber, prefix.c_str()));
       g_errorFlag = true;
     }
     Verbose(Fmt("Creating '%s'.", prefix.c_str()));
@@ -236,12 +224,12 @@ int FindPhraseInFile(const std::string& variable, const std::string& file, const
   const std::string phrase = StripQuotes(phraseArgument);
   fs::FileHandle h = fs::OpenFile(file, fs::kAccessReadWrite, fs::kShareReadWrite, fs::Disposition::kOpenExisting);
   if (h == fs::kInvalidFile) {
-    ReportError(3, Fmt("Cannot open file '%s' for line fetch, ", file.c_str()));
+    ReportError(kMsgWithReason, Fmt("Cannot open file '%s' for line fetch, ", file.c_str()));
     return 1;
   }
   int64_t size = fs::FileSize(h);
   if (size < 0) {
-    ReportError(3, Fmt("Cannot 'stat' file '%s' for line fetch, ", file.c_str()));
+    ReportError(kMsgWithReason, Fmt("Cannot 'stat' file '%s' for line fetch, ", file.c_str()));
     fs::CloseFile(h);
     return 1;
   }
@@ -250,12 +238,12 @@ int FindPhraseInFile(const std::string& variable, const std::string& file, const
   bool read = fs::ReadFile(h, text.data(), static_cast<uint32_t>(text.size()), &got);
   fs::CloseFile(h);
   if (!read) {
-    ReportError(3, "Cannot read file, ");
+    ReportError(kMsgWithReason, "Cannot read file, ");
     return 1;
   }
   text.resize(got);
   if (text.empty()) return 2;
-  size_t at = Upper(text).find(Upper(phrase));
+  size_t at = UpperCased(text).find(UpperCased(phrase));
   if (at == std::string::npos) return 2;
   size_t begin = at;
   while (begin > 0 && text[begin - 1] != '\r' && text[begin - 1] != '\n') --begin;
@@ -265,7 +253,7 @@ int FindPhraseInFile(const std::string& variable, const std::string& file, const
   long lineNumber = 1;
   for (size_t i = 0; i < at; ++i) lineNumber += text[i] == '\n';
   if (g_settings.verbose)
-    WriteMessage(0, Fmt("Phrase '%s' found in line %ld of '%s'.", phrase.c_str(), lineNumber, file.c_str()));
+    WriteMessage(kMsgDetail, Fmt("Phrase '%s' found in line %ld of '%s'.", phrase.c_str(), lineNumber, file.c_str()));
   SetVariable(variable, found);
   return 0;
 }
@@ -275,13 +263,13 @@ int FindFileInTree(const std::string& variable, const std::string& pattern, cons
                    bool* found) {
   *found = false;
   if (variable.empty() || variable[0] != '$') return 1;
-  const std::string wanted = exact ? name : Upper(name);
+  const std::string wanted = exact ? name : UpperCased(name);
   std::string hit;
   int stop = WalkTree(
       pattern,
       [&](const Visit& v) {
         std::string last = v.path.substr(DirectoryPart(v.path).size());
-        if ((exact ? last : Upper(last)) != wanted) return 0;
+        if ((exact ? last : UpperCased(last)) != wanted) return 0;
         hit = v.path;
         return 3;
       },
@@ -296,7 +284,7 @@ int FindFileInTree(const std::string& variable, const std::string& pattern, cons
 bool EnvironmentValue(const std::string& name, std::string* value) {
   for (char** e = environ; e && *e; ++e) {
     const char* eq = strchr(*e, '=');
-    if (eq && static_cast<size_t>(eq - *e) == name.size() && strncasecmp(*e, name.c_str(), name.size()) == 0) {
+    if (eq && EqualNoCase(std::string_view(*e, static_cast<size_t>(eq - *e)), name)) {
       *value = eq + 1;
       return true;
     }
@@ -306,14 +294,14 @@ bool EnvironmentValue(const std::string& name, std::string* value) {
 
 }  // namespace
 
-int CmdCopy(Line& line) {
+LineResult CmdCopy(Line& line) {
   std::string source, target;
   if (!ExpandWord(line, 1, &source) || !ExpandWord(line, 2, &target)) return kLineMissingVariable;
   if (!source.empty() && source.back() == '\\') source += "*.*";
   const std::string dir = DirectoryPart(source);
   std::vector<ListedEntry> entries = ListEntries(source, EntryFilter::kFiles);
   if (entries.empty()) {
-    ReportError(0, Fmt("Invalid source path: '%s'", source.c_str()));
+    ReportError(kMsgDetail, Fmt("Invalid source path: '%s'", source.c_str()));
     g_errorFlag = true;
     return kLineDone;
   }
@@ -324,43 +312,43 @@ int CmdCopy(Line& line) {
     }
     Verbose(Fmt("Copying '%s'...", (dir + e.name).c_str()));
     if (CopyOneFile(dir + e.name, target, line.Word(3)) != 0) {
-      ReportError(0, Fmt("Line %d: Copy '%s' to '%s' failed !", line.number, (dir + e.name).c_str(), target.c_str()));
+      ReportError(kMsgDetail, Fmt("Line %d: Copy '%s' to '%s' failed !", line.number, (dir + e.name).c_str(), target.c_str()));
       g_errorFlag = true;
     }
   }
   return kLineDone;
 }
 
-int CmdDelete(Line& line) {
+LineResult CmdDelete(Line& line) {
   std::string path;
   if (!ExpandWord(line, 1, &path)) return kLineMissingVariable;
-  if (DeleteCommand(path, line.Word(2)) != 0) return Failed(Fmt("Failed to remove '%s'!", path.c_str()));
+  if (DeleteCommand(path, line.Word(2)) != 0) return CommandFailed(Fmt("Failed to remove '%s'!", path.c_str()));
   return kLineDone;
 }
 
-int CmdMakeDir(Line& line) {
+LineResult CmdMakeDir(Line& line) {
   std::string path;
   if (!ExpandWord(line, 1, &path)) return kLineMissingVariable;
   MakeDirectoryPath(path, line.number);
   return kLineDone;
 }
 
-int CmdRename(Line& line) {
+LineResult CmdRename(Line& line) {
   std::string from, to;
   if (!ExpandWord(line, 1, &from) || !ExpandWord(line, 2, &to)) return kLineMissingVariable;
   std::optional<std::string> fullFrom = fs::FullPath(from), fullTo = fs::FullPath(to);
   // A rename stays on its drive.
-  bool sameDrive = fullFrom && fullTo && toupper((*fullFrom)[0]) == toupper((*fullTo)[0]);
+  bool sameDrive = fullFrom && fullTo && plat::core::AsciiUpper((*fullFrom)[0]) == plat::core::AsciiUpper((*fullTo)[0]);
   if (!sameDrive || !fs::MoveFile(from, to))
-    return Failed(Fmt("Line %d: Renaming '%s' to '%s' failed!", line.number, from.c_str(), to.c_str()));
+    return CommandFailed(Fmt("Line %d: Renaming '%s' to '%s' failed!", line.number, from.c_str(), to.c_str()));
   Verbose(Fmt("Renamed '%s' to '%s'.", from.c_str(), to.c_str()));
   return kLineDone;
 }
 
-int CmdSearch(Line& line) {
+LineResult CmdSearch(Line& line) {
   const std::string& variable = line.Word(1);
   std::string where, what;
-  if (Upper(line.Word(2)) == "ENVIRONMENT") {
+  if (UpperCased(line.Word(2)) == "ENVIRONMENT") {
     if (!ExpandWord(line, 3, &what)) return kLineMissingVariable;
     std::string value;
     if (EnvironmentValue(StripQuotes(what), &value)) SetVariable(variable, value);
@@ -369,18 +357,18 @@ int CmdSearch(Line& line) {
   if (!ExpandWord(line, 2, &where) || !ExpandWord(line, 3, &what)) return kLineMissingVariable;
   if (fs::GetAttributes(where) != fs::kInvalidAttributes) {
     int result = FindPhraseInFile(variable, where, what);
-    if (result == 1) return Failed(Fmt("Line %d: Error searching '%s' !", line.number, where.c_str()));
+    if (result == 1) return CommandFailed(Fmt("Line %d: Error searching '%s' !", line.number, where.c_str()));
     if (result == 2) {
-      WriteMessage(0, Fmt("Line %d: '%s' not found in '%s'.", line.number, what.c_str(), where.c_str()));
+      WriteMessage(kMsgDetail, Fmt("Line %d: '%s' not found in '%s'.", line.number, what.c_str(), where.c_str()));
       g_errorFlag = true;
     }
     return kLineDone;
   }
-  const bool exact = Upper(line.Word(4)) == "CASE";
+  const bool exact = UpperCased(line.Word(4)) == "CASE";
   Verbose(Fmt("Searching from '%s' for file '%s'", where.c_str(), what.c_str()));
   bool found = false;
   if (FindFileInTree(variable, where, what, exact, &found) != 0) {
-    ReportError(1, Fmt("Line %d: '%s' is not a valid variable name!", line.number, variable.c_str()));
+    ReportError(kMsgNotice, Fmt("Line %d: '%s' is not a valid variable name!", line.number, variable.c_str()));
     g_errorFlag = true;
   } else if (!found) {
     g_errorFlag = true;

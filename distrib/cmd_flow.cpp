@@ -11,14 +11,14 @@ constexpr size_t kLabelMax = 29;
 
 }  // namespace
 
-int CmdGoto(Line& line) {
-  g_gotoLabel = Cut(Upper(line.Word(1)), kLabelMax);
+LineResult CmdGoto(Line& line) {
+  g_gotoLabel = Cut(UpperCased(line.Word(1)), kLabelMax);
   g_errorFlag = false;
   return kLineJump;
 }
 
-int CmdOption(Line& line) {
-  std::string word = Upper(line.Word(1));
+LineResult CmdOption(Line& line) {
+  std::string word = UpperCased(line.Word(1));
   RunSettings& s = g_settings;
   // Longer words first: VERYQUIET holds QUIET, NOSINGLE holds SINGLE.
   if (Contains(word, "VERYQUIET")) {
@@ -43,7 +43,7 @@ int CmdOption(Line& line) {
   } else if (Contains(word, "NOSOUND")) {
     s.noSound = 1;
   } else {
-    ReportError(1, Fmt("Line %d: Unknown option '%s'!", line.number, word.c_str()));
+    ReportError(kMsgNotice, Fmt("Line %d: Unknown option '%s'!", line.number, word.c_str()));
     g_errorFlag = true;
   }
   return kLineDone;

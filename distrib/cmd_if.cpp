@@ -11,7 +11,7 @@ namespace {
 
 enum AccessMode { kModeNone = 0, kModeExecute = 1, kModeWrite = 2, kModeRead = 4 };
 
-int ResultOf(bool holds) { return holds ? kLineDone : kLineSkipNext; }
+LineResult ResultOf(bool holds) { return holds ? kLineDone : kLineSkipNext; }
 
 std::string LessTrailingBackslash(std::string path) {
   if (!path.empty() && path.back() == '\\') path.pop_back();
@@ -41,7 +41,7 @@ bool WriteTime(const std::string& path, int64_t* ns) {
   return true;
 }
 
-int IfExist(const Line& line, bool wanted) {
+LineResult IfExist(const Line& line, bool wanted) {
   std::string path;
   if (!ExpandWord(line, 2, &path)) return kLineMissingVariable;
   path = LessTrailingBackslash(StripQuotes(path));
@@ -49,12 +49,12 @@ int IfExist(const Line& line, bool wanted) {
   bool usable = PathUsable(path, mode);
   bool holds = wanted ? usable : !usable;
   if (!holds && g_settings.verbose) {
-    WriteMessage(0, Fmt(wanted ? "Path '%s' does not exist!" : "Path '%s' exists!", path.c_str()));
+    WriteMessage(kMsgDetail, Fmt(wanted ? "Path '%s' does not exist!" : "Path '%s' exists!", path.c_str()));
   }
   return ResultOf(holds);
 }
 
-int IfUpdate(const Line& line) {
+LineResult IfUpdate(const Line& line) {
   std::string source;
   std::string target;
   if (!ExpandWord(line, 2, &source) || !ExpandWord(line, 3, &target)) return kLineMissingVariable;
@@ -62,22 +62,22 @@ int IfUpdate(const Line& line) {
   target = LessTrailingBackslash(StripQuotes(target));
   int64_t targetTime = 0;
   if (!WriteTime(target, &targetTime)) {
-    WriteMessage(0, "Target file does not exist, update needed");
+    WriteMessage(kMsgDetail, "Target file does not exist, update needed");
     return ResultOf(true);
   }
   int64_t sourceTime = 0;
   if (!WriteTime(source, &sourceTime)) {
-    ReportError(0, Fmt("Cannot 'stat' source file '%s' for age compare", source.c_str()));
+    ReportError(kMsgDetail, Fmt("Cannot 'stat' source file '%s' for age compare", source.c_str()));
     return ResultOf(false);
   }
   return ResultOf(sourceTime > targetTime);
 }
 
-int IfVariable(const Line& line) {
+LineResult IfVariable(const Line& line) {
   std::string value;
   if (GetVariable(line.Word(1), &value) != 0) {
     if (g_settings.verbose) {
-      WriteMessage(0, Fmt("Line %d: Variable '%s' does not exist!", line.number, line.Word(1).c_str()));
+      WriteMessage(kMsgDetail, Fmt("Line %d: Variable '%s' does not exist!", line.number, line.Word(1).c_str()));
     }
     return kLineDone;
   }
@@ -89,7 +89,7 @@ int IfVariable(const Line& line) {
 
 }  // namespace
 
-int CmdIf(Line& line) {
+LineResult CmdIf(Line& line) {
   const std::string& form = line.Word(1);
   if (ContainsNoCase(form, "$ERROR")) {
     bool holds = Contains(line.Word(3), "FALSE") ? !g_errorFlag : g_errorFlag;

@@ -63,16 +63,16 @@ KjpPluginCommand FindPluginCommand(const std::string& word) {
 
 int ImportLibrary(const std::string& name) {
   if (g_libraryCount >= kMaxLibraries) {
-    ReportError(1, "Cannot import more than 5 libraries!");
+    ReportError(kMsgNotice, "Cannot import more than 5 libraries!");
     return 1;
   }
   plat::proc::ModuleHandle library = LoadPlugin(name);
   if (!library) {
-    ReportError(1, Fmt("Cannot find '%s'!", name.c_str()));
+    ReportError(kMsgNotice, Fmt("Cannot find '%s'!", name.c_str()));
     return 1;
   }
   g_libraries[g_libraryCount++] = library;
-  if (g_settings.verbose) WriteMessage(0, Fmt("Imported '%s'", name.c_str()));
+  Verbose(Fmt("Imported '%s'", name.c_str()));
   return 0;
 }
 
@@ -81,10 +81,10 @@ int CallPluginCommand(const std::string& wordAsWritten, const std::string& line,
   if (g_libraryCount == 0) return kPluginNotFound;
   KjpPluginCommand command = FindPluginCommand(wordAsWritten);
   if (!command) {
-    ReportError(1, Fmt("Command '%s' not found in imported modules!", wordAsWritten.c_str()));
+    ReportError(kMsgNotice, Fmt("Command '%s' not found in imported modules!", wordAsWritten.c_str()));
     return kPluginNotFound;
   }
-  if (g_settings.verbose) WriteMessage(0, Fmt("Executing '%s'...", line.c_str()));
+  Verbose(Fmt("Executing '%s'...", line.c_str()));
   char text[kBufferSize] = {};
   size_t space = line.find(' ');
   if (space != std::string::npos) plat::core::CopyBounded(text, sizeof text, line.c_str() + space + 1);
@@ -99,12 +99,12 @@ void FreeLibraries() {
   g_libraryCount = 0;
 }
 
-int CmdImport(Line& line) {
+LineResult CmdImport(Line& line) {
   std::string name;
   if (!ExpandWord(line, 1, &name)) return kLineMissingVariable;
   name = StripQuotes(name);
   if (ImportLibrary(name) != 0) {
-    ReportError(0, Fmt("Line %d: Importing '%s' failed!", line.number, name.c_str()));
+    ReportError(kMsgDetail, Fmt("Line %d: Importing '%s' failed!", line.number, name.c_str()));
     g_errorFlag = true;
   }
   return kLineDone;

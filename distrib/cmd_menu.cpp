@@ -38,7 +38,7 @@ bool ResolveStartup(std::string* group, int lineNumber) {
   if (!EqualNoCase(*group, "STARTUP")) return true;
   reg::Key key = 0;
   if (reg::OpenKey(reg::kCurrentUser, shell::kShellFoldersKey, reg::kAllAccess, &key) != reg::kOk) {
-    ReportError(0, Fmt("Line %d: Cannot find registry key for 'startup' resolve!", lineNumber));
+    ReportError(kMsgDetail, Fmt("Line %d: Cannot find registry key for 'startup' resolve!", lineNumber));
     return false;
   }
   std::string path;
@@ -46,7 +46,7 @@ bool ResolveStartup(std::string* group, int lineNumber) {
   bool read = ReadString(key, "startup", &path, &missing);
   reg::CloseKey(key);
   if (!read) {
-    ReportError(0, Fmt(missing ? "Line %d: Cannot locate correct registry entry, 'startup'!"
+    ReportError(kMsgDetail, Fmt(missing ? "Line %d: Cannot locate correct registry entry, 'startup'!"
                                : "Line %d: Cannot get registry key value!",
                        lineNumber));
     return false;
@@ -67,13 +67,13 @@ bool ProgramsFolder(bool common, const ProgramsMessages& m, std::string* out, in
   reg::Key key = 0;
   if (reg::OpenKey(common ? reg::kLocalMachine : reg::kCurrentUser, shell::kShellFoldersKey, reg::kAllAccess,
                    &key) != reg::kOk) {
-    ReportError(0, Fmt(m.noKey, lineNumber));
+    ReportError(kMsgDetail, Fmt(m.noKey, lineNumber));
     return false;
   }
   bool missing = false, missingCommon = false;
   bool read = ReadString(key, "Programs", out, &missing) || ReadString(key, "Common Programs", out, &missingCommon);
   reg::CloseKey(key);
-  if (!read) ReportError(0, Fmt(missing && missingCommon ? m.missing : m.unreadable, lineNumber));
+  if (!read) ReportError(kMsgDetail, Fmt(missing && missingCommon ? m.missing : m.unreadable, lineNumber));
   return read;
 }
 
@@ -97,7 +97,7 @@ const char* SpawnReason(uint32_t error) {
 int RegisterWithToolkit(const std::string& group, const std::string& target, const std::string& item, int lineNumber) {
   plat::proc::ModuleHandle toolkit = plat::proc::LoadModule("msinsstf.dll");
   if (!toolkit) {
-    ReportError(1, Fmt("Line %d: Cannot find 'msinsstf.dll'!", lineNumber));
+    ReportError(kMsgNotice, Fmt("Line %d: Cannot find 'msinsstf.dll'!", lineNumber));
     return 1;
   }
   auto init = reinterpret_cast<shell::FInitializeInstallFn>(plat::proc::FindExport(toolkit, "FInitializeInstall"));
@@ -106,23 +106,23 @@ int RegisterWithToolkit(const std::string& group, const std::string& target, con
   auto makeItem = reinterpret_cast<shell::FCreateProgManItemExFn>(plat::proc::FindExport(toolkit, "FCreateProgManItemEx"));
   int result = 0;
   if (!init || !makeGroup || !terminate || !makeItem) {
-    ReportError(1, Fmt("Line %d: Cannot initialize DDE library!", lineNumber));
+    ReportError(kMsgNotice, Fmt("Line %d: Cannot initialize DDE library!", lineNumber));
     result = 2;
   } else if (init(0, shell::DesktopWindow()) == 0) {
-    ReportError(1, Fmt("Line %d: Cannot initialize DDE communication!", lineNumber));
+    ReportError(kMsgNotice, Fmt("Line %d: Cannot initialize DDE communication!", lineNumber));
     result = 3;
   } else {
     if (!item.empty()) {
       if (makeItem(group.c_str(), 0, item.c_str(), target.c_str(), 0) == 0) {
-        ReportError(0, Fmt("Line %d: Failed to create program item '%s'!", lineNumber, item.c_str()));
+        ReportError(kMsgDetail, Fmt("Line %d: Failed to create program item '%s'!", lineNumber, item.c_str()));
         result = 3;
       }
     } else if (makeGroup(group.c_str(), nullptr, 1) == 0) {
-      ReportError(0, Fmt("Line %d: Failed to create folder '%s'!", lineNumber, group.c_str()));
+      ReportError(kMsgDetail, Fmt("Line %d: Failed to create folder '%s'!", lineNumber, group.c_str()));
       result = 3;
     }
     if (terminate() == 0) {
-      ReportError(0, Fmt("Line %d: Cannot uninitialize DDE communication!", lineNumber));
+      ReportError(kMsgDetail, Fmt("Line %d: Cannot uninitialize DDE communication!", lineNumber));
       result = 3;
     }
   }
@@ -149,7 +149,7 @@ int RegisterShortcut(const std::string& group, const std::string& target, const 
   if (attributes == plat::fs::kInvalidAttributes) {
     plat::fs::CreateDirectory(folder);
   } else if (attributes & plat::fs::kAttrReadOnly) {
-    ReportError(0, Fmt("Line %d: Not allowed to write to registry %s!", lineNumber, programs.c_str()));
+    ReportError(kMsgDetail, Fmt("Line %d: Not allowed to write to registry %s!", lineNumber, programs.c_str()));
     return 1;
   }
   // A group-only item (as Program Manager mode knows it) is just the folder.
@@ -162,23 +162,17 @@ int RegisterShortcut(const std::string& group, const std::string& target, const 
   if (!maker.Valid()) {
     uint32_t error = plat::proc::LastError();
     const char* reason = SpawnReason(error);
-    ReportError(1, Fmt("Cannot spawn 'VTRWLNK.EXE', %s", reason ? reason : Fmt("unknown error, %u!", error).c_str()));
+    ReportError(kMsgNotice, Fmt("Cannot spawn 'VTRWLNK.EXE', %s", reason ? reason : Fmt("unknown error, %u!", error).c_str()));
     return 1;
   }
   maker.Wait();
   long code = ShortcutMakerCode();
   if (code == 0) code = static_cast<long>(maker.ExitCode());
   if (code != 0) {
-    ReportError(0, Fmt("Line %d: Shortcut maker failed with code %ld!", lineNumber, code));
+    ReportError(kMsgDetail, Fmt("Line %d: Shortcut maker failed with code %ld!", lineNumber, code));
     return 1;
   }
   return 0;
-}
-
-int Fail(const std::string& message) {
-  ReportError(0, message);
-  g_errorFlag = true;
-  return kLineDone;
 }
 
 }  // namespace
@@ -207,13 +201,13 @@ int UnregisterMenuItem(std::string group, const std::string& second, const std::
     for (char& c : item)
       if (c == '`') c = '\'';
     if (!plat::fs::DeleteFile(folder + "\\" + item + ".lnk") && !plat::fs::DeleteFile(folder + "\\" + item + ".pif")) {
-      ReportError(0, Fmt("Line %d: Cannot remove menu icon '%s'!", lineNumber, item.c_str()));
+      ReportError(kMsgDetail, Fmt("Line %d: Cannot remove menu icon '%s'!", lineNumber, item.c_str()));
       return 1;
     }
     return 0;
   }
   if (!plat::fs::RemoveDirectory(folder)) {
-    ReportError(0, Fmt("Line %d: Cannot remove folder '%s' (Not empty)!", lineNumber, group.c_str()));
+    ReportError(kMsgDetail, Fmt("Line %d: Cannot remove folder '%s' (Not empty)!", lineNumber, group.c_str()));
     return 1;
   }
   return 0;
@@ -241,21 +235,21 @@ bool MenuWords(Line& line, size_t first, std::string words[4], bool* common) {
 
 }  // namespace
 
-int CmdRegister(Line& line) {
+LineResult CmdRegister(Line& line) {
   std::string words[4];
   bool common = false;
   if (!MenuWords(line, 3, words, &common)) return kLineMissingVariable;
   if (RegisterMenuItem(words[0], words[1], words[2], line.number, common) != 0)
-    return Fail(Fmt("Line %d: Registering '%s' failed!", line.number, words[0].c_str()));
+    return CommandFailed(Fmt("Line %d: Registering '%s' failed!", line.number, words[0].c_str()));
   return kLineDone;
 }
 
-int CmdUnregister(Line& line) {
+LineResult CmdUnregister(Line& line) {
   std::string words[4];
   bool common = false;
   if (!MenuWords(line, 1, words, &common)) return kLineMissingVariable;
   if (UnregisterMenuItem(words[0], words[1], words[2], line.number, common) != 0)
-    return Fail(Fmt("Line %d: Unregistering '%s' failed!", line.number, words[0].c_str()));
+    return CommandFailed(Fmt("Line %d: Unregistering '%s' failed!", line.number, words[0].c_str()));
   return kLineDone;
 }
 

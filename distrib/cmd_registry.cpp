@@ -16,10 +16,6 @@ namespace reg = plat::registry;
 
 enum RegistryMode { kRegistrySet = 1, kRegistryGet = 2, kRegistryClear = 3 };
 
-void Verbose(const std::string& text) {
-  if (g_settings.verbose) WriteMessage(0, text);
-}
-
 // The roots a script may name; the classes root is not among them.
 reg::Key ScriptRoot(const std::string& name) {
   for (reg::Key root : {reg::kCurrentUser, reg::kUsers, reg::kCurrentConfig, reg::kLocalMachine})
@@ -46,13 +42,13 @@ int SetValue(reg::Key root, const std::string& rootName, const std::string& subk
   reg::Key key = 0;
   reg::Disposition disposition = reg::kOpenedExistingKey;
   if (reg::CreateKey(root, subkey, reg::kAllAccess, &key, &disposition) != reg::kOk) {
-    ReportError(0, Fmt("Line %d: Cannot create registry key!", lineNumber));
+    ReportError(kMsgDetail, Fmt("Line %d: Cannot create registry key!", lineNumber));
     return 1;
   }
   if (disposition == reg::kCreatedNewKey) Verbose(Fmt("Key '%s' did not exist and was created.", subkey.c_str()));
   int result = 0;
   if (!name.empty() && !data.empty() && reg::SetString(key, name, data) != reg::kOk) {
-    ReportError(0, Fmt("Line %d: Cannot set registry key!", lineNumber));
+    ReportError(kMsgDetail, Fmt("Line %d: Cannot set registry key!", lineNumber));
     result = 1;
   }
   reg::CloseKey(key);
@@ -64,17 +60,17 @@ int GetValue(reg::Key root, const std::string& rootName, const std::string& subk
   Verbose(Fmt("Getting '%s' '%s'", rootName.c_str(), name.c_str()));
   reg::Key key = 0;
   if (reg::OpenKey(root, subkey, reg::kRead, &key) != reg::kOk) {
-    ReportError(0, Fmt("Line %d: Cannot find registry key!", lineNumber));
+    ReportError(kMsgDetail, Fmt("Line %d: Cannot find registry key!", lineNumber));
     return 1;
   }
   uint32_t type = 0, size = 0;
   std::vector<uint8_t> data;
   int result = 0;
   if (reg::QueryValue(key, name, &type, nullptr, &size) != reg::kOk) {
-    ReportError(0, Fmt("Line %d: Cannot find variable '%s' in key!", lineNumber, name.c_str()));
+    ReportError(kMsgDetail, Fmt("Line %d: Cannot find variable '%s' in key!", lineNumber, name.c_str()));
     result = 1;
   } else if (reg::ReadValue(key, name, &type, &data) != reg::kOk) {
-    ReportError(0, Fmt("Line %d: Cannot get registry key value!", lineNumber));
+    ReportError(kMsgDetail, Fmt("Line %d: Cannot get registry key value!", lineNumber));
     result = 1;
   } else {
     SetVariable(variable, ValueText(type, data));
@@ -96,12 +92,12 @@ int ClearEntry(reg::Key root, const std::string& subkey, const std::string& name
   }
   reg::Key key = 0;
   if (reg::OpenKey(root, parent, reg::kAllAccess, &key) != reg::kOk) {
-    ReportError(0, Fmt("Line %d: Cannot find registry key for delete!", lineNumber));
+    ReportError(kMsgDetail, Fmt("Line %d: Cannot find registry key for delete!", lineNumber));
     return 1;
   }
   int result = 0;
   if (name.empty() ? reg::DeleteKey(key, last) != reg::kOk : reg::DeleteValue(key, name) != reg::kOk) {
-    ReportError(0, Fmt(name.empty() ? "Line %d: Cannot delete registry key!" : "Line %d: Cannot delete registry value!",
+    ReportError(kMsgDetail, Fmt(name.empty() ? "Line %d: Cannot delete registry key!" : "Line %d: Cannot delete registry value!",
                        lineNumber));
     result = 1;
   }
@@ -121,7 +117,7 @@ int RegistryCommand(int mode, const std::string& keyArgument, const std::string&
   const std::string subkey = slash == std::string::npos ? std::string() : keyText.substr(slash + 1);
   reg::Key root = ScriptRoot(rootName);
   if (root == 0) {
-    ReportError(0, Fmt("Line %d: Invalid registry key: '%s'!", lineNumber, rootName.c_str()));
+    ReportError(kMsgDetail, Fmt("Line %d: Invalid registry key: '%s'!", lineNumber, rootName.c_str()));
     return 1;
   }
   int result = mode == kRegistrySet   ? SetValue(root, rootName, subkey, name, data, lineNumber)
@@ -131,38 +127,28 @@ int RegistryCommand(int mode, const std::string& keyArgument, const std::string&
   return result;
 }
 
-namespace {
-
-int Fail(const std::string& message) {
-  ReportError(0, message);
-  g_errorFlag = true;
-  return kLineDone;
-}
-
-}  // namespace
-
-int CmdSetRegistry(Line& line) {
+LineResult CmdSetRegistry(Line& line) {
   std::string key, name, data;
   if (!ExpandWord(line, 1, &key) || !ExpandWord(line, 2, &name) || !ExpandWord(line, 3, &data))
     return kLineMissingVariable;
   if (RegistryCommand(kRegistrySet, key, name, data, line.number) != 0)
-    return Fail(Fmt("Line %d: Setting registry '%s' failed!", line.number, name.c_str()));
+    return CommandFailed(Fmt("Line %d: Setting registry '%s' failed!", line.number, name.c_str()));
   return kLineDone;
 }
 
-int CmdGetRegistry(Line& line) {
+LineResult CmdGetRegistry(Line& line) {
   std::string key, name;
   if (!ExpandWord(line, 2, &key) || !ExpandWord(line, 3, &name)) return kLineMissingVariable;
   if (RegistryCommand(kRegistryGet, key, name, line.Word(1), line.number) != 0)
-    return Fail(Fmt("Line %d: Getting registry '%s' failed!", line.number, name.c_str()));
+    return CommandFailed(Fmt("Line %d: Getting registry '%s' failed!", line.number, name.c_str()));
   return kLineDone;
 }
 
-int CmdClearRegistry(Line& line) {
+LineResult CmdClearRegistry(Line& line) {
   std::string key, name;
   if (!ExpandWord(line, 1, &key) || !ExpandWord(line, 2, &name)) return kLineMissingVariable;
   if (RegistryCommand(kRegistryClear, key, name, "", line.number) != 0)
-    return Fail(Fmt("Line %d: Deleting registry key/value failed!", line.number));
+    return CommandFailed(Fmt("Line %d: Deleting registry key/value failed!", line.number));
   return kLineDone;
 }
 

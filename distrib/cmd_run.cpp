@@ -22,7 +22,7 @@ const char* StartFailure(uint32_t error) {
 
 }  // namespace
 
-int CmdRun(Line& line) {
+LineResult CmdRun(Line& line) {
   std::string program;
   if (!ExpandWord(line, 1, &program)) return kLineMissingVariable;
   for (size_t i = 2; i <= 4; ++i) {
@@ -40,12 +40,12 @@ int CmdRun(Line& line) {
     }
     arguments += " " + word;
   }
-  if (g_settings.verbose) WriteMessage(0, Fmt("Running '%s %s'.", program.c_str(), arguments.c_str()));
+  Verbose(Fmt("Running '%s %s'.", program.c_str(), arguments.c_str()));
 
   plat::proc::Process process = plat::proc::StartProcess(program + arguments);
   if (!process.Valid()) {
     const char* reason = StartFailure(plat::proc::LastError());
-    ReportError(0, Fmt("Line %d: Cannot RUN '%s %s', %s", line.number, program.c_str(), arguments.c_str(), reason));
+    ReportError(kMsgDetail, Fmt("Line %d: Cannot RUN '%s %s', %s", line.number, program.c_str(), arguments.c_str(), reason));
     g_errorFlag = true;
     return kLineDone;
   }

@@ -20,10 +20,6 @@ constexpr int64_t kMaxFileSize = 65535;
 constexpr size_t kMaxValue = 512;
 constexpr size_t kMaxGrowth = 1000;
 
-void Verbose(const std::string& text) {
-  if (g_settings.verbose) WriteMessage(0, text);
-}
-
 struct Image {
   fs::FileHandle handle = fs::kInvalidFile;
   std::string bytes;
@@ -35,14 +31,14 @@ struct Image {
 struct OpenMessages {
   const char* open;
   const char* stat;
-  int statLevel = 3;
+  MessageLevel statLevel = kMsgWithReason;
 };
 
 bool ReadImage(const std::string& file, uint32_t access, fs::Disposition disposition, const OpenMessages& m,
                Image* image) {
   image->handle = fs::OpenFile(file, access, fs::kShareRead, disposition);
   if (image->handle == fs::kInvalidFile) {
-    ReportError(3, Fmt(m.open, file.c_str()));
+    ReportError(kMsgWithReason, Fmt(m.open, file.c_str()));
     return false;
   }
   int64_t size = fs::FileSize(image->handle);
@@ -51,13 +47,13 @@ bool ReadImage(const std::string& file, uint32_t access, fs::Disposition disposi
     return false;
   }
   if (size > kMaxFileSize) {
-    ReportError(1, Fmt("File '%s' is larger than 65535 bytes!", file.c_str()));
+    ReportError(kMsgNotice, Fmt("File '%s' is larger than 65535 bytes!", file.c_str()));
     return false;
   }
   image->bytes.assign(static_cast<size_t>(size), '\0');
   uint32_t got = 0;
   if (!fs::ReadFile(image->handle, image->bytes.data(), static_cast<uint32_t>(size), &got) || got != size) {
-    ReportError(3, "Cannot read file, ");
+    ReportError(kMsgWithReason, "Cannot read file, ");
     return false;
   }
   return true;
@@ -69,7 +65,7 @@ bool WriteImage(const std::string& file, Image* image) {
   bool ok = fs::SeekFile(image->handle, 0, fs::kSeekBegin) == 0 &&
             fs::WriteFile(image->handle, image->bytes.data(), static_cast<uint32_t>(image->bytes.size()), &put) &&
             put == image->bytes.size() && fs::SetEndOfFile(image->handle);
-  if (!ok) ReportError(3, Fmt("Cannot write specified file '%s', ", file.c_str()));
+  if (!ok) ReportError(kMsgWithReason, Fmt("Cannot write specified file '%s', ", file.c_str()));
   return ok;
 }
 
@@ -83,7 +79,7 @@ bool IsEol(char c) { return c == '\r' || c == '\n'; }
 
 size_t FindNoCase(const std::string& text, const std::string& part, size_t from = 0) {
   if (part.empty()) return from <= text.size() ? from : std::string::npos;
-  return Upper(text).find(Upper(part), from);
+  return UpperCased(text).find(UpperCased(part), from);
 }
 
 size_t LineStart(const std::string& text, size_t at) {
@@ -162,9 +158,9 @@ void Insert(std::string& img, InsertForm form, const std::string& anchor, const 
 
 int InsertText(const std::string& file, const std::string& where, const std::string& w3, const std::string& w4,
                const std::string& w5) {
-  const bool nodup = Upper(w4) == "NODUP" || Upper(w5) == "NODUP";
-  const bool w4Given = w4.size() >= 2 && Upper(w4) != "NODUP";
-  const std::string up = Upper(where);
+  const bool nodup = UpperCased(w4) == "NODUP" || UpperCased(w5) == "NODUP";
+  const bool w4Given = w4.size() >= 2 && UpperCased(w4) != "NODUP";
+  const std::string up = UpperCased(where);
   InsertForm form;
   std::string anchor, text = w3;
   if (up == "BEGINNING" || up == "END") {
@@ -177,10 +173,10 @@ int InsertText(const std::string& file, const std::string& where, const std::str
     }
   } else if (!up.empty() && up[0] == '[') {
     anchor = up.back() == ']' ? up : up + "]";
-    form = Upper(w3) == "END" ? InsertForm::kSectionEnd : InsertForm::kSectionStart;
-    if (Upper(w3) == "END" || Upper(w3) == "BEGINNING") text = w4;
+    form = UpperCased(w3) == "END" ? InsertForm::kSectionEnd : InsertForm::kSectionStart;
+    if (UpperCased(w3) == "END" || UpperCased(w3) == "BEGINNING") text = w4;
   } else {
-    ReportError(0, Fmt("Don't know where to put '%s' (beginning,end,section?)!", up.c_str()));
+    ReportError(kMsgDetail, Fmt("Don't know where to put '%s' (beginning,end,section?)!", up.c_str()));
     return 1;
   }
   Image image;
@@ -202,7 +198,7 @@ int RemoveLines(const std::string& file, const std::string& text, const std::str
                  &image))
     return 1;
   std::string& img = image.bytes;
-  const bool all = Upper(option) == "ALL";
+  const bool all = UpperCased(option) == "ALL";
   bool removed = false;
   for (size_t at = text.empty() ? std::string::npos : FindNoCase(img, text); at != std::string::npos;
        at = FindNoCase(img, text, at)) {
@@ -228,7 +224,7 @@ int ReplaceWords(const std::string& from, const std::string& to, const std::stri
                  const std::string& o2) {
   if (from.empty()) {
     // An empty text would be found everywhere and never end.
-    ReportError(1, "Nothing to replace: the text to replace is empty!");
+    ReportError(kMsgNotice, "Nothing to replace: the text to replace is empty!");
     return 1;
   }
   Image image;
@@ -236,8 +232,8 @@ int ReplaceWords(const std::string& from, const std::string& to, const std::stri
                  {"Cannot open file '%s' for word replacement, ", "Cannot 'stat' file '%s' for word replacement, "},
                  &image))
     return 1;
-  const bool all = Upper(o1) == "ALL" || Upper(o2) == "ALL";
-  const bool nocase = Upper(o1) == "NOCASE" || Upper(o2) == "NOCASE";
+  const bool all = UpperCased(o1) == "ALL" || UpperCased(o2) == "ALL";
+  const bool nocase = UpperCased(o1) == "NOCASE" || UpperCased(o2) == "NOCASE";
   std::string img = image.bytes;
   bool replaced = false;
   for (size_t at = nocase ? FindNoCase(img, from) : img.find(from); at != std::string::npos;
@@ -246,7 +242,7 @@ int ReplaceWords(const std::string& from, const std::string& to, const std::stri
     img.replace(at, from.size(), to);
     replaced = true;
     if (img.size() > image.bytes.size() + kMaxGrowth) {
-      ReportError(1, "File increases more than 1000 bytes during replacement. Skipping...");
+      ReportError(kMsgNotice, "File increases more than 1000 bytes during replacement. Skipping...");
       return 0;
     }
     at += to.size();
@@ -270,7 +266,7 @@ std::string Unbracketed(const std::string& section) {
 size_t FindKey(const std::string& img, size_t from, const std::string& key) {
   size_t limit = img.find('[', from);
   if (limit == std::string::npos) limit = img.size();
-  const std::string text = Upper(img), entry = Upper(key + "=");
+  const std::string text = UpperCased(img), entry = UpperCased(key + "=");
   for (size_t at = text.find(entry, from); at != std::string::npos && at < limit; at = text.find(entry, at + 1)) {
     size_t start = at;
     while (start > from && (img[start - 1] == ' ' || img[start - 1] == '\t')) --start;
@@ -320,7 +316,7 @@ int GetIniValue(const std::string& variable, const std::string& file, const std:
                 const std::string& key) {
   Image image;
   if (!ReadImage(file, fs::kAccessRead, fs::Disposition::kOpenExisting,
-                 {"Cannot open/create file '%s' for parameter get, ", "Cannot 'stat' file '%s' for parameter get, ", 0},
+                 {"Cannot open/create file '%s' for parameter get, ", "Cannot 'stat' file '%s' for parameter get, ", kMsgDetail},
                  &image))
     return 1;
   const std::string section = Unbracketed(sectionArgument);
@@ -346,12 +342,6 @@ int GetIniValue(const std::string& variable, const std::string& file, const std:
   return 0;
 }
 
-int Failed(const std::string& message) {
-  ReportError(0, message);
-  g_errorFlag = true;
-  return kLineDone;
-}
-
 bool ExpandStripped(const Line& line, size_t count, std::string* out) {
   for (size_t i = 0; i < count; ++i) {
     if (!ExpandWord(line, i + 1, &out[i])) return false;
@@ -362,46 +352,46 @@ bool ExpandStripped(const Line& line, size_t count, std::string* out) {
 
 }  // namespace
 
-int CmdInsert(Line& line) {
+LineResult CmdInsert(Line& line) {
   std::string w[4];
   if (!ExpandStripped(line, 4, w)) return kLineMissingVariable;
   if (InsertText(w[0], w[1], w[2], w[3], StripQuotes(line.Word(5))) != 0)
-    return Failed(Fmt("Line %d: Inserting '%s' in file '%s' failed!", line.number, w[2].c_str(), w[0].c_str()));
+    return CommandFailed(Fmt("Line %d: Inserting '%s' in file '%s' failed!", line.number, w[2].c_str(), w[0].c_str()));
   return kLineDone;
 }
 
-int CmdRemove(Line& line) {
+LineResult CmdRemove(Line& line) {
   std::string w[2];
   if (!ExpandStripped(line, 2, w)) return kLineMissingVariable;
   if (RemoveLines(w[0], w[1], line.Word(3)) != 0)
-    return Failed(Fmt("Line %d: Removing line '%s' in file '%s' failed!", line.number, w[1].c_str(), w[0].c_str()));
+    return CommandFailed(Fmt("Line %d: Removing line '%s' in file '%s' failed!", line.number, w[1].c_str(), w[0].c_str()));
   return kLineDone;
 }
 
-int CmdReplace(Line& line) {
+LineResult CmdReplace(Line& line) {
   std::string w[3];
   if (!ExpandStripped(line, 3, w)) return kLineMissingVariable;
   if (ReplaceWords(w[0], w[1], w[2], line.Word(4), line.Word(5)) != 0)
-    return Failed(Fmt("Line %d: Replacing '%s' in file '%s' failed!", line.number, w[0].c_str(), w[2].c_str()));
+    return CommandFailed(Fmt("Line %d: Replacing '%s' in file '%s' failed!", line.number, w[0].c_str(), w[2].c_str()));
   return kLineDone;
 }
 
-int CmdSetIni(Line& line) {
+LineResult CmdSetIni(Line& line) {
   std::string w[4];
   if (!ExpandStripped(line, 4, w)) return kLineMissingVariable;
   if (SetIniValue(w[0], w[1], w[2], w[3]) != 0)
-    return Failed(Fmt("Line %d: Could not set variable '%s'!", line.number, w[2].c_str()));
+    return CommandFailed(Fmt("Line %d: Could not set variable '%s'!", line.number, w[2].c_str()));
   return kLineDone;
 }
 
-int CmdGetIni(Line& line) {
+LineResult CmdGetIni(Line& line) {
   std::string w[3];
   for (size_t i = 0; i < 3; ++i) {
     if (!ExpandWord(line, i + 2, &w[i])) return kLineMissingVariable;
     w[i] = StripQuotes(w[i]);
   }
   if (GetIniValue(line.Word(1), w[0], w[1], w[2]) != 0)
-    return Failed(Fmt("Line %d: Could not get variable '%s'!", line.number, w[2].c_str()));
+    return CommandFailed(Fmt("Line %d: Could not get variable '%s'!", line.number, w[2].c_str()));
   return kLineDone;
 }
 

@@ -10,14 +10,14 @@ namespace vorlun {
 namespace {
 
 // Adds delta to the variable named by word 1; level is that of the "not a variable" report.
-int Step(Line& line, long delta, int level, const char* failure) {
+LineResult Step(Line& line, long delta, MessageLevel level, const char* failure) {
   std::string value;
   std::string unused;
   if (!ExpandWord(line, 1, &value)) return kLineMissingVariable;
   if (!line.Word(2).empty() && !ExpandWord(line, 2, &unused)) return kLineMissingVariable;
   if (line.Word(1).empty() || line.Word(1)[0] != '$') {
     ReportError(level, "Argument is not a variable!");
-    ReportError(0, Fmt(failure, line.number, line.Word(1).c_str()));
+    ReportError(kMsgDetail, Fmt(failure, line.number, line.Word(1).c_str()));
     g_errorFlag = true;
     return kLineDone;
   }
@@ -48,7 +48,7 @@ bool CutWord(std::string& text, const std::string& word) {
   size_t trail = 0;
   while (trail < word.size() && word[word.size() - 1 - trail] == ' ') ++trail;
   std::string core = word.substr(lead, word.size() - lead - trail);
-  size_t at = Upper(text).find(Upper(core));
+  size_t at = UpperCased(text).find(UpperCased(core));
   if (at == std::string::npos) return false;
   size_t begin = at;
   while (begin > 0 && text[begin - 1] != ' ') --begin;
@@ -62,26 +62,26 @@ bool CutWord(std::string& text, const std::string& word) {
 
 }  // namespace
 
-int CmdSet(Line& line) {
+LineResult CmdSet(Line& line) {
   if (line.Word(1).empty() || line.Word(1)[0] != '$') return kLineDone;
   std::string value;
   if (!ExpandWord(line, 3, &value)) return kLineMissingVariable;
   if (SetVariable(line.Word(1), value) == kSetRefused) {
-    ReportError(1, Fmt("Line %d: Value '%s': $ERROR can be only 'TRUE' or 'FALSE'!", line.number,
+    ReportError(kMsgNotice, Fmt("Line %d: Value '%s': $ERROR can be only 'TRUE' or 'FALSE'!", line.number,
                        line.Word(3).c_str()));
   }
   return kLineDone;
 }
 
-int CmdIncrement(Line& line) { return Step(line, 1, 1, "Line %d: Incrementing '%s' failed!"); }
+LineResult CmdIncrement(Line& line) { return Step(line, 1, kMsgNotice, "Line %d: Incrementing '%s' failed!"); }
 
-int CmdDecrement(Line& line) { return Step(line, -1, 0, "Line %d: Decrementing '%s' failed!"); }
+LineResult CmdDecrement(Line& line) { return Step(line, -1, kMsgDetail, "Line %d: Decrementing '%s' failed!"); }
 
-int CmdCutWord(Line& line) {
+LineResult CmdCutWord(Line& line) {
   std::string text;
   if (!ExpandWord(line, 1, &text)) return kLineMissingVariable;
   if (!CutWord(text, StripQuotes(line.Word(2)))) {
-    ReportError(0, Fmt("Line %d: 'Cutword' failed!", line.number));
+    ReportError(kMsgDetail, Fmt("Line %d: 'Cutword' failed!", line.number));
     g_errorFlag = true;
     return kLineDone;
   }
@@ -89,7 +89,7 @@ int CmdCutWord(Line& line) {
   return kLineDone;
 }
 
-int CmdGetPath(Line& line) {
+LineResult CmdGetPath(Line& line) {
   std::string path;
   if (!ExpandWord(line, 2, &path)) return kLineMissingVariable;
   std::string drive;
@@ -101,7 +101,7 @@ int CmdGetPath(Line& line) {
   return kLineDone;
 }
 
-int CmdGetDrive(Line& line) {
+LineResult CmdGetDrive(Line& line) {
   std::string path;
   if (!ExpandWord(line, 2, &path)) return kLineMissingVariable;
   std::string drive;

@@ -1,18 +1,15 @@
 #include "distrib/commands.h"
-#include "distrib/text.h"
+
+#include "distrib/messages.h"
+#include "distrib/settings.h"
 
 namespace vorlun {
 namespace {
 
-struct Entry {
-  const char* keyword;
-  Command command;
-  bool prefixOnly;  // must begin the word rather than occur anywhere in it
-};
-
-// Tested in this order; the first keyword that occurs in the word wins, so a word that holds
-// a keyword is taken for it (NOTIFY is IF, TRUNCATE is RUN, RESET is SET).
-constexpr Entry kCommands[] = {
+// A word that is a keyword runs that command. Any other word is taken for the first keyword it
+// holds, in this order, REGISTER only at its start (NOTIFY is IF, TRUNCATE is RUN, RESET is SET,
+// UNREGISTER is not REGISTER): scripts that run such words keep running them.
+constexpr CommandEntry kCommands[] = {
     {"IF", CmdIf, false},
     {"BEEP", CmdBeep, false},
     {"COPY", CmdCopy, false},
@@ -46,12 +43,24 @@ constexpr Entry kCommands[] = {
 
 }  // namespace
 
-Command FindCommand(const std::string& word) {
-  for (const Entry& e : kCommands) {
-    bool match = e.prefixOnly ? word.rfind(e.keyword, 0) == 0 : Contains(word, e.keyword);
-    if (match) return e.command;
+LineResult CommandFailed(const std::string& message) {
+  ReportError(kMsgDetail, message);
+  g_errorFlag = true;
+  return kLineDone;
+}
+
+std::span<const CommandEntry> CommandTable() { return kCommands; }
+
+Command FindCommandIn(std::span<const CommandEntry> table, std::string_view word) {
+  for (const CommandEntry& e : table)
+    if (word == e.keyword) return e.command;
+  for (const CommandEntry& e : table) {
+    bool holds = e.prefixOnly ? word.starts_with(e.keyword) : word.find(e.keyword) != std::string_view::npos;
+    if (holds) return e.command;
   }
   return nullptr;
 }
+
+Command FindCommand(const std::string& word) { return FindCommandIn(kCommands, word); }
 
 }  // namespace vorlun

@@ -16,16 +16,16 @@ constexpr size_t kPluginBufferMax = 511;
 bool IsCommentStart(char c) { return c == '/' || c == '*' || c == ';' || c == '@'; }
 
 // A word no built-in command takes: the imported libraries are asked.
-int RunPluginCommand(const Line& line) {
+LineResult RunPluginCommand(const Line& line) {
   std::string buffer;
   int result = CallPluginCommand(line.commandAsWritten, line.text, &buffer);
   buffer = Cut(buffer, kPluginBufferMax);
   if (result == kPluginNotFound) {
     g_errorFlag = false;
-    ReportError(1, Fmt("Line %d: Unreckognized instruction '%s'!", line.number, line.commandAsWritten.c_str()));
+    ReportError(kMsgNotice, Fmt("Line %d: Unreckognized instruction '%s'!", line.number, line.commandAsWritten.c_str()));
   } else if (result == kPluginFailed) {
     g_errorFlag = true;
-    ReportError(1, Fmt("Line %d: %s failed, %s!", line.number, line.commandAsWritten.c_str(), buffer.c_str()));
+    ReportError(kMsgNotice, Fmt("Line %d: %s failed, %s!", line.number, line.commandAsWritten.c_str(), buffer.c_str()));
   } else {
     size_t eq = buffer.find('=');
     if (Contains(buffer, "$") && eq != std::string::npos) SetVariable(buffer.substr(0, eq), buffer.substr(eq + 1));
@@ -35,7 +35,7 @@ int RunPluginCommand(const Line& line) {
 
 }  // namespace
 
-int ExecuteLine(int number, std::string text) {
+LineResult ExecuteLine(int number, std::string text) {
   if (text.empty() || IsCommentStart(text[0])) return kLineDone;
   if (text[0] == '#') {
     size_t space = text.find(' ');
@@ -48,7 +48,7 @@ int ExecuteLine(int number, std::string text) {
     text = text.substr(space);
   }
   if (!NormalizeLine(text)) {
-    ReportError(1, Fmt("Line %d: Unmatched quotes!", number));
+    ReportError(kMsgNotice, Fmt("Line %d: Unmatched quotes!", number));
     return kLineDone;
   }
   Line line;
@@ -57,10 +57,10 @@ int ExecuteLine(int number, std::string text) {
   line.words = SplitWords(text);
   if (line.words[0].empty() || line.words[0].rfind("/*", 0) == 0) return kLineDone;
   line.commandAsWritten = Cut(line.words[0], kCommandAsWrittenMax);
-  line.words[0] = Upper(line.words[0]);
+  line.words[0] = UpperCased(line.words[0]);
   if (g_settings.verbose) {
     size_t lead = text.find_first_not_of(" \t");
-    WriteMessage(0, Fmt("Line %d: ", number) + (lead == std::string::npos ? "" : text.substr(lead)));
+    WriteMessage(kMsgDetail, Fmt("Line %d: ", number) + (lead == std::string::npos ? "" : text.substr(lead)));
   }
   Command command = FindCommand(line.words[0]);
   if (!command) return RunPluginCommand(line);

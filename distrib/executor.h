@@ -20,7 +20,7 @@ struct Line {
   const std::string& Word(size_t i) const { return words[i]; }
 };
 
-int ExecuteLine(int number, std::string text);
+LineResult ExecuteLine(int number, std::string text);
 // Spaces around "=" and "!" outside quotes, and after "OPTION:". False: an unmatched quote.
 bool NormalizeLine(std::string& text);
 std::array<std::string, kWordCount> SplitWords(const std::string& text);

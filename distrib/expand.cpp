@@ -34,7 +34,7 @@ int ExpandArgument(int lineNumber, std::string_view argument, std::string* out) 
       } else {
         result = 1;
         if (g_settings.verbose) {
-          WriteMessage(0, Fmt("Line %d: Variable '%s' does not exist.", lineNumber, Upper(piece).c_str()));
+          WriteMessage(kMsgDetail, Fmt("Line %d: Variable '%s' does not exist.", lineNumber, UpperCased(piece).c_str()));
         }
       }
     } else if (piece.size() >= 2 && piece[0] == '%' && piece[1] == 'D') {

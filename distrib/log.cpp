@@ -34,7 +34,7 @@ void OpenLog() {
                              g_settings.append ? Disposition::kOpenAlways : Disposition::kCreateAlways);
   if (!LogIsOpen()) {
     g_settings.logOn = 0;
-    ReportError(3, Fmt("Cannot open log file: '%s', ", g_names.logName.c_str()));
+    ReportError(kMsgWithReason, Fmt("Cannot open log file: '%s', ", g_names.logName.c_str()));
     return;
   }
   if (g_settings.append) plat::fs::SeekFile(g_log, 0, plat::fs::kSeekEnd);
@@ -43,7 +43,7 @@ void OpenLog() {
                        Dashes() + "\r\n";
   if (!WriteAll(header)) {
     g_settings.logOn = 0;
-    ReportError(1, Fmt("Cannot write to log file: '%s'", g_names.logName.c_str()));
+    ReportError(kMsgNotice, Fmt("Cannot write to log file: '%s'", g_names.logName.c_str()));
   }
 }
 
@@ -51,7 +51,7 @@ void LogWrite(std::string_view line) {
   if (!LogIsOpen()) return;
   if (!WriteAll(line)) {
     g_settings.logOn = 0;  // report once, to the console only
-    ReportError(1, Fmt("Cannot write to log file: '%s'", g_names.logName.c_str()));
+    ReportError(kMsgNotice, Fmt("Cannot write to log file: '%s'", g_names.logName.c_str()));
   }
 }
 
@@ -60,7 +60,7 @@ void CloseLog() {
   std::string trailer = "\r\n" + Dashes() + "\r\nLog terminated: " + DateText() + " at " + ClockText() + "\r\n\r\n\r\n";
   if (!WriteAll(trailer)) {
     g_settings.logOn = 0;
-    ReportError(0, Fmt("Cannot write to log file: '%s'", g_names.logName.c_str()));
+    ReportError(kMsgDetail, Fmt("Cannot write to log file: '%s'", g_names.logName.c_str()));
   }
   plat::fs::CloseFile(g_log);
   g_log = plat::fs::kInvalidFile;

@@ -28,20 +28,24 @@ std::string DateText() {
   return Fmt("%s %s %d %d", kWeekdays[t.weekday % 7], kMonths[(t.month + 11) % 12], t.day, t.year);
 }
 
-void WriteMessage(int level, std::string_view text) {
+void WriteMessage(MessageLevel level, std::string_view text) {
   std::string line = "[" + ClockText() + "] " + Cut(text, kMessageTextMax) + "\r\n";
-  bool show = !g_settings.veryQuiet && (!g_settings.quiet || level == 1 || level == 2);
+  bool show = !g_settings.veryQuiet && (!g_settings.quiet || level == kMsgNotice || level == kMsgOutOfMemory);
   if (show) ConsoleWrite(line);
   if (g_settings.logOn) LogWrite(line);
 }
 
-void ReportError(int level, std::string_view text) {
-  if (level == 2) {
+void Verbose(std::string_view text) {
+  if (g_settings.verbose) WriteMessage(kMsgDetail, text);
+}
+
+void ReportError(MessageLevel level, std::string_view text) {
+  if (level == kMsgOutOfMemory) {
     WriteMessage(level, "Error: Not enough memory!");
     return;
   }
   std::string message = "Error: " + std::string(text);
-  if (level == 3) message += ErrorReason();
+  if (level == kMsgWithReason) message += ErrorReason();
   WriteMessage(level, message);
 }
 

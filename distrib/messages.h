@@ -6,11 +6,20 @@
 
 namespace vorlun {
 
-// Levels: 0 details (hidden when quiet), 1 progress and script errors, 2 out of memory,
-// 3 errors with a system reason (hidden when quiet).
-void WriteMessage(int level, std::string_view text);
-// "Error: " + text; level 2 is always the out-of-memory line; level 3 appends ErrorReason().
-void ReportError(int level, std::string_view text);
+// What a message is; quiet mode shows only kMsgNotice and kMsgOutOfMemory, very quiet none.
+enum MessageLevel : int {
+  kMsgDetail = 0,       // details and verbose reports
+  kMsgNotice = 1,       // progress and script errors
+  kMsgOutOfMemory = 2,  // ReportError writes its one fixed line
+  kMsgWithReason = 3,   // an error with a system reason: ReportError appends ErrorReason()
+};
+
+void WriteMessage(MessageLevel level, std::string_view text);
+// A detail written only in verbose mode.
+void Verbose(std::string_view text);
+// "Error: " + text; kMsgOutOfMemory is always the out-of-memory line; kMsgWithReason appends
+// ErrorReason().
+void ReportError(MessageLevel level, std::string_view text);
 // The reason of the last failed file, directory or process operation.
 const char* ErrorReason();
 const char* ErrorReasonFor(uint32_t errorCode);

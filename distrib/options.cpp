@@ -13,7 +13,7 @@ constexpr size_t kMaxWords = 9;
 constexpr size_t kNameMax = 255;  // the 256-character name buffers
 
 void ParseOption(const std::string& word) {
-  std::string w = Upper(word);
+  std::string w = UpperCased(word);
   char c = w.size() > 1 ? w[1] : '\0';
   switch (c) {
     case 'L':

@@ -25,7 +25,7 @@ ScriptLine* FindLabel(const std::string& label) {
   for (ScriptLine* line = FirstScriptLine(); line; line = line->next) {
     std::string text = line->text.substr(LeadingSpaces(line->text));
     if (Contains(text, "KJP END")) return nullptr;
-    if (Upper(text.substr(0, text.find(' '))) == label) return line;
+    if (UpperCased(text.substr(0, text.find(' '))) == label) return line;
   }
   return nullptr;
 }
@@ -35,14 +35,14 @@ ScriptLine* FindLabel(const std::string& label) {
 void RunScript() {
   ScriptLine* line = FirstScriptLine();
   if (!line) {
-    ReportError(1, "No script in memory!");
+    ReportError(kMsgNotice, "No script in memory!");
     return;
   }
   bool inBlock = false;
   while (line) {
     size_t lead = LeadingSpaces(line->text);
     if (!inBlock) {
-      line->text = Upper(line->text);
+      line->text = UpperCased(line->text);
       if (Contains(line->text.c_str() + lead, "KJP BEGIN")) inBlock = true;
       line = line->next;
       continue;
@@ -62,24 +62,24 @@ void RunScript() {
     try {
       result = ExecuteLine(line->number, Cut(text, kExecLineMax));
     } catch (const std::bad_alloc&) {
-      ReportError(2, "");  // the line is given up, the run goes on
+      ReportError(kMsgOutOfMemory, "");  // the line is given up, the run goes on
     }
     if (result == kLineJump) {
       ScriptLine* target = FindLabel(g_gotoLabel);
       if (!target) {
-        ReportError(1, Fmt("Cannot find GOTO label: %s", g_gotoLabel.c_str()));
+        ReportError(kMsgNotice, Fmt("Cannot find GOTO label: %s", g_gotoLabel.c_str()));
         return;
       }
       line = target;
       continue;
     }
     if (result == kLineMissingVariable) {
-      WriteMessage(0, Fmt("Variable does not exist, skipping line %d...", line->number));
+      WriteMessage(kMsgDetail, Fmt("Variable does not exist, skipping line %d...", line->number));
     }
     line = line->next;
     if (result == kLineSkipNext && line) line = line->next;
   }
-  if (inBlock) WriteMessage(1, "Warning: No end-of-script!");
+  if (inBlock) WriteMessage(kMsgNotice, "Warning: No end-of-script!");
 }
 
 }  // namespace vorlun

@@ -47,40 +47,40 @@ bool ReadBytes(plat::fs::FileHandle h, std::string& out, size_t count) {
 ScriptFormat CheckScriptFormat() {
   plat::fs::FileHandle h = OpenScript();
   if (h == plat::fs::kInvalidFile) {
-    ReportError(1, Fmt("Cannot find specified file: '%s'", g_names.scriptPath.c_str()));
+    ReportError(kMsgNotice, Fmt("Cannot find specified file: '%s'", g_names.scriptPath.c_str()));
     return ScriptFormat::kUnusable;
   }
   std::string head;
   bool ok = ReadBytes(h, head, kCheckBytes);
   if (!ok) {
-    ReportError(3, Fmt("Cannot read specified file '%s', ", g_names.scriptPath.c_str()));
+    ReportError(kMsgWithReason, Fmt("Cannot read specified file '%s', ", g_names.scriptPath.c_str()));
     plat::fs::CloseFile(h);
     return ScriptFormat::kUnusable;
   }
   plat::fs::CloseFile(h);
-  head = Upper(head.substr(0, head.find('\0')));
+  head = UpperCased(head.substr(0, head.find('\0')));
   if (Contains(head, "KJP BEGIN")) return ScriptFormat::kKjp;
   if (Contains(head, "[ULBREKQTX]") || Contains(head, "[ULBREK QTX]")) return ScriptFormat::kObsolete;
-  ReportError(1, Fmt("Script file format not reckognized: '%s'", g_names.scriptPath.c_str()));
+  ReportError(kMsgNotice, Fmt("Script file format not reckognized: '%s'", g_names.scriptPath.c_str()));
   return ScriptFormat::kUnusable;
 }
 
 void LoadScript() {
   plat::fs::FileHandle h = OpenScript();
   if (h == plat::fs::kInvalidFile) {
-    ReportError(1, Fmt("Cannot find inf file: '%s'", g_names.scriptPath.c_str()));
+    ReportError(kMsgNotice, Fmt("Cannot find inf file: '%s'", g_names.scriptPath.c_str()));
     return;
   }
   int64_t size = plat::fs::FileSize(h);
   if (size > static_cast<int64_t>(kScriptMaxBytes)) {
     plat::fs::CloseFile(h);
-    ReportError(1, "Script file is too big!");
+    ReportError(kMsgNotice, "Script file is too big!");
     return;
   }
   std::string bytes;
   bool ok = ReadBytes(h, bytes, static_cast<size_t>(size));
   if (!ok) {
-    ReportError(3, "Cannot read script file, ");
+    ReportError(kMsgWithReason, "Cannot read script file, ");
     plat::fs::CloseFile(h);
     return;
   }
@@ -120,7 +120,7 @@ void AddScriptLine(uint16_t number, std::string text) {
     AlignComment(text);
     node = new ScriptLine{number, std::move(text), nullptr};
   } catch (const std::bad_alloc&) {
-    ReportError(2, "");  // the line is lost
+    ReportError(kMsgOutOfMemory, "");  // the line is lost
     return;
   }
   if (g_last) {

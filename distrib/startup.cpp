@@ -50,10 +50,10 @@ int RunProgram(const char* commandLine) {
     case ScriptFormat::kKjp:
       Trace("(03)\r\n");
       LoadScript();
-      WriteMessage(1, "Reading KJP-script");
+      WriteMessage(kMsgNotice, "Reading KJP-script");
       break;
     case ScriptFormat::kObsolete:
-      ReportError(1, "This is an obsolete file format, previously used with 'QTXUPD'!");
+      ReportError(kMsgNotice, "This is an obsolete file format, previously used with 'QTXUPD'!");
       CloseDown();
       return kExitBadScript;
     default:
@@ -67,17 +67,17 @@ int RunProgram(const char* commandLine) {
 
   std::string preset;
   if (GetVariable("$SYSTEM", &preset) == 0) {
-    WriteMessage(0, "Warning: '$SYSTEM' variable manually set by command line option!");
+    WriteMessage(kMsgDetail, "Warning: '$SYSTEM' variable manually set by command line option!");
   } else {
     InitSystemVariables();
   }
   Trace("(04)\r\n");
 
-  WriteMessage(1, "Interpreting script");
+  WriteMessage(kMsgNotice, "Interpreting script");
   if (g_settings.debugTrace) ConsoleWrite(Fmt("Memory available: %u\r\n", FreeHeapBytes()));
   RunScript();
   Trace("(05)\r\n");
-  WriteMessage(1, "Script finished");
+  WriteMessage(kMsgNotice, "Script finished");
   CloseDown();
   return kExitDone;
 }

@@ -1,6 +1,5 @@
 #include "distrib/text.h"
 
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -24,17 +23,7 @@ std::string Fmt(const char* format, ...) {
   return out;
 }
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
-bool ContainsNoCase(std::string_view text, std::string_view part) { return Contains(Upper(text), Upper(part)); }
-
-bool EqualNoCase(std::string_view a, std::string_view b) { return Upper(a) == Upper(b); }
 
 std::string Cut(std::string_view text, size_t max) { return std::string(text.substr(0, max)); }
 

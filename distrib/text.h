@@ -4,14 +4,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/ascii.h"
+
 namespace vorlun {
 
+using plat::core::ContainsNoCase;
+using plat::core::EqualNoCase;
+using plat::core::UpperCased;
+
 std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Upper(std::string_view text);
 bool Contains(std::string_view text, std::string_view part);
-bool ContainsNoCase(std::string_view text, std::string_view part);
-bool EqualNoCase(std::string_view a, std::string_view b);
-// The text cut to at most max characters (the fixed buffers of the original layout).
+// The text cut to at most max characters: each word, label and message of a line has a fixed
+// capacity, and what goes beyond it is dropped.
 std::string Cut(std::string_view text, size_t max);
 // The leading decimal number of a text (an optional sign first), 0 when it has none.
 long LeadingNumber(std::string_view text);

@@ -32,7 +32,7 @@ int SetVariable(std::string_view name, std::string_view value) {
   try {
     return StoreVariable(name, value);
   } catch (const std::bad_alloc&) {
-    ReportError(2, "");  // the old value stays
+    ReportError(kMsgOutOfMemory, "");  // the old value stays
     return kSetNoMemory;
   }
 }
@@ -40,9 +40,9 @@ int SetVariable(std::string_view name, std::string_view value) {
 namespace {
 
 int StoreVariable(std::string_view name, std::string_view value) {
-  std::string upper = Upper(name);
+  std::string upper = UpperCased(name);
   if (upper == "$ERROR") {
-    std::string v = Upper(value);
+    std::string v = UpperCased(value);
     if (Contains(v, "TRUE")) {
       g_errorFlag = true;
     } else if (Contains(v, "FALSE")) {
@@ -54,7 +54,7 @@ int StoreVariable(std::string_view name, std::string_view value) {
   }
   if (ScriptVariable* v = Find(upper)) {
     if (g_settings.verbose) {
-      WriteMessage(0, Fmt("Variable '%s' contained '%s', now contains '%s'.", upper.c_str(), v->value.c_str(),
+      WriteMessage(kMsgDetail, Fmt("Variable '%s' contained '%s', now contains '%s'.", upper.c_str(), v->value.c_str(),
                           std::string(value).c_str()));
     }
     v->value = value;
@@ -65,7 +65,7 @@ int StoreVariable(std::string_view name, std::string_view value) {
   while (*tail) tail = &(*tail)->next;
   *tail = created;
   if (g_settings.verbose) {
-    WriteMessage(0, Fmt("Variable '%s' set to '%s'.", upper.c_str(), created->value.c_str()));
+    WriteMessage(kMsgDetail, Fmt("Variable '%s' set to '%s'.", upper.c_str(), created->value.c_str()));
   }
   return kSetDone;
 }
@@ -73,7 +73,7 @@ int StoreVariable(std::string_view name, std::string_view value) {
 }  // namespace
 
 int GetVariable(std::string_view name, std::string* out) {
-  std::string upper = Upper(name);
+  std::string upper = UpperCased(name);
   out->clear();
   if (upper == "$ERROR") {
     *out = g_errorFlag ? "TRUE" : "FALSE";
@@ -82,11 +82,11 @@ int GetVariable(std::string_view name, std::string* out) {
   ScriptVariable* v = Find(upper);
   if (!v) return 1;
   *out = v->value;
-  if (g_settings.verbose) WriteMessage(0, Fmt("Variable '%s' contains '%s'", upper.c_str(), v->value.c_str()));
+  Verbose(Fmt("Variable '%s' contains '%s'", upper.c_str(), v->value.c_str()));
   return 0;
 }
 
-bool HasVariable(std::string_view name) { return Find(Upper(name)) != nullptr; }
+bool HasVariable(std::string_view name) { return Find(UpperCased(name)) != nullptr; }
 
 void FreeVariables() {
   while (g_first) {

@@ -77,13 +77,8 @@ void FreeSignatureSegments() {
   db.emulationSegment = nullptr;
 }
 
-int UnloadDatabase(EngineInfo* info) {
+void ReleaseDatabase() {
   LoadedDatabase& db = g_database;
-  if (!db.loaded) {
-    info->status = kStatusNotLoaded;
-    return 0;
-  }
-  ClearSelfTag();
   if (db.fileOpen) {
     g_host.host.HostClose(db.fileHandle);
     db.fileOpen = false;
@@ -91,8 +86,17 @@ int UnloadDatabase(EngineInfo* info) {
   FreeMacroDatabase(&db.macroDb);
   FreeWorkMemory();
   FreeSignatureSegments();
-  info->status = kStatusOk;
   db.loaded = false;
+}
+
+int UnloadDatabase(EngineInfo* info) {
+  if (!g_database.loaded) {
+    info->status = kStatusNotLoaded;
+    return 0;
+  }
+  ClearSelfTag();
+  ReleaseDatabase();
+  info->status = kStatusOk;
   return 1;
 }
 

@@ -50,6 +50,9 @@ struct SignatureRecordHead {
   uint8_t firstLength;     // 1 to kMaxPartLength
 };
 PLAT_FIXED_SIZE(SignatureRecordHead, 8);
+PLAT_FIXED_OFFSET(SignatureRecordHead, searchLength, 3);
+PLAT_FIXED_OFFSET(SignatureRecordHead, nameOffset, 5);
+PLAT_FIXED_OFFSET(SignatureRecordHead, firstLength, 7);
 
 // At its offset in the name segment; several records may share one.
 struct NameEntry {

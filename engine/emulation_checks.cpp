@@ -6,8 +6,10 @@
 #include <algorithm>
 
 #include "engine/db_format.h"
+#include "engine/emu/x86_opcodes.h"
 #include "engine/emulation_run.h"
 #include "engine/engine_state.h"
+#include "engine/exe_headers.h"
 #include "engine/signature_db.h"
 #include "platform/core/le.h"
 
@@ -15,20 +17,15 @@ namespace engine {
 
 namespace {
 
-constexpr uint16_t kImageOffset = 0x0100;
-constexpr uint32_t kImageStartLinear = 0x20100;
 constexpr uint32_t kDriverWindow = 2048;
 constexpr int kDriverJumps = 11;
-constexpr uint8_t kOpCallNear = 0xE8;
-constexpr uint8_t kOpJmpNear = 0xE9;
-constexpr uint8_t kOpJmpShort = 0xEB;
-constexpr uint8_t kOpRet = 0xC3;
-constexpr uint8_t kOpInt = 0xCD;
+// The distance the first record of a traced stretch gives the jump that led there.
+constexpr uint32_t kEntryRecordDistance = 0x400;
 
 struct Place {
   uint16_t seg, off;
   bool set;
-  uint32_t Linear() const { return ((static_cast<uint32_t>(seg) << 4) + off) & 0xFFFFF; }
+  uint32_t Linear() const { return EmuLinear(seg, off) & kEmuAddressMask; }
 };
 
 // The emulated memory at seg:off as the program would read it, with every page of the largest
@@ -67,7 +64,7 @@ int MatchRecords(MatchBuffer w, uint8_t flag, uint32_t cap) {
 bool JumpsOn(EmulatorState& s, Place p, uint16_t* target) {
   MatchBuffer code = Locate(s, p.seg, p.off);
   if (!code.begin || code.end - code.begin < 3) return false;
-  if (code.begin[0] != kOpCallNear && code.begin[0] != kOpJmpNear) return false;
+  if (code.begin[0] != x86::kCallNear && code.begin[0] != x86::kJmpNear) return false;
   uint16_t d = plat::core::Le16(code.begin + 1);
   if (d == 0) return false;
   *target = static_cast<uint16_t>(p.off + d + 3);
@@ -84,7 +81,7 @@ MatchBuffer SearchPlace(FileScanContext* ctx, uint16_t seg, uint16_t off) {
 
 // A traced stretch from CS:IP, its first record the jump that led there.
 void TraceFromHere(EmulatorState& s) {
-  s.trace[0] = TraceRecord{s.ip, s.sregs[kCS], kTraceTransfer, kOpJmpNear, 0x400};
+  s.trace[0] = TraceRecord{s.ip, s.sregs[kCS], kTraceTransfer, x86::kJmpNear, kEntryRecordDistance};
   s.traceCount = 1;
   EmulateProgram(s);
 }
@@ -113,7 +110,7 @@ bool FollowDriverEntry(FileScanContext* ctx, uint16_t* entry) {
     uint8_t code[3];
     if (host.HostSeek(ctx->handle, *entry, kSeekStart) != *entry) return false;
     if (host.HostRead(ctx->handle, code, 3) != 3) return false;
-    if (code[0] != kOpJmpNear || jumps == kDriverJumps) return true;
+    if (code[0] != x86::kJmpNear || jumps == kDriverJumps) return true;
     *entry = static_cast<uint16_t>(*entry + plat::core::Le16(code + 1) + 3);
   }
 }
@@ -132,11 +129,11 @@ int PickTraceLocation(EmulatorState& s) {
   bool callSeen = false;
   for (int i = 0; i < n; ++i) {
     TraceRecord& r = s.trace[i];
-    if (r.kind == kTraceTransfer && r.opcode == kOpCallNear) {
+    if (r.kind == kTraceTransfer && r.opcode == x86::kCallNear) {
       // A call to the next instruction whose address is not popped and jumped on: the code
       // that finds its own place in memory starts at the CALL.
       bool popAndJump = i + 2 < n && s.trace[i + 1].kind == kTracePopAfterCall &&
-                        s.trace[i + 2].kind == kTraceTransfer && s.trace[i + 2].opcode == kOpJmpNear;
+                        s.trace[i + 2].kind == kTraceTransfer && s.trace[i + 2].opcode == x86::kJmpNear;
       if (r.detail == 3 && !popAndJump) {
         r.ip = static_cast<uint16_t>(r.ip - 3);
         return best;
@@ -145,11 +142,12 @@ int PickTraceLocation(EmulatorState& s) {
       saved = best;
     }
     if (r.kind == kTraceTransfer) {
-      if (r.opcode != kOpInt && r.cs != kEmuSystemSegment) best = i;
-      if (r.opcode == kOpRet && callSeen) return saved;
-    } else if (r.kind == kTraceShortJump && r.opcode == kOpJmpShort) {
+      if (r.opcode != x86::kInt && r.cs != kEmuSystemSegment) best = i;
+      if (r.opcode == x86::kRetNear && callSeen) return saved;
+    } else if (r.kind == kTraceShortJump && r.opcode == x86::kJmpShort) {
       best = i;
-    } else if (r.kind == kTraceInterrupt && ((r.detail >> 8) & 0xFF) == 0x21 && (r.detail & 0xFF) != 0x30) {
+    } else if (r.kind == kTraceInterrupt && TraceInterrupt(r) == x86::kDosInterrupt &&
+               TraceAh(r) != x86::kDosVersionQuery) {
       return best;
     } else if (r.kind == kTraceWrite && ++writes == 2) {
       return best;
@@ -189,16 +187,16 @@ int ScanDosProgram(FileScanContext* ctx) {
     const TraceRecord& r = s.trace[1];
     if (r.kind == kTraceTransfer || r.kind == kTraceShortJump) {
       entry = Place{r.cs, r.ip, true};
-      if (r.opcode == kOpCallNear || r.opcode == kOpJmpNear) JumpsOn(s, entry, &entry.off);
+      if (r.opcode == x86::kCallNear || r.opcode == x86::kJmpNear) JumpsOn(s, entry, &entry.off);
     }
   }
 
   // One place is searched once, and nothing before the image.
   if (entry.set && entry.Linear() == traced.Linear()) entry.set = false;
-  if (traced.Linear() < kImageStartLinear) traced.set = false;
-  if (entry.set && entry.Linear() < kImageStartLinear) entry.set = false;
+  if (traced.Linear() < kEmuImageStartLinear) traced.set = false;
+  if (entry.set && entry.Linear() < kEmuImageStartLinear) entry.set = false;
 
-  ctx->buffer1 = Present(Locate(s, kEmuLoadSegment, kImageOffset));
+  ctx->buffer1 = Present(Locate(s, kEmuLoadSegment, kPrefixBytes));
   if (entry.set) ctx->buffer3 = Present(Locate(s, entry.seg, entry.off));
   if (traced.set) ctx->buffer2 = Present(Locate(s, traced.seg, traced.off));
   return 1;
@@ -231,7 +229,8 @@ MatchBuffer ScanByEmulation(FileScanContext* ctx) {
 int ScanDeviceDriver(FileScanContext* ctx) {
   if (!ctx->emulator) return 0;
   EmulatorState& s = *ctx->emulator;
-  uint16_t interrupt = plat::core::Le16(ctx->mzHeader + 8), strategy = plat::core::Le16(ctx->mzHeader + 6);
+  const DriverHeader driver = RecordAt<DriverHeader>(ctx->mzHeader);
+  uint16_t interrupt = driver.interrupt, strategy = driver.strategy;
   if (!FollowDriverEntry(ctx, &interrupt) || !FollowDriverEntry(ctx, &strategy)) return 0;
   EmuPrepareDeviceDriver(s, ctx->handle, ctx->fileSize, std::max(interrupt, strategy));
   EmuStartProgram(s);

@@ -2,6 +2,7 @@
 #include "engine/emulation_run.h"
 
 #include "engine/emu/emu_step.h"
+#include "engine/emu/x86_opcodes.h"
 
 namespace engine {
 
@@ -9,7 +10,6 @@ namespace {
 
 constexpr uint32_t kDecryptorWrites = 150;
 constexpr int kSignificantSteps = 20;
-constexpr uint8_t kEngineCallOpcode = 0x63;
 constexpr uint8_t kAllModes = kModeLogWrites | kModeLoopGuard | kModeCompareLimit;
 
 uint32_t g_stepsLeft = kEmuStepsPerFile;
@@ -22,15 +22,16 @@ class RunBudget {
   RunBudget(const RunBudget&) = delete;
   RunBudget& operator=(const RunBudget&) = delete;
 
-  // One instruction, or a stop when the budget is spent. Inline: the run loops are the
+  // One instruction, or a stop when the budget is spent (false). Inline: the run loops are the
   // emulator's hot path.
-  __attribute__((always_inline)) void Step(EmulatorState& s) {
+  __attribute__((always_inline)) bool Step(EmulatorState& s) {
     if (__builtin_expect(left_ == 0, 0)) {
       s.runState |= kRunStop;
-      return;
+      return false;
     }
     --left_;
     EmuStep(s);
+    return true;
   }
 
  private:
@@ -46,24 +47,27 @@ bool Ended(const EmulatorState& s) { return s.runState & (kRunStop | kRunLocatio
 
 void ReportDecryptorStart(EmulatorState& s) {
   uint32_t lowest = s.writeLog[s.decryptor].lowest;
-  s.mem.locatedSegment = static_cast<uint16_t>(lowest >> 4);
-  s.mem.locatedOffset = static_cast<uint16_t>(lowest & 0xF);
+  s.mem.locatedSegment = static_cast<uint16_t>(lowest / 16);
+  s.mem.locatedOffset = static_cast<uint16_t>(lowest % 16);
   s.runState |= kRunLocationReported;
 }
 
+// The opcodes whose writes go to the stack (segment pushes and pops, PUSH and POP of registers,
+// PUSHA, POPA, PUSH immediate, POP r/m, PUSHF, the FF group).
 bool IsStackOpcode(uint8_t op) {
   switch (op) {
     case 0x06: case 0x07: case 0x0E: case 0x16: case 0x17: case 0x1E: case 0x1F:
-    case 0x60: case 0x61: case 0x68: case 0x6A: case 0x8F: case 0x9C: case 0xFF:
+    case 0x60: case 0x61: case 0x68: case 0x6A: case 0x8F: case 0x9C: case x86::kGroupFF:
       return true;
     default:
-      return op >= 0x50 && op <= 0x5F;
+      return op >= x86::kPushAx && op <= x86::kPopDi;
   }
 }
 
-bool IsShortJump(uint8_t op) { return (op >= 0x70 && op <= 0x7F) || (op >= 0xE0 && op <= 0xE2) || op == 0xEB; }
-
-uint32_t Linear(uint16_t seg, uint16_t off) { return (static_cast<uint32_t>(seg) << 4) + off; }
+bool IsShortJump(uint8_t op) {
+  return (op >= x86::kJccFirst && op <= x86::kJccLast) || (op >= x86::kLoopne && op <= x86::kLoop) ||
+         op == x86::kJmpShort;
+}
 
 // Writes the record into the slot at the trace count; false when the trace is full and the
 // run ends (the record then stays uncounted in the last slot).
@@ -117,29 +121,31 @@ void EmulateProgram(EmulatorState& s) {
     uint8_t code[4];
     for (int i = 0; i < 4; ++i) code[i] = s.queue[i];
     const uint16_t startCs = s.sregs[kCS], startIp = s.ip;
-    steps.Step(s);
+    // A spent budget ends the stretch whatever instruction waits: the step was not run.
+    if (!steps.Step(s)) return;
     if (s.runState & kRunStop) {
       // Only the system code's own stop request waits for the end of the stretch; an engine
       // call anywhere else was refused and stops at once.
-      if (code[0] != kEngineCallOpcode || startCs != kEmuSystemSegment) return;
+      if (code[0] != x86::kEngineCall || startCs != kEmuSystemSegment) return;
       deferredStop = true;
       s.runState &= static_cast<uint8_t>(~kRunStop);
     }
     bool more = true;
     if (s.callInterrupt) {
-      if (!(s.callInterrupt == 0x21 && s.callAh == 0x30))
-        more = Append(s, kTraceInterrupt, 0, static_cast<uint32_t>(s.callAh) | (static_cast<uint32_t>(s.callInterrupt) << 8));
-    } else if (startCs != kEmuSystemSegment && !(code[0] == 0 && code[1] == 0) && code[0] != 0x90) {
+      if (!(s.callInterrupt == x86::kDosInterrupt && s.callAh == x86::kDosVersionQuery))
+        more = Append(s, kTraceInterrupt, 0, TraceInterruptDetail(s.callAh, s.callInterrupt));
+    } else if (startCs != kEmuSystemSegment && !(code[0] == x86::kAddRmByte && code[1] == 0) &&
+               code[0] != x86::kNop) {
       --budget;
       const uint8_t op = code[0];
-      if ((s.runState & kRunTransferred) && !(op >= 0xA0 && op <= 0xAF))
+      if ((s.runState & kRunTransferred) && !(op >= x86::kStringFirst && op <= x86::kStringLast))
         more = Append(s, IsShortJump(op) ? kTraceShortJump : kTraceTransfer, op,
-                      Linear(s.sregs[kCS], s.ip) - Linear(startCs, startIp));
+                      EmuLinear(s.sregs[kCS], s.ip) - EmuLinear(startCs, startIp));
       if (more) {
-        if (op == 0xE8) callPending = true;
-        else if (op >= 0x50 && op <= 0x57) callPending = false;
-        else if (op >= 0x58 && op <= 0x5F) more = !callPending || Append(s, kTracePopAfterCall, 0, 0);
-        else if (op == 0xC3) callPending = false;
+        if (op == x86::kCallNear) callPending = true;
+        else if (op >= x86::kPushAx && op <= x86::kPushDi) callPending = false;
+        else if (op >= x86::kPopAx && op <= x86::kPopDi) more = !callPending || Append(s, kTracePopAfterCall, 0, 0);
+        else if (op == x86::kRetNear) callPending = false;
         else if ((s.runState & kRunWriteLogged) && !IsStackOpcode(op)) more = Append(s, kTraceWrite, 0, 0);
       }
     }
@@ -156,8 +162,8 @@ void EmuRunToExit(EmulatorState& s) {
     if (Ended(s)) return;
     const uint8_t* q = s.queue;
     bool cleared = s.regs[kAX] == 0 && s.regs[kDX] == 0 && s.regs[kSI] == 0;
-    if ((q[0] == 0xFF && q[1] == 0x2F) ||
-        (cleared && (q[0] == 0xFF || q[0] == 0xEA || q[0] == 0xCB || q[0] == 0xE9))) {
+    if ((q[0] == x86::kGroupFF && q[1] == x86::kModRmJmpFarBx) ||
+        (cleared && (q[0] == x86::kGroupFF || q[0] == x86::kJmpFar || q[0] == x86::kRetFar || q[0] == x86::kJmpNear))) {
       budget.Step(s);
       return;
     }

@@ -22,6 +22,11 @@ enum : uint8_t {
   kTraceShortJump = 6,
 };
 
+// The detail of an interrupt record: AH in its low byte, the interrupt number above it.
+inline uint32_t TraceInterruptDetail(uint8_t ah, uint8_t interrupt) { return ah | (uint32_t{interrupt} << 8); }
+inline uint8_t TraceAh(const TraceRecord& r) { return static_cast<uint8_t>(r.detail); }
+inline uint8_t TraceInterrupt(const TraceRecord& r) { return static_cast<uint8_t>(r.detail >> 8); }
+
 // Gives the next file check its full step budget.
 void EmuResetStepBudget();
 uint32_t EmuStepsLeft();

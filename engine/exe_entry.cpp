@@ -3,18 +3,15 @@
 #include "engine/byte_pairs.h"
 #include "engine/db_format.h"
 #include "engine/engine_state.h"
+#include "engine/exe_headers.h"
 #include "engine/file_check.h"
 #include "engine/signature_db.h"
-#include "platform/core/le.h"
 
 namespace engine {
 
 namespace {
 
-using plat::core::Le16;
-using plat::core::Le32;
-
-uint32_t NewHeaderOffset(const FileScanContext* ctx) { return Le32(ctx->mzHeader + 60); }
+uint32_t NewHeaderOffset(const FileScanContext* ctx) { return RecordAt<MzHeader>(ctx->mzHeader).newHeaderOffset; }
 
 bool SeekTo(const FileScanContext* ctx, uint64_t offset) {
   if (offset > 0x7FFFFFFF) return false;
@@ -25,16 +22,10 @@ bool ReadAt(const FileScanContext* ctx, uint64_t offset, void* out, uint32_t cou
   return SeekTo(ctx, offset) && HostReadExact(ctx->handle, out, count);
 }
 
-// NE header fields.
-constexpr uint32_t kNeIp = 20;
-constexpr uint32_t kNeCs = 22;
-constexpr uint32_t kNeSegmentCount = 28;
-constexpr uint32_t kNeSegmentTable = 34;
-constexpr uint32_t kNeAlignShift = 50;
-// Segment-table entry: sector offset, length (0 is 64 KiB), flags, minimum allocation.
 constexpr uint16_t kNeSegmentRelocations = 0x0100;
-constexpr uint32_t kNeRelocationSize = 8;
+constexpr uint16_t kNeSegmentKindBits = 3;  // 0: a code segment
 constexpr uint8_t kNeFarPointer = 3;
+constexpr uint8_t kNeRelocationKindBits = 3;
 constexpr uint8_t kNeInternalReference = 0;
 
 // A segment's start in the file: sector offset << alignment shift; beyond any file when it does
@@ -49,19 +40,21 @@ uint32_t Clamp32(uint64_t v) { return v > 0xFFFFFFFFu ? kNoEntry : static_cast<u
 
 // A far pointer from the entry segment into the last (code) segment, as a program whose entry
 // segment only jumps on leaves it in its relocations. 0 when none, kNoEntry on a short read.
-uint64_t NeRelocatedEntry(FileScanContext* ctx, const uint8_t entrySeg[8], uint16_t count, uint16_t shift) {
-  uint8_t last[8];
-  if (!ReadNeSegmentEntry(ctx, count, last) || (Le16(last + 4) & 3) != 0) return 0;
-  uint32_t length = Le16(entrySeg + 2) ? Le16(entrySeg + 2) : 0x10000u;
-  uint64_t at = SegmentStart(Le16(entrySeg), shift) + length;
-  uint8_t countBytes[2];
-  if (!ReadAt(ctx, at, countBytes, 2)) return kNoEntry;
-  uint16_t relocations = Le16(countBytes);
+uint64_t NeRelocatedEntry(FileScanContext* ctx, const NeSegmentEntry& entrySeg, uint16_t count, uint16_t shift) {
+  uint8_t lastBytes[sizeof(NeSegmentEntry)];
+  if (!ReadNeSegmentEntry(ctx, count, lastBytes)) return 0;
+  const NeSegmentEntry last = RecordAt<NeSegmentEntry>(lastBytes);
+  if ((last.flags & kNeSegmentKindBits) != 0) return 0;
+  uint32_t length = entrySeg.length ? entrySeg.length : 0x10000u;
+  uint64_t at = SegmentStart(entrySeg.sector, shift) + length;
+  uint16_t relocations;
+  if (!ReadAt(ctx, at, &relocations, sizeof relocations)) return kNoEntry;
   for (uint16_t i = 0; i < relocations; ++i) {
-    uint8_t rec[kNeRelocationSize];
-    if (!HostReadExact(ctx->handle, rec, sizeof rec)) return kNoEntry;
-    if (rec[0] == kNeFarPointer && (rec[1] & 3) == kNeInternalReference && rec[4] == count) {
-      return SegmentStart(Le16(last), shift) + Le16(rec + 6);
+    NeRelocation rec;
+    if (!HostReadExact(ctx->handle, &rec, sizeof rec)) return kNoEntry;
+    if (rec.addressType == kNeFarPointer && (rec.relocationType & kNeRelocationKindBits) == kNeInternalReference &&
+        rec.segment == count) {
+      return SegmentStart(last.sector, shift) + rec.target;
     }
   }
   return 0;
@@ -71,57 +64,47 @@ uint64_t NeRelocatedEntry(FileScanContext* ctx, const uint8_t entrySeg[8], uint1
 
 int ReadNeSegmentEntry(FileScanContext* ctx, uint16_t segment, uint8_t out[8]) {
   if (segment == 0) return 0;
-  uint64_t at = uint64_t{NewHeaderOffset(ctx)} + Le16(ctx->newHeader + kNeSegmentTable) + (segment - 1u) * 8u;
-  return ReadAt(ctx, at, out, 8) ? 1 : 0;
+  const NeHeader ne = RecordAt<NeHeader>(ctx->newHeader);
+  uint64_t at = uint64_t{NewHeaderOffset(ctx)} + ne.segmentTable + (segment - 1u) * sizeof(NeSegmentEntry);
+  return ReadAt(ctx, at, out, sizeof(NeSegmentEntry)) ? 1 : 0;
 }
 
 uint32_t LocateNeEntry(FileScanContext* ctx) {
-  const uint8_t* ne = ctx->newHeader;
-  uint16_t cs = Le16(ne + kNeCs);
-  if (cs == 0) return 0;
-  uint8_t seg[8];
-  if (!ReadNeSegmentEntry(ctx, cs, seg)) return 0;
-  uint16_t shift = Le16(ne + kNeAlignShift);
-  uint64_t entry = SegmentStart(Le16(seg), shift) + Le16(ne + kNeIp);
-  uint16_t count = Le16(ne + kNeSegmentCount);
-  if (cs != count && (Le16(seg + 4) & kNeSegmentRelocations)) {
-    uint64_t relocated = NeRelocatedEntry(ctx, seg, count, shift);
+  const NeHeader ne = RecordAt<NeHeader>(ctx->newHeader);
+  if (ne.cs == 0) return 0;
+  uint8_t segBytes[sizeof(NeSegmentEntry)];
+  if (!ReadNeSegmentEntry(ctx, ne.cs, segBytes)) return 0;
+  const NeSegmentEntry seg = RecordAt<NeSegmentEntry>(segBytes);
+  uint64_t entry = SegmentStart(seg.sector, ne.alignmentShift) + ne.ip;
+  if (ne.cs != ne.segmentCount && (seg.flags & kNeSegmentRelocations)) {
+    uint64_t relocated = NeRelocatedEntry(ctx, seg, ne.segmentCount, ne.alignmentShift);
     if (relocated) entry = relocated;
   }
   return Clamp32(entry);
 }
 
 uint32_t LocatePeEntry(FileScanContext* ctx) {
-  const uint8_t* pe = ctx->newHeader;
-  uint16_t sections = Le16(pe + 6);
-  uint32_t entry = Le32(pe + 40);
+  const PeHeader pe = RecordAt<PeHeader>(ctx->newHeader);
   // The section table is taken to follow a 224-byte optional header, whatever its stated size.
-  if (sections == 0 || !SeekTo(ctx, uint64_t{NewHeaderOffset(ctx)} + kNewHeaderBytes)) return 0;
-  for (uint16_t i = 0; i < sections; ++i) {
-    uint8_t s[40];
-    if (!HostReadExact(ctx->handle, s, sizeof s)) return 0;
-    uint32_t virtualSize = Le32(s + 8), virtualAddress = Le32(s + 12), raw = Le32(s + 20);
-    if (virtualAddress <= entry && entry <= uint64_t{virtualAddress} + virtualSize) {
-      return Clamp32(uint64_t{entry} - virtualAddress + raw);
+  if (pe.sectionCount == 0 || !SeekTo(ctx, uint64_t{NewHeaderOffset(ctx)} + kNewHeaderBytes)) return 0;
+  for (uint16_t i = 0; i < pe.sectionCount; ++i) {
+    PeSection s;
+    if (!HostReadExact(ctx->handle, &s, sizeof s)) return 0;
+    if (s.virtualAddress <= pe.entryPoint && pe.entryPoint <= uint64_t{s.virtualAddress} + s.virtualSize) {
+      return Clamp32(uint64_t{pe.entryPoint} - s.virtualAddress + s.rawPointer);
     }
   }
   return 0;
 }
 
 uint32_t LocateLeEntry(FileScanContext* ctx) {
-  const uint8_t* le = ctx->newHeader;
-  uint32_t object = Le32(le + 24);
-  uint32_t offset = Le32(le + 28);
-  uint32_t pageSize = Le32(le + 40);
-  uint32_t objectTable = Le32(le + 64);
-  uint32_t dataPages = Le32(le + 128);
-  if (object == 0) object = 1;
-  uint8_t entry[24];
-  uint64_t at = uint64_t{NewHeaderOffset(ctx)} + objectTable + (uint64_t{object} - 1) * sizeof entry;
-  if (!ReadAt(ctx, at, entry, sizeof entry)) return 0;
-  uint32_t page = Le32(entry + 12);
-  if (page == 0) page = 1;
-  return Clamp32(uint64_t{dataPages} + uint64_t{pageSize} * (page - 1u) + offset);
+  const LeHeader le = RecordAt<LeHeader>(ctx->newHeader);
+  uint32_t object = le.entryObject ? le.entryObject : 1;
+  LeObjectEntry entry;
+  uint64_t at = uint64_t{NewHeaderOffset(ctx)} + le.objectTable + (uint64_t{object} - 1) * sizeof entry;
+  if (!ReadAt(ctx, at, &entry, sizeof entry)) return 0;
+  uint32_t page = entry.pageTableIndex ? entry.pageTableIndex : 1;
+  return Clamp32(uint64_t{le.dataPages} + uint64_t{le.pageSize} * (page - 1u) + le.entryOffset);
 }
 
 int ScanAtEntry(FileScanContext* ctx, uint32_t offset) {

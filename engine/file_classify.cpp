@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "engine/engine_state.h"
+#include "engine/exe_headers.h"
 #include "engine/file_check.h"
 #include "engine/signature_db.h"
 #include "platform/core/le.h"
@@ -10,7 +11,6 @@ namespace engine {
 
 namespace {
 
-constexpr uint32_t kNewHeaderOffsetField = 60;
 constexpr uint16_t kDriverNextLink = 0xFFFF;
 constexpr uint8_t kOle2Signature[4] = {0xD0, 0xCF, 0x11, 0xE0};
 
@@ -18,7 +18,7 @@ bool Starts(const uint8_t* bytes, const char* two) { return bytes[0] == two[0] &
 
 // The NE, PE or LE header the MZ header points at; its kind bit, 0 when there is none.
 uint16_t NewHeaderKind(FileScanContext* ctx) {
-  uint32_t at = plat::core::Le32(ctx->mzHeader + kNewHeaderOffsetField);
+  uint32_t at = RecordAt<MzHeader>(ctx->mzHeader).newHeaderOffset;
   if (ctx->fileSize <= at || at > 0x7FFFFFFF) return 0;
   if (g_host.host.HostSeek(ctx->handle, static_cast<int32_t>(at), kSeekStart) != at) return 0;
   if (HostReadUpTo(ctx->handle, ctx->newHeader, kNewHeaderBytes) != static_cast<int32_t>(kNewHeaderBytes)) return 0;

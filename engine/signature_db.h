@@ -9,6 +9,7 @@
 //   work                     the work memory (areas A, B, C, the page area)
 // Records lie in memory with the segment and record layers undone; the matcher undoes the last
 // layer while it searches (engine/db_scramble.h).
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/db_format.h"
@@ -60,6 +61,9 @@ extern LoadedDatabase g_database;
 // 0 read, 0xFFFF unreadable.
 uint16_t ReadNameEntry(NameEntry* out, uint16_t offset);
 void FreeSignatureSegments();
+// Closes the database file and frees the macro database, the work memory and the segments: the
+// engine is unloaded. Unloading and a failed load both end here.
+void ReleaseDatabase();
 // Sum of the record segments' ByteSum16 and of index entries 0 .. last-1 taken as 32-bit numbers.
 uint32_t ComputeLoadTotal();
 uint16_t ByteSum16(const uint8_t* bytes, uint32_t count, uint16_t start);
@@ -68,12 +72,17 @@ uint8_t DescrambleSegment(uint8_t* bytes, uint32_t count, uint8_t key);
 // [firstPart, end): the loader has checked that.
 void DescrambleRecord(uint8_t* firstPart, uint8_t firstLength);
 
-// Fields of a record in memory.
-inline uint16_t RecordFlags(const uint8_t* r) { return plat::core::Le16(r); }
-inline uint8_t RecordSecondFlags(const uint8_t* r) { return r[2]; }
-inline uint16_t RecordSearchLength(const uint8_t* r) { return plat::core::Le16(r + 3); }
-inline uint16_t RecordNameOffset(const uint8_t* r) { return plat::core::Le16(r + 5); }
-inline uint8_t RecordFirstLength(const uint8_t* r) { return r[7]; }
+// Fields of a record's head in memory, each read alone: a segment's end marker holds only the
+// flags and the name offset.
+inline uint16_t RecordFlags(const uint8_t* r) { return plat::core::Le16(r + offsetof(SignatureRecordHead, flags)); }
+inline uint8_t RecordSecondFlags(const uint8_t* r) { return r[offsetof(SignatureRecordHead, secondFlags)]; }
+inline uint16_t RecordSearchLength(const uint8_t* r) {
+  return plat::core::Le16(r + offsetof(SignatureRecordHead, searchLength));
+}
+inline uint16_t RecordNameOffset(const uint8_t* r) {
+  return plat::core::Le16(r + offsetof(SignatureRecordHead, nameOffset));
+}
+inline uint8_t RecordFirstLength(const uint8_t* r) { return r[offsetof(SignatureRecordHead, firstLength)]; }
 inline const uint8_t* RecordFirstPart(const uint8_t* r) { return r + sizeof(SignatureRecordHead); }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 // LoadSignatureDatabase: QTXBIN.DEF, then QTXMACRO.DEF, then the work memory.
+#include <cstddef>
 #include <cstring>
 
 #include "engine/db_scramble.h"
@@ -15,6 +16,9 @@ namespace {
 
 LoadedDatabase& db = g_database;
 
+// A segment's end marker: a record head up to and with its name offset.
+constexpr uint32_t kEndMarkerSize = offsetof(SignatureRecordHead, nameOffset) + sizeof(uint16_t);
+
 void IdleStep(const EngineInfo* info) {
   if (info->host.HostIdle) info->host.HostIdle(++db.idleStep);
 }
@@ -22,14 +26,7 @@ void IdleStep(const EngineInfo* info) {
 // Releases what this load allocated, closes the database file and leaves the engine unloaded.
 int FailLoad(EngineInfo* info, uint16_t status) {
   info->status = status;
-  if (db.fileOpen) {
-    g_host.host.HostClose(db.fileHandle);
-    db.fileOpen = false;
-  }
-  FreeMacroDatabase(&db.macroDb);
-  FreeWorkMemory();
-  FreeSignatureSegments();
-  db.loaded = false;
+  ReleaseDatabase();
   return 0;
 }
 
@@ -53,7 +50,7 @@ uint8_t* AllocSegment(uint16_t size) {
 // 0 when a part or gap crosses the segment's end or a part length is out of range.
 uint32_t RecordEnd(const uint8_t* seg, uint32_t size, uint32_t pos) {
   if (size - pos < sizeof(SignatureRecordHead)) return 0;
-  uint32_t len = seg[pos + 7];
+  uint32_t len = RecordFirstLength(seg + pos);
   if (len == 0 || len > kMaxPartLength) return 0;
   uint32_t p = pos + sizeof(SignatureRecordHead) + len;
   // Every further part takes at least 4 bytes, so the segment's size bounds the loop.
@@ -100,7 +97,7 @@ int WalkRecords(EngineInfo* info, uint32_t* entries, uint32_t* exclusions) {
     uint32_t pos = 0;
     for (;;) {
       // The end marker needs its flags and name offset; a segment without one is damaged.
-      if (size - pos < 7) return kStatusDamaged;
+      if (size - pos < kEndMarkerSize) return kStatusDamaged;
       uint8_t* r = seg + pos;
       uint16_t flags = RecordFlags(r);
       if (flags == 0 && RecordNameOffset(r) == kEndMarkerNameOffset) break;

@@ -1,12 +1,12 @@
 #include "engine/virus_records.h"
 
-#include <cctype>
 #include <cstring>
 #include <string>
 
 #include "engine/db_format.h"
 #include "engine/db_scramble.h"
 #include "engine/signature_db.h"
+#include "platform/core/ascii.h"
 #include "platform/core/bounded.h"
 
 namespace engine {
@@ -88,8 +88,6 @@ bool NotLoaded(VirusResult* v) {
   v->status = kStatusNotLoaded;
   return true;
 }
-
-char Upper(char c) { return static_cast<char>(toupper(static_cast<unsigned char>(c))); }
 
 }  // namespace
 
@@ -189,7 +187,7 @@ int FindVirusRecord(VirusResult* v) {
   }
   char key[31];
   plat::core::CopyBounded(key, plat::core::FieldText(v->name));
-  for (char& c : key) c = Upper(c);
+  plat::core::MakeUpper(key);
   size_t keyLength = strlen(key);
 
   VirusResult found;
@@ -203,7 +201,7 @@ int FindVirusRecord(VirusResult* v) {
     int verdict = 0;  // 0 equal so far, 1 record greater: stop here, -1 record smaller: next
     size_t i = 0;
     for (; i < keyLength && i < nameLength; ++i) {
-      char c = Upper(found.name[i]);
+      char c = plat::core::AsciiUpper(found.name[i]);
       if (c == '_' || c == '-' || c == ' ' || c == key[i]) continue;
       verdict = c > key[i] ? 1 : -1;
       break;

@@ -6,25 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace alerts::msg {
+#include "alerts/msg/qtxmsg.h"
 
-// MsgSwitches bits.
-enum : uint32_t {
-  kSwNoUserMessage = 0x1,
-  kSwNoContinue = 0x2,
-  kSwNoAbort = 0x4,
-  kSwNoDelete = 0x8,
-  kSwNoMove = 0x10,
-  kSwNoReportAppend = 0x20,
-  kSwNoReportOverwrite = 0x40,
-  kSwNoReportNew = 0x80,
-  kSwNoReportNormal = 0x100,
-  kSwReportFileYes = 0x200,
-  kSwReportFileNo = 0x400,
-  kSwLogDirectories = 0x800,
-  kSwLogFiles = 0x1000,
-  kSwNoAutoMode = 0x2000,
-};
+namespace alerts::msg {
 
 // Result bits of a read.
 enum : int32_t { kReadValue = 1, kReadText = 2 };

@@ -4,8 +4,11 @@
 #include <utime.h>
 
 #include <algorithm>
+#include <set>
 
+#include "distrib/commands.h"
 #include "distrib/tests/vorlun_runner.h"
+#include "distrib/text.h"
 #include "platform/fs/attrib.h"
 #include "platform/fs/path.h"
 
@@ -19,6 +22,32 @@ std::vector<std::string> Block(std::vector<std::string> lines) {
   lines.insert(lines.begin(), "KJP BEGIN");
   lines.push_back("KJP END");
   return lines;
+}
+
+TEST(CommandTable, EveryKeywordRunsItsOwnCommand) {
+  std::set<std::string> seen;
+  for (const CommandEntry& e : CommandTable()) {
+    SCOPED_TRACE(e.keyword);
+    EXPECT_TRUE(seen.insert(e.keyword).second) << "twice in the table";
+    EXPECT_EQ(UpperCased(e.keyword), e.keyword) << "command words are upper-cased before the lookup";
+    EXPECT_EQ(FindCommand(e.keyword), e.command) << "an earlier row shadows it";
+  }
+}
+
+TEST(CommandTable, AWholeKeywordWinsOverAnEarlierRowItHolds) {
+  const CommandEntry table[] = {
+      {"COPY", CmdCopy, false}, {"COPYDIR", CmdMakeDir, false}, {"REGISTER", CmdRegister, true},
+      {"UNREGISTER", CmdUnregister, false}};
+  struct Case {
+    const char* word;
+    Command want;
+  };
+  const Case cases[] = {
+      {"COPYDIR", CmdMakeDir},     {"COPY", CmdCopy},          {"XCOPYDIR", CmdCopy},  // else the first row it holds
+      {"REGISTERX", CmdRegister},  {"UNREGISTER", CmdUnregister}, {"XREGISTER", nullptr},
+      {"COPYDIRX", CmdCopy},       {"", nullptr},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindCommandIn(table, c.word), c.want) << c.word;
 }
 
 TEST_F(VorlunTest, VariablesAndExpansion) {

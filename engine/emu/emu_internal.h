@@ -38,8 +38,4 @@ inline uint8_t* EmuTranslate(EmulatorState& s, uint32_t linear, bool write) {
   return page + (linear & (kEmuPageSize - 1));
 }
 
-inline uint32_t EmuLinear(uint16_t segment, uint16_t offset) {
-  return (static_cast<uint32_t>(segment) << 4) + offset;
-}
-
 }  // namespace engine

@@ -35,6 +35,36 @@ struct RelocationEntry {
   uint16_t offset;
   uint16_t segment;
 };
+
+// The program segment prefix in front of a COM or MZ image (fields the programs find set).
+struct ProgramPrefix {
+  uint8_t exitCall[2];  // INT 20h
+  uint16_t memoryTop;   // first segment past the program's memory
+  uint8_t unused4[18];
+  uint16_t parent;      // parent prefix segment
+  uint8_t unused24[20];
+  uint16_t environment;
+  uint8_t unused46[34];
+  uint8_t dosCall[3];   // INT 21h, RETF
+  uint8_t unused83[45];
+  uint8_t tailLength;
+  uint8_t tail[127];
+};
+
+// A DOS memory-control block header.
+struct MemoryBlock {
+  uint8_t signature;  // 'M', or 'Z' for the last block
+  uint16_t owner;
+  uint16_t paragraphs;
+  uint8_t unused5[3];
+  char name[8];
+};
+
+// One interrupt-table entry.
+struct InterruptVector {
+  uint16_t offset;
+  uint16_t segment;
+};
 PLAT_PACK_END
 
 PLAT_FIXED_SIZE(JumpTargetEntry, 8);
@@ -43,5 +73,15 @@ PLAT_FIXED_SIZE(TraceRecord, 10);
 PLAT_FIXED_OFFSET(TraceRecord, kind, 4);
 PLAT_FIXED_OFFSET(TraceRecord, detail, 6);
 PLAT_FIXED_SIZE(RelocationEntry, 4);
+PLAT_FIXED_SIZE(ProgramPrefix, 0x100);
+PLAT_FIXED_OFFSET(ProgramPrefix, memoryTop, 0x02);
+PLAT_FIXED_OFFSET(ProgramPrefix, parent, 0x16);
+PLAT_FIXED_OFFSET(ProgramPrefix, environment, 0x2C);
+PLAT_FIXED_OFFSET(ProgramPrefix, dosCall, 0x50);
+PLAT_FIXED_OFFSET(ProgramPrefix, tailLength, 0x80);
+PLAT_FIXED_SIZE(MemoryBlock, 16);
+PLAT_FIXED_OFFSET(MemoryBlock, paragraphs, 3);
+PLAT_FIXED_OFFSET(MemoryBlock, name, 8);
+PLAT_FIXED_SIZE(InterruptVector, 4);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/emu/emu_internal.h"
+#include "engine/exe_headers.h"
 #include "platform/core/le.h"
 
 namespace engine {
@@ -13,10 +14,33 @@ using plat::core::PutLe16;
 
 namespace {
 
-constexpr uint16_t kSystemPage = 32;       // segment 0x1000
-constexpr uint16_t kEnvironmentPage = 63;  // 0x1F800-0x1FFFF
-constexpr uint32_t kSystemCodeRoom = kEmuPageSize - 0x100;
-constexpr uint32_t kImageStart = 0x20000;
+constexpr uint16_t kStackTop = 0xFFFE;
+constexpr uint16_t kSystemPage = kEmuSystemSegment * 16 / kEmuPageSize;
+constexpr uint32_t kEnvironmentLinear = 0x1F800;  // its block header, then the environment
+constexpr uint32_t kLastBlockLinear = 0x1FFF0;
+constexpr uint16_t kEnvironmentPage = kEnvironmentLinear / kEmuPageSize;
+constexpr uint32_t kSystemCodeRoom = kEmuPageSize - kPrefixBytes;
+constexpr uint32_t kImageStart = kEmuLoadSegment * 16;
+constexpr uint8_t kCarryUnknown = 0xFF;  // the low byte of a relocation not yet seen
+
+// Interrupt table and the memory behind it in page 0.
+constexpr uint32_t kVectorCount = 256;
+constexpr uint32_t kLowDataBytes = 0x400;  // zero bytes behind the table
+constexpr uint16_t kPatchByte = 0x8000;    // a patch target's flag: store the low byte only
+constexpr uint16_t kPatchTargetMask = 0x7FFF;
+constexpr uint32_t kPatchBytes = 4;        // u16 target, u16 value
+
+// Program segment prefix and memory blocks.
+constexpr uint16_t kMemoryTop = 0x9FFF;
+constexpr uint16_t kEnvironmentSegment = kEnvironmentLinear / 16 + 1;
+constexpr uint8_t kTailEnd = 0x0D;
+constexpr uint8_t kIntOpcode = 0xCD, kRetfOpcode = 0xCB, kExitInterrupt = 0x20, kDosInterrupt = 0x21;
+constexpr uint16_t kSystemOwner = 0x0008;
+constexpr uint16_t kEnvironmentParagraphs = 0x7E;
+constexpr uint16_t kProgramParagraphs = 0x7FFF;
+constexpr char kBlockName[8] = {'S', 'C', 'R', 'E', 'E', 'N', 0, 0};
+// The discard page takes a write of up to this many bytes past any offset.
+constexpr uint32_t kDiscardSlack = 16;
 
 void MarkReady(EmulatedMemory& m, uint16_t page) {
   for (int p = page - 1; p <= page; ++p) {
@@ -38,30 +62,35 @@ int64_t ImageFileOffset(const EmulatedMemory& m, uint32_t linear) {
 }
 
 bool InImagePages(const EmulatedMemory& m, uint32_t linear) {
-  uint32_t page = linear >> 11;
+  uint32_t page = linear / kEmuPageSize;
   return page >= m.firstImagePage && page <= m.lastImagePage;
 }
 
-// Each relocated word gains the load segment 0x2010, byte by byte as its pages fill.
+// Each relocated word gains the load segment of the module, byte by byte as its pages fill.
+constexpr uint8_t kRelocationLow = kRelocationSegment & 0xFF;
+constexpr uint8_t kRelocationHigh = kRelocationSegment >> 8;
+
+uint8_t CarryOutOfLow(uint8_t low) { return low + kRelocationLow > 0xFF ? 1 : 0; }
+
 bool ApplyRelocations(EmulatedMemory& m, uint16_t page, uint8_t* p) {
   uint32_t start = static_cast<uint32_t>(page) * kEmuPageSize;
   for (uint16_t i = 0; i < m.relocationCount; ++i) {
-    uint32_t low = 0x20100 + static_cast<uint32_t>(m.relocations[i].segment) * 16 + m.relocations[i].offset;
+    uint32_t low = kEmuImageStartLinear + EmuLinear(m.relocations[i].segment, m.relocations[i].offset);
     uint32_t high = low + 1;
     if (low >= start && low < start + kEmuPageSize && InImagePages(m, low)) {
       uint8_t v = p[low - start];
-      m.relocationCarry[i] = v + 0x10 > 0xFF ? 1 : 0;
-      p[low - start] = static_cast<uint8_t>(v + 0x10);
+      m.relocationCarry[i] = CarryOutOfLow(v);
+      p[low - start] = static_cast<uint8_t>(v + kRelocationLow);
     }
     if (high >= start && high < start + kEmuPageSize && InImagePages(m, high)) {
-      if (m.relocationCarry[i] > 1) {
+      if (m.relocationCarry[i] == kCarryUnknown) {
         // The low byte's page is not filled yet: take its value from the file.
         uint8_t v = kEmuFiller;
-        if (m.seek(m.fileHandle, static_cast<int32_t>(ImageFileOffset(m, low)), 0) == -1) return false;
+        if (m.seek(m.fileHandle, static_cast<int32_t>(ImageFileOffset(m, low)), kSeekFromStart) == -1) return false;
         if (m.read(m.fileHandle, &v, 1) != 1) v = kEmuFiller;
-        m.relocationCarry[i] = v + 0x10 > 0xFF ? 1 : 0;
+        m.relocationCarry[i] = CarryOutOfLow(v);
       }
-      p[high - start] = static_cast<uint8_t>(p[high - start] + 0x20 + m.relocationCarry[i]);
+      p[high - start] = static_cast<uint8_t>(p[high - start] + kRelocationHigh + m.relocationCarry[i]);
     }
   }
   return true;
@@ -69,24 +98,22 @@ bool ApplyRelocations(EmulatedMemory& m, uint16_t page, uint8_t* p) {
 
 // Patch targets and the copied length come from the database: checked against page and segment.
 void FillInterruptTable(EmulatedMemory& m, uint8_t* p) {
-  for (int v = 0; v < 256; ++v) {
-    PutLe16(p + 4 * v, kEmuDefaultVectorOffset);
-    PutLe16(p + 4 * v + 2, kEmuSystemSegment);
-  }
-  memset(p + 0x400, 0, 0x400);
+  const InterruptVector vector{kEmuDefaultVectorOffset, kEmuSystemSegment};
+  for (uint32_t v = 0; v < kVectorCount; ++v) memcpy(p + v * sizeof vector, &vector, sizeof vector);
+  memset(p + kVectorCount * sizeof vector, 0, kLowDataBytes);
   const uint8_t* seg = m.emulationSegment;
   uint32_t size = m.emulationSegmentSize;
   if (!seg || size < 2) return;
   uint32_t list = Le16(seg);
   if (list + 2 > size) return;
   uint32_t count = Le16(seg + list);
-  count = std::min<uint32_t>(count, (size - list - 2) / 4);
+  count = std::min<uint32_t>(count, (size - list - 2) / kPatchBytes);
   for (uint32_t i = 0; i < count; ++i) {
-    const uint8_t* patch = seg + list + 2 + 4 * i;
+    const uint8_t* patch = seg + list + 2 + kPatchBytes * i;
     uint16_t target = Le16(patch);
     uint16_t value = Le16(patch + 2);
-    uint32_t at = target & 0x7FFF;
-    if (target & 0x8000) {
+    uint32_t at = target & kPatchTargetMask;
+    if (target & kPatchByte) {
       if (at < kEmuPageSize) p[at] = static_cast<uint8_t>(value);
     } else if (at + 1 < kEmuPageSize) {
       PutLe16(p + at, value);
@@ -100,39 +127,43 @@ void FillSystemCode(EmulatedMemory& m, uint8_t* p) {
   if (!seg || m.emulationSegmentSize < 2) return;
   uint32_t length = 4 * (Le16(seg) / 4) + 8;
   length = std::min({length, kSystemCodeRoom, m.emulationSegmentSize});
-  memcpy(p + 0x100, seg, length);
+  memcpy(p + kPrefixBytes, seg, length);
 }
 
 }  // namespace
 
 void EmuBuildPsp(uint8_t* p) {
-  memset(p, 0, 0x100);
-  p[0x00] = 0xCD;
-  p[0x01] = 0x20;
-  PutLe16(p + 0x02, 0x9FFF);
-  PutLe16(p + 0x16, kEmuSystemSegment);
-  PutLe16(p + 0x2C, 0x1F81);
-  p[0x50] = 0xCD;
-  p[0x51] = 0x21;
-  p[0x52] = 0xCB;
-  p[0x80] = 0;
-  p[0x81] = 0x0D;
-  p[0x82] = p[0x83] = p[0x84] = kEmuFiller;
+  ProgramPrefix psp{};
+  psp.exitCall[0] = kIntOpcode;
+  psp.exitCall[1] = kExitInterrupt;
+  psp.memoryTop = kMemoryTop;
+  psp.parent = kEmuSystemSegment;
+  psp.environment = kEnvironmentSegment;
+  psp.dosCall[0] = kIntOpcode;
+  psp.dosCall[1] = kDosInterrupt;
+  psp.dosCall[2] = kRetfOpcode;
+  psp.tailLength = 0;
+  psp.tail[0] = kTailEnd;
+  psp.tail[1] = psp.tail[2] = psp.tail[3] = kEmuFiller;
+  memcpy(p, &psp, sizeof psp);
 }
 
 static void BuildMcb(uint8_t* p, uint8_t signature, uint16_t owner, uint16_t size) {
-  p[0] = signature;
-  PutLe16(p + 1, owner);
-  PutLe16(p + 3, size);
-  memcpy(p + 8, "SCREEN\0\0", 8);
+  MemoryBlock block;
+  memcpy(&block, p, sizeof block);  // the bytes not written stay
+  block.signature = signature;
+  block.owner = owner;
+  block.paragraphs = size;
+  memcpy(block.name, kBlockName, sizeof block.name);
+  memcpy(p, &block, sizeof block);
 }
 
-void EmuBuildMcbChain(uint8_t* at1FFF0) { BuildMcb(at1FFF0, 'Z', 0x0008, 0x7FFF); }
+void EmuBuildMcbChain(uint8_t* at1FFF0) { BuildMcb(at1FFF0, 'Z', kSystemOwner, kProgramParagraphs); }
 
 void EmuBuildEnvironment(uint8_t* at1F800) {
-  BuildMcb(at1F800, 'M', kEmuLoadSegment, 0x7E);
+  BuildMcb(at1F800, 'M', kEmuLoadSegment, kEnvironmentParagraphs);
   static const char kText[] = "COMSPEC=C:\\COMMAND.COM\0" "\x0C" "MDLINE=/a\0";
-  memcpy(at1F800 + 0x10, kText, sizeof kText);  // the final NUL ends the block
+  memcpy(at1F800 + sizeof(MemoryBlock), kText, sizeof kText);  // the final NUL ends the block
 }
 
 EmuFill EmuReadFilePage(EmulatorState& s) {
@@ -145,14 +176,14 @@ EmuFill EmuReadFilePage(EmulatorState& s) {
     uint8_t* to = p;
     uint32_t count = kEmuPageSize;
     int64_t from = static_cast<int64_t>(r) * kEmuPageSize - m.prefixGap + m.imageOffset;
-    if (r == 0 && m.prefixGap == 0x100) {
+    if (r == 0 && m.prefixGap == kPrefixBytes) {
       EmuBuildPsp(p);
-      to = p + 0x100;
-      count = kEmuPageSize - 0x100;
+      to = p + kPrefixBytes;
+      count = kEmuPageSize - kPrefixBytes;
       from = m.imageOffset;
     }
     if (!m.read || !m.seek || from < 0 || from > INT32_MAX) return EmuFill::kFailed;
-    if (m.seek(m.fileHandle, static_cast<int32_t>(from), 0) == -1) return EmuFill::kFailed;
+    if (m.seek(m.fileHandle, static_cast<int32_t>(from), kSeekFromStart) == -1) return EmuFill::kFailed;
     uint32_t got = m.read(m.fileHandle, to, count);
     if (got == 0 || got > count) return EmuFill::kFailed;
     memset(to + got, kEmuFiller, count - got);
@@ -162,7 +193,7 @@ EmuFill EmuReadFilePage(EmulatorState& s) {
   if (page == kSystemPage) return EmuFill::kSystemCode;
   if (page == kEnvironmentPage) {
     memset(p, 0, kEmuPageSize);
-    EmuBuildMcbChain(p + 0x7F0);
+    EmuBuildMcbChain(p + (kLastBlockLinear - kEnvironmentLinear));
     EmuBuildEnvironment(p);
     return EmuFill::kDone;
   }
@@ -194,12 +225,12 @@ bool EmuPageIn(EmulatorState& s, uint16_t page) {
 
 uint8_t* EmuTranslateSlow(EmulatorState& s, uint32_t linear, bool write) {
   EmulatedMemory& m = s.mem;
-  linear &= 0xFFFFF;
-  uint32_t page = linear >> 11;
+  linear &= kEmuAddressMask;
+  uint32_t page = linear / kEmuPageSize;
   uint32_t offset = linear & (kEmuPageSize - 1);
   if (page >= kEmuBackedPages) {
     if (!write) return m.fillerPage + offset;
-    memset(m.discardPage + offset, kEmuFiller, 16);
+    memset(m.discardPage + offset, kEmuFiller, kDiscardSlack);
     return m.discardPage + offset;
   }
   if ((!m.pageTable[page] && !EmuPageIn(s, page)) ||
@@ -221,8 +252,8 @@ void EmuResetPages(EmulatorState& s) {
   memset(m.fillerPage, kEmuFiller, sizeof m.fillerPage);
   memset(m.discardPage, kEmuFiller, sizeof m.discardPage);
   // A word at 0x9FFFF reads its high byte here, from unbacked memory.
-  if (m.base) memset(m.base + kEmuBackedPages * kEmuPageSize, kEmuFiller, 16);
-  for (uint16_t i = 0; i < kEmuMaxRelocations; ++i) m.relocationCarry[i] = 0xFF;
+  if (m.base) memset(m.base + kEmuBackedPages * kEmuPageSize, kEmuFiller, kDiscardSlack);
+  for (uint16_t i = 0; i < kEmuMaxRelocations; ++i) m.relocationCarry[i] = kCarryUnknown;
   if (m.prefilledPage) {
     m.pageTable[kEmuFirstImagePage] = m.prefilledPage;
     MarkReady(m, kEmuFirstImagePage);
@@ -232,7 +263,7 @@ void EmuResetPages(EmulatorState& s) {
 uint8_t* EmuLocate(EmulatorState& s, uint32_t window) {
   s.runMode = 0;
   s.mem.fillFailed = false;
-  uint32_t linear = EmuLinear(s.mem.locatedSegment, s.mem.locatedOffset) & 0xFFFFF;
+  uint32_t linear = EmuLinear(s.mem.locatedSegment, s.mem.locatedOffset) & kEmuAddressMask;
   uint8_t* p = EmuTranslate(s, linear, false);
   window = std::min(window, kEmuWindowMax);
   for (uint32_t at = (linear | (kEmuPageSize - 1)) + 1; p && at < linear + window; at += kEmuPageSize) {
@@ -258,39 +289,39 @@ static void SetImage(EmulatorState& s, uint32_t handle, uint32_t imageSize) {
 void EmuPrepareComImage(EmulatorState& s, uint32_t handle, uint32_t fileSize) {
   EmulatedMemory& m = s.mem;
   m.imageOffset = 0;
-  m.prefixGap = 0x100;
+  m.prefixGap = kPrefixBytes;
   m.relocationCount = 0;
   m.prefilledPage = m.base + kImageStart;
   EmuBuildPsp(m.prefilledPage);
-  SetImage(s, handle, fileSize + 0x100);
-  for (int seg = 0; seg < 4; ++seg) s.sregs[seg] = kEmuLoadSegment;
-  s.ip = 0x0100;
-  s.regs[kSP] = 0xFFFE;
-  s.regs[kSI] = 0x0100;
-  s.regs[kDI] = 0xFFFE;
+  SetImage(s, handle, fileSize + kPrefixBytes);
+  for (uint16_t& seg : s.sregs) seg = kEmuLoadSegment;
+  s.ip = kPrefixBytes;
+  s.regs[kSP] = kStackTop;
+  s.regs[kSI] = kPrefixBytes;
+  s.regs[kDI] = kStackTop;
 }
 
-bool EmuPrepareMzProgram(EmulatorState& s, uint32_t handle, uint32_t fileSize, const uint8_t* h) {
+bool EmuPrepareMzProgram(EmulatorState& s, uint32_t handle, uint32_t fileSize, const uint8_t* header) {
   EmulatedMemory& m = s.mem;
+  const MzHeader h = RecordAt<MzHeader>(header);
   m.prefilledPage = nullptr;
   m.relocationCount = 0;
-  m.prefixGap = 0x100;
-  m.imageOffset = 16u * Le16(h + 8);
+  m.prefixGap = kPrefixBytes;
+  m.imageOffset = 16u * h.headerParagraphs;
   if (fileSize <= m.imageOffset) return false;
-  uint16_t total = Le16(h + 6);
-  uint16_t count = std::min<uint16_t>(total, kEmuMaxRelocations);
+  uint16_t count = std::min<uint16_t>(h.relocationCount, kEmuMaxRelocations);
   if (count) {
-    int64_t at = static_cast<int64_t>(Le16(h + 24)) + 4 * (total - count);
-    uint32_t want = 4u * count;
-    if (!m.seek || !m.read || m.seek(handle, static_cast<int32_t>(at), 0) == -1) return false;
+    int64_t at = static_cast<int64_t>(h.relocationOffset) + sizeof(RelocationEntry) * (h.relocationCount - count);
+    uint32_t want = sizeof(RelocationEntry) * count;
+    if (!m.seek || !m.read || m.seek(handle, static_cast<int32_t>(at), kSeekFromStart) == -1) return false;
     if (m.read(handle, m.relocations, want) != want) return false;
     m.relocationCount = count;
   }
-  SetImage(s, handle, fileSize - m.imageOffset + 0x100);
-  s.sregs[kCS] = static_cast<uint16_t>(Le16(h + 22) + 0x2010);
-  s.ip = Le16(h + 20);
-  s.sregs[kSS] = static_cast<uint16_t>(Le16(h + 14) + 0x2010);
-  s.regs[kSP] = Le16(h + 16);
+  SetImage(s, handle, fileSize - m.imageOffset + kPrefixBytes);
+  s.sregs[kCS] = static_cast<uint16_t>(h.cs + kRelocationSegment);
+  s.ip = h.ip;
+  s.sregs[kSS] = static_cast<uint16_t>(h.ss + kRelocationSegment);
+  s.regs[kSP] = h.sp;
   s.sregs[kDS] = s.sregs[kES] = kEmuLoadSegment;
   s.regs[kSI] = s.regs[kDI] = 0;
   return true;
@@ -303,11 +334,11 @@ void EmuPrepareDeviceDriver(EmulatorState& s, uint32_t handle, uint32_t fileSize
   m.relocationCount = 0;
   m.prefilledPage = nullptr;
   SetImage(s, handle, fileSize);
-  for (int seg = 0; seg < 4; ++seg) s.sregs[seg] = kEmuLoadSegment;
+  for (uint16_t& seg : s.sregs) seg = kEmuLoadSegment;
   s.ip = entry;
-  s.regs[kSP] = 0xFFFE;
-  s.regs[kSI] = 0x0100;
-  s.regs[kDI] = 0xFFFE;
+  s.regs[kSP] = kStackTop;
+  s.regs[kSI] = kPrefixBytes;
+  s.regs[kDI] = kStackTop;
 }
 
 }  // namespace engine

@@ -15,8 +15,13 @@ constexpr uint32_t kEmuPageCount = 544;   // page table entries
 constexpr uint32_t kEmuBackedPages = 320; // linear 0x00000-0x9FFFF
 constexpr uint32_t kEmuPageAreaBytes = kEmuPageCount * kEmuPageSize;
 constexpr uint8_t kEmuFiller = 0x62;
+constexpr uint32_t kEmuAddressMask = 0xFFFFF;  // addresses wrap at 1 MB
 constexpr uint16_t kEmuSystemSegment = 0x1000;
 constexpr uint16_t kEmuLoadSegment = 0x2000;
+constexpr uint16_t kPrefixBytes = 0x100;  // the program segment prefix before COM and MZ images
+constexpr uint32_t kEmuImageStartLinear = kEmuLoadSegment * 16 + kPrefixBytes;
+// Segment of the load module's first byte: what MZ relocations and initial CS and SS add.
+constexpr uint16_t kRelocationSegment = kEmuImageStartLinear / 16;
 constexpr uint16_t kEmuFirstImagePage = 0x40;
 constexpr uint16_t kEmuLastImagePage = 0x13F;
 constexpr uint16_t kEmuDefaultVectorOffset = 0x0102;
@@ -60,6 +65,7 @@ enum EmuReg : uint8_t { kAX, kCX, kDX, kBX, kSP, kBP, kSI, kDI };
 enum EmuSeg : uint8_t { kES, kCS, kSS, kDS };
 
 // Host file access, as the engine's host interface offers it.
+constexpr uint16_t kSeekFromStart = 0;
 using EmuReadFn = uint32_t (*)(uint32_t handle, void* buffer, uint32_t count);
 using EmuSeekFn = int32_t (*)(uint32_t handle, int32_t offset, uint16_t origin);
 
@@ -171,6 +177,9 @@ struct EmulatorState {
   uint16_t writerByIp[0x10000];
   uint16_t jumpTargetByIp[0x10000];
 };
+
+// segment x 16 + offset, not yet wrapped at 1 MB.
+inline uint32_t EmuLinear(uint16_t segment, uint16_t offset) { return static_cast<uint32_t>(segment) * 16 + offset; }
 
 // --- state ---
 void ResetEmulatorState(EmulatorState& s, const EmuResources& r);

@@ -1,8 +1,8 @@
 #include "engine/host/disk_slots.h"
 
-#include <cctype>
 #include <cstring>
 
+#include "platform/core/ascii.h"
 #include "platform/core/le.h"
 #include "platform/devices/device.h"
 #include "platform/devices/low_memory.h"
@@ -108,7 +108,7 @@ int32_t DiskSlotTable::Open(const char* drive, DriveAreaList* list) {
     if (!slots_[i].inUse) slot = i;
   }
   if (slot < 0 || !drive || !drive[0] || drive[1] != ':') return -1;
-  char letter = static_cast<char>(toupper(static_cast<unsigned char>(drive[0])));
+  char letter = plat::core::AsciiUpper(drive[0]);
   if (letter < 'A' || letter > 'Z') return -1;
   uint8_t* params = ParamsBlock();
   if (!params) return -1;

@@ -1,15 +1,13 @@
 #pragma once
-// The file and memory functions that both engine hosts (the scanner and the engine library)
-// implement the same way: files of the DOS namespace, fresh zero-filled pages. Any thread may
-// use them. The hosts differ only in what a failed read answers.
+// The file functions that the engine hosts implement the same way: files of the DOS namespace.
+// Any thread may use them. The hosts differ only in what a failed read answers.
 #include <cstdint>
 
 #include "engine/engine_records.h"
+#include "engine/host/host_memory.h"
 
 namespace engine::host {
 
-void* ENGINE_HOSTCALL Alloc(uint32_t size);
-uint16_t ENGINE_HOSTCALL Free(void* block);
 uint32_t ENGINE_HOSTCALL OpenRead(const char* path);
 uint32_t ENGINE_HOSTCALL OpenUpdate(const char* path);
 uint32_t ENGINE_HOSTCALL Create(const char* path);
@@ -21,7 +19,8 @@ uint16_t ENGINE_HOSTCALL Close(uint32_t handle);
 void ENGINE_HOSTCALL Idle(uint16_t step);
 uint16_t ENGINE_HOSTCALL DiskQuery();
 
-// An interface with these functions in their slots; the caller fills HostRead and the disk slots.
+// An interface with these functions and the memory ones in their slots; the caller fills HostRead
+// and the disk slots.
 HostInterface FileAndMemorySlots();
 
 }  // namespace engine::host

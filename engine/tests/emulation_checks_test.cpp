@@ -183,6 +183,21 @@ class EmulationCheck : public EngineDbTest {
     return ctx;
   }
 
+  // The COM program loaded and started as the DOS-program check would; the caller closes the
+  // context's handle.
+  FileScanContext StartedCom(const Bytes& bytes) {
+    host().PutFile(kFile, bytes);
+    FileScanContext ctx;
+    memset(&ctx, 0, sizeof ctx);
+    ctx.handle = g_host.host.HostOpenRead(kFile);
+    ctx.fileSize = static_cast<uint32_t>(bytes.size());
+    ctx.emulator = ResetFileEmulator();
+    EXPECT_EQ(ClassifyFile(&ctx), 1);
+    EmuPrepareComImage(*ctx.emulator, ctx.handle, ctx.fileSize);
+    EmuStartProgram(*ctx.emulator);
+    return ctx;
+  }
+
   uint32_t LinearOf(const uint8_t* p) const { return static_cast<uint32_t>(p - g_database.work.pageArea); }
 };
 
@@ -466,17 +481,8 @@ TEST_F(EmulationCheck, RunControlStopRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Bytes file = Assemble(std::string("org 0x100\n") + c.code + "\n");
-    host().PutFile(kFile, file);
-    FileScanContext ctx;
-    memset(&ctx, 0, sizeof ctx);
-    ctx.handle = g_host.host.HostOpenRead(kFile);
-    ctx.fileSize = static_cast<uint32_t>(file.size());
-    ctx.emulator = ResetFileEmulator();
-    ASSERT_EQ(ClassifyFile(&ctx), 1);
+    FileScanContext ctx = StartedCom(Assemble(std::string("org 0x100\n") + c.code + "\n"));
     EmulatorState& s = *ctx.emulator;
-    EmuPrepareComImage(s, ctx.handle, ctx.fileSize);
-    EmuStartProgram(s);
     uint32_t before = EmuStepsLeft();
     for (Run r : c.runs) {
       before = EmuStepsLeft();
@@ -493,6 +499,36 @@ TEST_F(EmulationCheck, RunControlStopRules) {
     EXPECT_GE(steps, c.minSteps);
     EXPECT_LE(steps, c.maxSteps);
     EXPECT_EQ((s.runState & kRunStop) != 0, c.stopped);
+    g_host.host.HostClose(ctx.handle);
+  }
+}
+
+// A loop in the system segment (engine call, then back through IRET, which passes no loop guard)
+// has no significant step, so a traced run over it lasts until the file's budget is spent. The
+// stretch then ends with the stop, whichever of the loop's five instructions waits; the one where
+// an engine call waits once ran for ever.
+TEST_F(EmulationCheck, TracedRunEndsWhereTheBudgetIsSpent) {
+  LoadDb();
+  for (int nops = 0; nops < 5; ++nops) {
+    SCOPED_TRACE(nops);
+    Bytes file = Assemble("org 0x100\n times " + std::to_string(nops) + R"( nop
+  mov ax, 0x1000
+  mov ds, ax
+  mov word [0x700], 0x0063  ; engine call asking nothing
+  mov word [0x702], 0x9C00  ; PUSHF
+  mov word [0x704], 0x680E  ; PUSH CS, PUSH 0x700
+  mov word [0x706], 0x0700
+  mov byte [0x708], 0xCF    ; IRET
+  jmp 0x1000:0x700
+)");
+    FileScanContext ctx = StartedCom(file);
+    EmulatorState& s = *ctx.emulator;
+    s.trace[0] = TraceRecord{s.ip, s.sregs[kCS], kTraceTransfer, 0xE9, 0x400};
+    s.traceCount = 1;
+    EmulateProgram(s);
+    EXPECT_EQ(EmuStepsLeft(), 0u);
+    EXPECT_TRUE(s.runState & kRunStop);
+    EXPECT_EQ(s.sregs[kCS], kEmuSystemSegment);
     g_host.host.HostClose(ctx.handle);
   }
 }

@@ -38,10 +38,13 @@ void Document(std::string_view text) {
   for (const std::string& section : d.Sections()) {
     for (const std::string& key : d.Keys(section)) Check(d.Find(section, key) != nullptr);
   }
+  // Set and Remove act on the first key of the name; a text may hold more of them.
+  const bool had = d.Find("Fuzz", "Key") != nullptr;
   d.Set("Fuzz", "Key", "value");
   const std::string* v = d.Find("fuzz", "KEY");
   Check(v && *v == "value");
-  Check(d.Remove("Fuzz", "Key") && !d.Find("Fuzz", "Key"));
+  Check(d.Remove("Fuzz", "Key"));
+  Check(had || !d.Find("Fuzz", "Key"));
   if (!d.Sections().empty()) d.RemoveSection(d.Sections().front());
 }
 

@@ -21,7 +21,7 @@ std::string g_folder;
 void Write(const std::string& name, const uint8_t* data, size_t size) {
   FILE* f = fopen((g_folder + "/" + name).c_str(), "wb");
   if (!f) abort();
-  fwrite(data, 1, size, f);
+  if (size) fwrite(data, 1, size, f);
   fclose(f);
 }
 

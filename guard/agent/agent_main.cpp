@@ -1,6 +1,4 @@
 // The agent's start and end.
-#include <strings.h>
-
 #include <cstdio>
 #include <string>
 
@@ -10,6 +8,7 @@
 #include "guard/agent/resource_ids.h"
 #include "guard/common/append_path.h"
 #include "guard/common/reg_import.h"
+#include "platform/core/ascii.h"
 #include "platform/core/bounded.h"
 #include "platform/fs/path.h"
 #include "platform/proc/os_version.h"
@@ -43,7 +42,7 @@ void TakeProgramDirectory() {
   plat::core::CopyBounded(a.programDir, sizeof a.programDir, path);
 }
 
-bool Is(const char* commandLine, const char* sw) { return strcasecmp(commandLine, sw) == 0; }
+bool Is(const char* commandLine, const char* sw) { return plat::core::EqualNoCase(commandLine, sw); }
 
 // Whether autostart is on; a missing "Pellix" value is written (then it is on).
 bool AutostartOn() {

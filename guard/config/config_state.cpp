@@ -1,12 +1,9 @@
 #include "guard/config/config_state.h"
 
-#include <sys/mman.h>
-
 #include <cstring>
-#include <map>
-#include <mutex>
 #include <string>
 
+#include "engine/host/host_memory.h"
 #include "engine/macro_db.h"
 #include "guard/common/append_path.h"
 #include "guard/common/reg_import.h"
@@ -19,30 +16,6 @@ namespace pelxcfg {
 namespace {
 
 namespace reg = plat::registry;
-
-std::mutex g_blocksMutex;
-std::map<void*, size_t> g_blocks;
-
-void* ENGINE_HOSTCALL HostAlloc(uint32_t size) {
-  if (size == 0) size = 1;
-  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
-  std::lock_guard<std::mutex> l(g_blocksMutex);
-  g_blocks[p] = size;
-  return p;
-}
-
-uint16_t ENGINE_HOSTCALL HostFree(void* block) {
-  size_t size = 0;
-  {
-    std::lock_guard<std::mutex> l(g_blocksMutex);
-    auto it = g_blocks.find(block);
-    if (it == g_blocks.end()) return engine::kHostFailure;
-    size = it->second;
-    g_blocks.erase(it);
-  }
-  return munmap(block, size) == 0 ? 0 : engine::kHostFailure;
-}
 
 uint32_t ENGINE_HOSTCALL HostSeek(uint32_t handle, int32_t offset, uint16_t origin) {
   int64_t pos = plat::fs::SeekFile(handle, offset, origin);
@@ -177,15 +150,15 @@ void WriteStringLine(guard::TextFile* file, const char* name, const char* text) 
 }
 
 void FillDatabaseSlots(engine::MacroDatabase* db) {
-  db->HostAlloc = &HostAlloc;
-  db->HostFree = &HostFree;
+  db->HostAlloc = &engine::host::Alloc;
+  db->HostFree = &engine::host::Free;
   db->HostRead = &HostRead;
   db->HostSeek = &HostSeek;
 }
 
 void FillOle2Slots(engine::Ole2Context* ctx) {
-  ctx->alloc = &HostAlloc;
-  ctx->free = &HostFree;
+  ctx->alloc = &engine::host::Alloc;
+  ctx->free = &engine::host::Free;
   ctx->read = &HostRead;
   ctx->write = &HostWrite;
   ctx->seek = &HostSeek;

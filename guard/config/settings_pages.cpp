@@ -7,6 +7,7 @@
 #include "guard/config/config_state.h"
 #include "guard/config/pages.h"
 #include "guard/config/resource_ids.h"
+#include "platform/core/ascii.h"
 #include "platform/core/bounded.h"
 #include "platform/proc/process.h"
 #include "platform/ui/gdi.h"
@@ -165,8 +166,8 @@ void MonthName(const char* created, char* out, uint32_t outSize) {
   static const char kAbbrev[] = "JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
   plat::core::CopyBounded(out, outSize, "?");
   if (std::strlen(created) < 7) return;
-  char m[4] = {static_cast<char>(created[4] & ~0x20), static_cast<char>(created[5] & ~0x20),
-               static_cast<char>(created[6] & ~0x20), 0};
+  char m[4] = {plat::core::AsciiUpper(created[4]), plat::core::AsciiUpper(created[5]),
+               plat::core::AsciiUpper(created[6]), 0};
   for (int i = 0; i < 12; ++i) {
     if (std::memcmp(kAbbrev + 3 * i, m, 3) == 0) {
       char months[160];

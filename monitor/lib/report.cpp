@@ -1,13 +1,12 @@
 #include "monitor/lib/report.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "monitor/lib/helpers/streams.h"
 #include "monitor/lib/helpers/text.h"
+#include "platform/core/ascii.h"
 #include "platform/core/bounded.h"
 #include "platform/fs/file.h"
 #include "platform/sync/calendar.h"
@@ -42,8 +41,8 @@ bool IsDeviceName(std::string_view name) {
   std::string_view base = name.substr(0, name.find('.'));
   static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
   for (const char* d : kDevices)
-    if (base.size() == strlen(d) && strncasecmp(base.data(), d, base.size()) == 0) return true;
-  if (base.size() == 4 && (strncasecmp(base.data(), "COM", 3) == 0 || strncasecmp(base.data(), "LPT", 3) == 0) &&
+    if (plat::core::EqualNoCase(base, d)) return true;
+  if (base.size() == 4 && (plat::core::StartsWithNoCase(base, "COM") || plat::core::StartsWithNoCase(base, "LPT")) &&
       base[3] >= '1' && base[3] <= '9')
     return true;
   return false;

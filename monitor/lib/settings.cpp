@@ -1,7 +1,5 @@
 #include "monitor/lib/settings.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -12,6 +10,7 @@
 #include "monitor/lib/helpers/ini_reader.h"
 #include "monitor/lib/helpers/streams.h"
 #include "monitor/lib/helpers/text.h"
+#include "platform/core/ascii.h"
 #include "platform/core/bounded.h"
 #include "platform/fs/attrib.h"
 #include "platform/fs/file.h"
@@ -77,7 +76,7 @@ int ReplaceSection(const std::string& name, const std::string& body) {
     std::string line = old.substr(at, nl == std::string::npos ? std::string::npos : nl + 1 - at);
     at = nl == std::string::npos ? old.size() : nl + 1;
     std::string header;
-    if (IniReader::SectionName(line, &header)) skipping = strcasecmp(header.c_str(), name.c_str()) == 0;
+    if (IniReader::SectionName(line, &header)) skipping = plat::core::EqualNoCase(header, name);
     if (!skipping) kept += line;
   }
   std::string text = kept;
@@ -101,7 +100,7 @@ std::optional<std::string> NameLine(const char* key, const char (&field)[32]) {
   std::string name(plat::core::FieldText(field));
   if (name.size() >= sizeof field || !IsValidBareName(name)) return std::nullopt;
   std::string line = Format("%-15s = %-32s\n", key, EscapePercent(name).c_str()), k, v;
-  if (!IniReader::KeyValueLine(line, &k, &v) || strcasecmp(k.c_str(), key) != 0 || v != name) return std::nullopt;
+  if (!IniReader::KeyValueLine(line, &k, &v) || !plat::core::EqualNoCase(k, key) || v != name) return std::nullopt;
   return line;
 }
 

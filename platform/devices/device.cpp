@@ -1,10 +1,9 @@
 #include "platform/devices/device.h"
 
-#include <strings.h>
-
 #include <map>
 #include <mutex>
 
+#include "platform/core/ascii.h"
 #include "platform/devices/standard_devices.h"
 
 namespace plat::devices {
@@ -37,15 +36,11 @@ State& S() {
 
 thread_local uint32_t t_lastError = 0;
 
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
 // Takes a fault for this device if one is due; true and the error when the call must fail.
 bool TakeFault(State& s, std::string_view device, bool isOpen, uint32_t* error) {
   for (size_t i = 0; i < s.faults.size(); ++i) {
     Fault& f = s.faults[i];
-    if (!SameName(f.device, device)) continue;
+    if (!core::EqualNoCase(f.device, device)) continue;
     if (isOpen != (f.remaining < 0)) continue;
     if (isOpen || --f.remaining == 0) {
       *error = f.error;
@@ -62,7 +57,7 @@ void RegisterDeviceClass(std::string_view name, DeviceFactory factory) {
   State& s = S();
   std::lock_guard<std::mutex> l(s.mutex);
   for (auto& c : s.classes) {
-    if (SameName(c.first, name)) {
+    if (core::EqualNoCase(c.first, name)) {
       c.second = std::move(factory);
       return;
     }
@@ -74,7 +69,7 @@ void UnregisterDeviceClass(std::string_view name) {
   State& s = S();
   std::lock_guard<std::mutex> l(s.mutex);
   for (size_t i = 0; i < s.classes.size(); ++i) {
-    if (SameName(s.classes[i].first, name)) {
+    if (core::EqualNoCase(s.classes[i].first, name)) {
       s.classes.erase(s.classes.begin() + static_cast<long>(i));
       return;
     }
@@ -104,7 +99,7 @@ DeviceHandle OpenDevice(std::string_view path, uint32_t flags) {
       return kInvalidDevice;
     }
     for (auto& c : s.classes) {
-      if (SameName(c.first, req.name)) factory = c.second;
+      if (core::EqualNoCase(c.first, req.name)) factory = c.second;
     }
   }
   if (!factory) {

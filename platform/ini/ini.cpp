@@ -1,10 +1,11 @@
 #include "platform/ini/ini.h"
 
-#include <strings.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/core/ascii.h"
 
 namespace plat::ini {
 namespace {
@@ -13,10 +14,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 bool ReadFile(const std::string& path, std::string& out) {
@@ -91,7 +88,7 @@ std::string Document::Text() const {
 
 long Document::SectionStart(std::string_view section) const {
   for (size_t i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].kind == 1 && SameName(lines_[i].name, section)) return static_cast<long>(i);
+    if (lines_[i].kind == 1 && core::EqualNoCase(lines_[i].name, section)) return static_cast<long>(i);
   }
   return -1;
 }
@@ -104,9 +101,9 @@ size_t Document::SectionEnd(size_t header) const {
 
 const std::string* Document::Find(std::string_view section, std::string_view key) const {
   for (size_t i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].kind != 1 || !SameName(lines_[i].name, section)) continue;
+    if (lines_[i].kind != 1 || !core::EqualNoCase(lines_[i].name, section)) continue;
     for (size_t j = i + 1, end = SectionEnd(i); j < end; ++j) {
-      if (lines_[j].kind == 2 && SameName(lines_[j].name, key)) return &lines_[j].value;
+      if (lines_[j].kind == 2 && core::EqualNoCase(lines_[j].name, key)) return &lines_[j].value;
     }
   }
   return nullptr;
@@ -117,7 +114,7 @@ std::vector<std::string> Document::Sections() const {
   for (const Line& l : lines_) {
     if (l.kind != 1) continue;
     bool seen = false;
-    for (const std::string& s : out) seen = seen || SameName(s, l.name);
+    for (const std::string& s : out) seen = seen || core::EqualNoCase(s, l.name);
     if (!seen) out.push_back(l.name);
   }
   return out;
@@ -126,11 +123,11 @@ std::vector<std::string> Document::Sections() const {
 std::vector<std::string> Document::Keys(std::string_view section) const {
   std::vector<std::string> out;
   for (size_t i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].kind != 1 || !SameName(lines_[i].name, section)) continue;
+    if (lines_[i].kind != 1 || !core::EqualNoCase(lines_[i].name, section)) continue;
     for (size_t j = i + 1, end = SectionEnd(i); j < end; ++j) {
       if (lines_[j].kind != 2) continue;
       bool seen = false;
-      for (const std::string& k : out) seen = seen || SameName(k, lines_[j].name);
+      for (const std::string& k : out) seen = seen || core::EqualNoCase(k, lines_[j].name);
       if (!seen) out.push_back(lines_[j].name);
     }
   }
@@ -159,7 +156,7 @@ void Document::Set(std::string_view section, std::string_view key, std::string_v
   size_t lastKey = static_cast<size_t>(header);
   for (size_t j = static_cast<size_t>(header) + 1; j < end; ++j) {
     if (lines_[j].kind != 2) continue;
-    if (SameName(lines_[j].name, key)) {
+    if (core::EqualNoCase(lines_[j].name, key)) {
       entry.name = lines_[j].name;  // keep the case the file has
       entry.raw = entry.name + "=" + entry.value;
       lines_[j] = entry;
@@ -176,7 +173,7 @@ bool Document::Remove(std::string_view section, std::string_view key) {
   if (header < 0) return false;
   size_t end = SectionEnd(static_cast<size_t>(header));
   for (size_t j = static_cast<size_t>(header) + 1; j < end; ++j) {
-    if (lines_[j].kind == 2 && SameName(lines_[j].name, key)) {
+    if (lines_[j].kind == 2 && core::EqualNoCase(lines_[j].name, key)) {
       lines_.erase(lines_.begin() + static_cast<long>(j));
       return true;
     }

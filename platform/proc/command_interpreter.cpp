@@ -11,8 +11,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
+#include "platform/core/ascii.h"
 #include "platform/ini/ini.h"
 #include "platform/proc/confinement.h"
 #include "platform/proc/command_line.h"
@@ -113,7 +113,7 @@ int RunLine(const std::string& line, bool hidden) {
 }
 
 bool EndsWithBat(const std::string& word) {
-  return word.size() > 4 && strcasecmp(word.c_str() + word.size() - 4, ".bat") == 0;
+  return word.size() > 4 && core::EndsWithNoCase(word, ".bat");
 }
 
 // The whole batch file, or nothing (false) when it is missing or too long.

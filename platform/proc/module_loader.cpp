@@ -3,11 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
+#include "platform/core/ascii.h"
 #include "platform/proc/dos_paths.h"
 #include "platform/proc/module.h"
 #include "platform/proc/program_main.h"
@@ -19,16 +18,6 @@ namespace {
 
 using detail::Loader;
 using detail::LoaderDlopenDepth;
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
-bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && strncasecmp(s.data() + s.size() - suffix.size(), suffix.data(), suffix.size()) == 0;
-}
 
 // "C:\DIR\QTXLW32.DLL" -> folder "C:\DIR\" (separator kept: "C:", "\" stay meaningful), file
 // "QTXLW32.DLL".
@@ -44,8 +33,8 @@ void SplitName(std::string_view name, std::string& folder, std::string& file) {
 }
 
 std::string StemOf(const std::string& file) {
-  if (EndsWithNoCase(file, ".dll")) return file.substr(0, file.size() - 4);
-  if (EndsWithNoCase(file, ".so")) return file.substr(0, file.size() - 3);
+  if (core::EndsWithNoCase(file, ".dll")) return file.substr(0, file.size() - 4);
+  if (core::EndsWithNoCase(file, ".so")) return file.substr(0, file.size() - 3);
   return file;
 }
 
@@ -226,7 +215,7 @@ void CollectLinked(link_map* head, link_map* m, std::vector<link_map*>& seen, st
 
 std::string NameOfHostFile(const std::string& hostPath) {
   size_t slash = hostPath.rfind('/');
-  return Upper(StemOf(hostPath.substr(slash + 1)));
+  return core::UpperCased(StemOf(hostPath.substr(slash + 1)));
 }
 
 // Takes a reference on every module of the suite that start links, directly or not (start
@@ -325,7 +314,7 @@ ModuleHandle LoadModule(std::string_view name) {
     }
     return LoadHostFile(RealPath(host));
   }
-  std::string upper = Upper(StemOf(file));
+  std::string upper = core::UpperCased(StemOf(file));
   if (Module* m = LoadedByName(upper)) return TakeReference(m);
   if (const ModuleDescriptor* d = BuiltinNamed(upper)) {
     Module* m = Enter(upper, {}, nullptr, d);
@@ -360,7 +349,7 @@ ModuleHandle FindModule(std::string_view name) {
   SplitName(name, folder, file);
   Module* m = nullptr;
   if (folder.empty()) {
-    m = LoadedByName(Upper(StemOf(file)));
+    m = LoadedByName(core::UpperCased(StemOf(file)));
   } else if (std::string hostFolder = dos::ToHost(folder); !hostFolder.empty()) {
     std::string host = FindInFolder(hostFolder, file);
     if (!host.empty()) m = LoadedByPath(RealPath(host));
@@ -428,9 +417,8 @@ std::string ModuleFileName(ModuleHandle module) {
 
 void RegisterBuiltinModule(std::string_view name, const ModuleDescriptor* descriptor) {
   std::lock_guard<std::recursive_mutex> lock(Loader().mutex);
-  Loader().builtins.push_back({Upper(StemOf(std::string(name))), descriptor});
+  Loader().builtins.push_back({core::UpperCased(StemOf(std::string(name))), descriptor});
 }
-
 
 namespace detail {
 

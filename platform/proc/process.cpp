@@ -49,7 +49,8 @@ struct Process::Owner {
 
 namespace {
 
-// A command line longer than this is refused, as the original system did.
+// The longest command line a process can be given; a longer one is refused rather than cut, so
+// that no program runs with part of its arguments.
 constexpr size_t kMaxCommandLine = 32767;
 
 uint32_t ErrorOf(int err) {

@@ -1,17 +1,13 @@
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/ascii.h"
 #include "platform/proc/dos_paths.h"
 #include "platform/proc/process.h"
 #include "platform/proc/search_path.h"
 
 namespace plat::proc {
 namespace {
-
-bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && strncasecmp(s.data() + s.size() - suffix.size(), suffix.data(), suffix.size()) == 0;
-}
 
 bool IsFile(const std::string& path) {
   struct stat st;
@@ -23,7 +19,7 @@ std::string Match(const std::string& folder, const std::string& name) {
   std::string exact = dos::FindNoCase(folder, name);
   if (IsFile(exact)) return exact;
   // The suite's programs are built without extension: VTRWLNK.EXE is the file VTRWLNK.
-  if (EndsWithNoCase(name, ".exe") || EndsWithNoCase(name, ".com")) {
+  if (core::EndsWithNoCase(name, ".exe") || core::EndsWithNoCase(name, ".com")) {
     std::string bare = dos::FindNoCase(folder, name.substr(0, name.size() - 4));
     if (IsFile(bare) && access(bare.c_str(), X_OK) == 0) return bare;
   }

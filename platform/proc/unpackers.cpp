@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/ascii.h"
 #include "platform/ini/ini.h"
 #include "platform/proc/dos_paths.h"
 #include "platform/root/root.h"
@@ -22,24 +23,10 @@ struct Default {
 constexpr Default kDefaults[] = {{"arj", "arj"}, {"pkunzip", "unzip"}, {"lha", "lha"},
                                  {"arc", "arc"}, {"arce", "arc"},      {"zoo", "zoo"}};
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 // "PKUNZIP.EXE" and "pkunzip" are the key "pkunzip"; a word with a folder has none.
 std::string KeyOf(std::string_view dosName) {
   if (dosName.empty() || dosName.find_first_of("\\/:") != std::string_view::npos) return {};
-  std::string key = Lower(dosName);
+  std::string key = core::LowerCased(dosName);
   for (const char* ext : {".exe", ".com"}) {
     if (key.size() > 4 && key.compare(key.size() - 4, 4, ext) == 0) key.resize(key.size() - 4);
   }
@@ -106,13 +93,13 @@ bool ArchiveAndMasks(const std::vector<std::string>& words, size_t from, std::st
   for (size_t i = from; i < words.size(); ++i) {
     if (archive->empty()) {
       if (IsSwitch(words[i])) {
-        switches->push_back(Upper(words[i]));
+        switches->push_back(core::UpperCased(words[i]));
         continue;
       }
       *archive = dos::ToHost(words[i]);
       if (archive->empty()) return false;
     } else if (IsSwitch(words[i])) {
-      switches->push_back(Upper(words[i]));
+      switches->push_back(core::UpperCased(words[i]));
     } else {
       masks->push_back(words[i]);
     }
@@ -125,7 +112,7 @@ bool ArchiveAndMasks(const std::vector<std::string>& words, size_t from, std::st
 void AppendCaseMasks(const std::vector<std::string>& masks, std::vector<std::string>* argv) {
   for (const std::string& m : masks) {
     std::vector<std::string> forms;
-    for (std::string form : {m, Upper(m), Lower(m)})
+    for (std::string form : {m, core::UpperCased(m), core::LowerCased(m)})
       if (std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(form);
     argv->insert(argv->end(), forms.begin(), forms.end());
   }
@@ -140,7 +127,7 @@ bool HasSwitch(const std::vector<std::string>& switches, const char* s) {
 // The command word of arj, lha, arc and zoo: only extraction ("e", or "x") is run.
 bool ExtractCommand(const std::vector<std::string>& words, char* letter) {
   if (words.size() < 2 || words[1].empty()) return false;
-  char c = Lower(words[1].substr(0, 1))[0];
+  char c = core::LowerCased(words[1].substr(0, 1))[0];
   if (c != 'e' && c != 'x') return false;
   *letter = c;
   return true;

@@ -47,7 +47,7 @@ void ReadEnvironmentLocked() {
     long code = strtol(entry.c_str() + c2 + 1, &end, 10);
     if (*end != 0) continue;
     for (const auto& [name, op] : kOperationNames) {
-      if (detail::SameName(name, opName)) {
+      if (core::EqualNoCase(name, opName)) {
         g_failures.push_back({op, static_cast<uint32_t>(nth - 1), static_cast<int32_t>(code)});
       }
     }

@@ -28,10 +28,6 @@ int HexDigit(char c) {
   return -1;
 }
 
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && SameName(s.substr(0, prefix.size()), prefix);
-}
-
 // Reads a quoted text starting at s[0] == '"'; a backslash takes the next character literally.
 // On success s is left after the closing quote.
 bool ReadQuoted(std::string_view& s, std::string* out) {
@@ -106,7 +102,7 @@ bool ReadValueText(std::string_view s, uint32_t* type, std::vector<uint8_t>* dat
     data->push_back(0);
     return true;
   }
-  if (StartsWithNoCase(s, "dword:")) {
+  if (core::StartsWithNoCase(s, "dword:")) {
     uint32_t v;
     if (!ReadDword(s.substr(6), &v)) return false;
     *type = kTypeDword;
@@ -114,7 +110,7 @@ bool ReadValueText(std::string_view s, uint32_t* type, std::vector<uint8_t>* dat
              static_cast<uint8_t>(v >> 24)};
     return true;
   }
-  if (StartsWithNoCase(s, "hex")) return ReadHex(s, type, data);
+  if (core::StartsWithNoCase(s, "hex")) return ReadHex(s, type, data);
   return false;
 }
 
@@ -228,7 +224,7 @@ size_t ParseHive(std::string_view text, std::string_view rootName, Hive* hive) {
       current = nullptr;
       std::string_view inner = line.size() >= 3 && line.back() == ']' ? line.substr(1, line.size() - 2) : "";
       size_t slash = inner.find('\\');
-      if (inner.empty() || inner[0] == '-' || !SameName(inner.substr(0, slash), rootName)) {
+      if (inner.empty() || inner[0] == '-' || !core::EqualNoCase(inner.substr(0, slash), rootName)) {
         ++skipped;
         keep(i, i);
         continue;
@@ -256,7 +252,7 @@ size_t ParseHive(std::string_view text, std::string_view rootName, Hive* hive) {
       continue;
     }
     std::string joined;
-    if (StartsWithNoCase(rest, "hex")) {
+    if (core::StartsWithNoCase(rest, "hex")) {
       joined = std::string(rest);
       // A blank line ends a continued value, so that one cut short stays apart from what follows.
       while (!joined.empty() && joined.back() == '\\' && i + 1 < lines.size() && !TrimRight(lines[i + 1]).empty()) {

@@ -251,7 +251,7 @@ int32_t RemoveKey(Key parent, std::string_view path, bool tree) {
 
 Key RootByName(std::string_view name) {
   for (const RootInfo& r : kRoots) {
-    if (detail::SameName(r.name, name)) return r.key;
+    if (core::EqualNoCase(r.name, name)) return r.key;
   }
   return 0;
 }

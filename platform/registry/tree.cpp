@@ -3,23 +3,10 @@
 #include <algorithm>
 
 namespace plat::registry::detail {
-namespace {
-
-char Fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  }
-  return true;
-}
 
 Node* Node::Child(std::string_view childName) const {
   for (const auto& c : children) {
-    if (SameName(c->name, childName)) return c.get();
+    if (core::EqualNoCase(c->name, childName)) return c.get();
   }
   return nullptr;
 }
@@ -35,7 +22,7 @@ Node& Node::AddChild(std::string_view childName, bool* added) {
 
 bool Node::RemoveChild(std::string_view childName) {
   auto it = std::find_if(children.begin(), children.end(),
-                         [&](const std::unique_ptr<Node>& c) { return SameName(c->name, childName); });
+                         [&](const std::unique_ptr<Node>& c) { return core::EqualNoCase(c->name, childName); });
   if (it == children.end()) return false;
   children.erase(it);
   return true;
@@ -43,7 +30,7 @@ bool Node::RemoveChild(std::string_view childName) {
 
 Value* Node::FindValue(std::string_view valueName) {
   for (auto& v : values) {
-    if (SameName(v.name, valueName)) return &v;
+    if (core::EqualNoCase(v.name, valueName)) return &v;
   }
   return nullptr;
 }
@@ -60,7 +47,7 @@ void Node::SetValue(std::string_view valueName, uint32_t type, std::vector<uint8
 }
 
 bool Node::RemoveValue(std::string_view valueName) {
-  auto it = std::find_if(values.begin(), values.end(), [&](const Value& v) { return SameName(v.name, valueName); });
+  auto it = std::find_if(values.begin(), values.end(), [&](const Value& v) { return core::EqualNoCase(v.name, valueName); });
   if (it == values.end()) return false;
   values.erase(it);
   return true;

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace plat::registry::detail {
+#include "platform/core/ascii.h"
 
-bool SameName(std::string_view a, std::string_view b);
+namespace plat::registry::detail {
 
 struct Value {
   std::string name;  // empty: the key's default value

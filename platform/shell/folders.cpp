@@ -1,10 +1,9 @@
 #include "platform/shell/folders.h"
 
-#include <strings.h>
-
 #include <cstring>
 #include <vector>
 
+#include "platform/core/ascii.h"
 #include "platform/fs/fs.h"
 #include "platform/registry/registry.h"
 
@@ -66,7 +65,7 @@ bool EnsureShellFolders() {
 
 std::optional<std::string> ShellFolder(std::string_view name) {
   EnsureShellFolders();
-  const bool common = name.size() > 7 && strncasecmp(name.data(), "Common ", 7) == 0;
+  const bool common = name.size() > 7 && core::StartsWithNoCase(name, "Common ");
   registry::Key key = 0;
   if (registry::OpenKey(common ? registry::kLocalMachine : registry::kCurrentUser, kShellFoldersKey,
                         registry::kQueryValue, &key) != registry::kOk)

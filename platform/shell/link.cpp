@@ -13,6 +13,7 @@ constexpr uint32_t kErrorPathTooLong = 206;
 constexpr uint32_t kErrorInvalidParameter = 87;
 // A link file is small; anything far larger is no link.
 constexpr int64_t kMaxLinkFileSize = 1 << 20;
+constexpr size_t kMaxLinkText = 1023;
 
 std::optional<std::string> FullLinkPath(std::string_view dosPath) {
   std::optional<std::string> full = fs::FullPath(dosPath);
@@ -25,8 +26,9 @@ std::optional<std::string> FullLinkPath(std::string_view dosPath) {
 }
 
 bool Fits(std::string_view text) {
-  // The file counts characters in 16 bits; the link object takes what the original one did.
-  if (text.size() > 1023) {
+  // The file could count up to 65535 characters, but a link's texts are at most 1023 characters
+  // long: a longer one is refused before anything is written.
+  if (text.size() > kMaxLinkText) {
     fs::SetLastError(kErrorInvalidParameter);
     return false;
   }

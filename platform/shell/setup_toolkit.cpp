@@ -1,11 +1,10 @@
 #include "platform/shell/setup_toolkit.h"
 
-#include <strings.h>
-
 #include <atomic>
 #include <cstring>
 #include <mutex>
 
+#include "platform/core/ascii.h"
 #include "platform/ini/ini.h"
 #include "platform/proc/module.h"
 #include "platform/root/root.h"
@@ -51,7 +50,7 @@ int PLAT_STDCALL TerminateInstall() {
 
 bool ProgramGroupExists(const std::string& group) {
   for (const std::string& s : ini::Sections(StoreFile()))
-    if (strcasecmp(s.c_str(), SectionOf(group).c_str()) == 0) return true;
+    if (core::EqualNoCase(s, SectionOf(group))) return true;
   return false;
 }
 

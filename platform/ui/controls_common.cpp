@@ -5,6 +5,7 @@
 #include "platform/core/bounded.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/controls_internal.h"
+#include "platform/ui/gdi.h"
 #include "platform/ui/model.h"
 #include "platform/ui/remote.h"
 
@@ -77,8 +78,13 @@ Lresult DefWindowProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
       }
       return 0;
     case WM_PAINT: {
-      auto lk = Lock();
-      if (Window* w = Find(h)) w->invalid = false;
+      // The default painting erases the window (what it drew before goes); the screen hears of
+      // it when there was or is a drawing.
+      bool drew = !DrawnOps(h).empty();
+      PaintInfo ps;
+      BeginPaint(h, &ps);
+      ReleaseDC(h, ps.dc);
+      if (drew || !DrawnOps(h).empty()) Notify(Event::kChanged, h);
       return 0;
     }
     case WM_ERASEBKGND:

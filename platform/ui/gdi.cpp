@@ -85,12 +85,11 @@ Dc BeginPaint(Hwnd h, PaintInfo* ps) {
     auto lk = detail::Lock();
     if (detail::Window* w = detail::Find(h)) w->invalid = false;
   }
+  // A paint draws the window anew: its earlier drawing goes, and its background is erased first
+  // (a window may draw its own, with the device context it gets).
+  ClearDrawnOps(h);
   Dc dc = GetDC(h);
-  {
-    // A paint covers the whole client area: what the window showed before is painted over.
-    std::lock_guard<std::mutex> lk(G().mu);
-    G().drawn.erase(h);
-  }
+  Send(h, WM_ERASEBKGND, dc);
   if (ps) {
     ps->dc = dc;
     ps->rcPaint = GetClientRect(h);

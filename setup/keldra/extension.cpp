@@ -1,7 +1,7 @@
 // Which files the installer's drive scan checks.
-#include <cctype>
 #include <cstring>
 
+#include "platform/core/ascii.h"
 #include "setup/keldra/keldra.h"
 
 namespace keldra {
@@ -10,7 +10,7 @@ int HasScannableExtension(const char* path) {
   size_t n = path ? strlen(path) : 0;
   if (n < 4 || path[n - 4] != '.') return 0;
   char ext[5] = {};
-  for (int i = 0; i < 4; ++i) ext[i] = static_cast<char>(toupper(static_cast<unsigned char>(path[n - 4 + i])));
+  for (int i = 0; i < 4; ++i) ext[i] = plat::core::AsciiUpper(path[n - 4 + i]);
   static const char* const kExact[] = {".EXE", ".COM", ".APP", ".SYS", ".DLL", ".VBX",
                                        ".BIN", ".BAT", ".DRV", ".DOT", ".DOC"};
   for (const char* e : kExact) {

@@ -1,5 +1,6 @@
 #include "setup/vtrwlnk/link_args.h"
 
+#include "platform/core/ascii.h"
 #include "platform/fs/fs.h"
 
 namespace vtrwlnk {
@@ -11,7 +12,7 @@ bool IsExistingFile(const std::string& path) {
 }
 
 bool StartsWithSwitch(const std::string& word, char letter) {
-  return word.size() >= 2 && word[0] == '/' && (word[1] == letter || word[1] == letter + ('a' - 'A'));
+  return word.size() >= 2 && word[0] == '/' && plat::core::AsciiUpper(word[1]) == letter;
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ LAYERS = [
     ["platform/fs", "platform/registry"],
     ["platform/proc"],
     ["platform/net"],
-    ["platform/devices", "platform/shell", "platform/ui"],
-    ["platform/fw"],
+    ["platform/devices", "platform/ui"],
+    ["platform/shell", "platform/fw"],  # the shell's viewer programs are windows of ui
     ["sectorbridge", "extract", "alerts"],
     ["engine"],  # the engine library reads sectors through the sector bridge
     ["scanner", "monitor", "guard", "distrib", "setup"],

@@ -40,18 +40,22 @@ Canvas Splash() {
   return c;
 }
 
-// Down the alarm dialogs' right edge: teal with a small shield every 64 pixels.
+// Down the alarm dialogs' right edge: a teal band, lit along its left side.
 Canvas AlarmStrip() {
   constexpr int w = 24, h = 64;
   Canvas c(w, h, kTeal);
   c.Fill(0, 0, 1, h, kTealDark);
-  Shield(c, 5, 24, 16, 'P');
+  c.Fill(2, 0, 2, h, kTealLight);
   return c;
 }
 
+// At the top right of the alarm dialogs, over the band's upper end: the shield on teal, a badge
+// where the band widens.
 Canvas AlarmLogo() {
-  Canvas c(48, 48, kFace);
-  Shield(c, 3, 1, 46, 'P');
+  Canvas c(48, 48, kTeal);
+  c.Gradient(0, 0, 48, 48, kTealLight, kTeal);
+  c.Frame(0, 0, 48, 48, kTealDark);
+  Shield(c, 4, 2, 44, 'P');
   return c;
 }
 

@@ -14,29 +14,10 @@ export SHOTS="$PWD"
 cd "$ULBREK_BIN"
 
 xvfb-run -a -s "-screen 0 1024x768x24" sh -eu -c '
-  ctl() { ULBREK_UI=headless "$ULBREK_TOOLS/ui-ctl" "$@"; }
-  fail() { echo "FAIL: $*"; ctl list || true; exit 1; }
-  # Waits until CLASS [TITLE] has a window and prints it.
-  wait_window() {
-    i=0
-    until h=$(ctl find "$@"); do
-      i=$((i + 1)); [ $i -lt 300 ] || fail "no window $*"
-      sleep 0.05
-    done
-    echo "$h"
-  }
+  . "$ULBREK_SOURCE/tools/uictl/screen_helpers.sh"
   # No message box or dialog of the root says that something went wrong.
   no_errors() {
     if ctl list | grep -E "Fatal error|Critical error|Unable to|ERROR|cannot|Cannot"; then fail "an error was shown"; fi
-  }
-  # The X window of a title, once it is mapped.
-  x_window() {
-    i=0
-    until w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$w" ]; do
-      i=$((i + 1)); [ $i -lt 300 ] || fail "no X window \"$1\""
-      sleep 0.05
-    done
-    echo "$w"
   }
   # Clicks (button 1 or 3, once or twice) on the tray'"'"'s one icon.
   tray_click() {
@@ -61,11 +42,21 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -eu -c '
   x_window Tray >/dev/null
   sleep 1.5
   no_errors
-  tray_click 3 1
-  sleep 0.7
-  import -window root "$SHOTS/fresh_vantumx_menu.png"
-  xdotool key Down Down Return
-  frame=$(wait_window QtxntClass "Ulbrek QTX for Windows 95")
+  # (The menu is tried again when the keys came before it was open.)
+  tries=0
+  until frame=$(ctl find QtxntClass "Ulbrek QTX for Windows 95"); do
+    tries=$((tries + 1))
+    [ $tries -le 3 ] || fail "Start Ulbrek QTX did not start QTX95"
+    tray_click 3 1
+    sleep 1
+    [ $tries -gt 1 ] || import -window root "$SHOTS/fresh_vantumx_menu.png"
+    xdotool key Down Down Return
+    i=0
+    until ctl find QtxntClass "" >/dev/null || [ $i -ge 100 ]; do
+      i=$((i + 1))
+      sleep 0.05
+    done
+  done
   no_errors
   ctl command "$frame" 32778
   # A double click opens the settings.

@@ -1,8 +1,7 @@
 #include "monitor/lib/helpers/ini_reader.h"
 
-#include <strings.h>
-
 #include "monitor/lib/helpers/text.h"
+#include "platform/core/ascii.h"
 #include "platform/core/bounded.h"
 #include "platform/fs/file.h"
 
@@ -12,9 +11,6 @@ namespace {
 constexpr uint32_t kLine = 520;
 // An upper bound on the lines of one file, so that a damaged file cannot keep a reader going.
 constexpr int kMaxLines = 1 << 20;
-bool SameKey(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
-}
 }  // namespace
 
 IniReader::IniReader(const std::string& dosPath) : text_(dosPath, kModeReadShared, 256) {}
@@ -47,7 +43,7 @@ int IniReader::FindSection(const std::string& name) {
     if (n <= 0) return -1;
     std::string line(buf, static_cast<size_t>(n)), found;
     if (IsBlank(line) || IsComment(line)) continue;
-    if (SectionName(line, &found) && SameKey(found, name)) {
+    if (SectionName(line, &found) && plat::core::EqualNoCase(found, name)) {
       sectionStart_ = text_.Tell();
       section_ = 0;
       finished_ = false;
@@ -73,7 +69,7 @@ int IniReader::ReadValue(char* out, uint32_t size, const std::string& key, bool 
       return -1;
     }
     if (!KeyValueLine(line, &k, &v)) continue;
-    if (!key.empty() && !SameKey(k, key)) continue;
+    if (!key.empty() && !plat::core::EqualNoCase(k, key)) continue;
     if (v.size() + 1 > size) continue;  // does not fit: skipped as if not there
     plat::core::CopyBounded(out, size, v);
     return 0;

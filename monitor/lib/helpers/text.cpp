@@ -1,16 +1,12 @@
 #include "monitor/lib/helpers/text.h"
 
-#include <strings.h>
-
 #include <cstdlib>
+
+#include "platform/core/ascii.h"
 
 namespace umx {
 namespace {
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool Same(std::string_view a, const char* b) {
-  std::string_view bb(b);
-  return a.size() == bb.size() && strncasecmp(a.data(), b, a.size()) == 0;
-}
 std::optional<uint32_t> Parse(std::string_view t, int base) {
   bool negative = !t.empty() && t[0] == '-';
   if (negative) t.remove_prefix(1);
@@ -96,8 +92,8 @@ std::optional<uint32_t> ParseHex(std::string_view text) { return Parse(text, 16)
 std::optional<uint32_t> ParseDec(std::string_view text) { return Parse(text, 10); }
 
 std::optional<uint32_t> ParseSettingNumber(std::string_view text, bool hex) {
-  if (Same(text, "on") || Same(text, "yes") || Same(text, "true")) return 1;
-  if (Same(text, "off") || Same(text, "no") || Same(text, "false")) return 0;
+  if (plat::core::EqualNoCase(text, "on") || plat::core::EqualNoCase(text, "yes") || plat::core::EqualNoCase(text, "true")) return 1;
+  if (plat::core::EqualNoCase(text, "off") || plat::core::EqualNoCase(text, "no") || plat::core::EqualNoCase(text, "false")) return 0;
   return Parse(text, hex ? 16 : 10);
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cstring>
 #include <string>
 
+#include "platform/core/ascii.h"
 #include "platform/core/bounded.h"
 #include "platform/core/crc32.h"
 #include "platform/core/dostime.h"
@@ -44,6 +46,48 @@ TEST(Bounded, CopyAndAppendCutAtTheBufferAndSaySo) {
   char small[4];
   EXPECT_FALSE(FormatBounded(small, sizeof small, "%d%%", 1234));
   EXPECT_STREQ(small, "123");
+}
+
+TEST(Ascii, CaseOfLettersOnly) {
+  EXPECT_EQ(UpperCased("Qtx95.exe_[a]{z}`@"), "QTX95.EXE_[A]{Z}`@");
+  EXPECT_EQ(LowerCased("QTX95.EXE_[A]"), "qtx95.exe_[a]");
+  EXPECT_EQ(UpperCased("caf\xe9"), "CAF\xe9");  // bytes above ASCII stay
+  char text[] = "ab\0cd";
+  MakeUpper(text);
+  EXPECT_EQ(std::string(text, 5), std::string("AB\0cd", 5));  // stops at the terminator
+  EXPECT_TRUE(EqualNoCase("ReadMe.TXT", "README.txt"));
+  EXPECT_FALSE(EqualNoCase("README", "README."));
+  EXPECT_FALSE(EqualNoCase("\xe9", "\xc9"));
+  struct Affix {
+    const char* text;
+    const char* part;
+    bool starts, ends, contains;
+  };
+  const Affix kAffixes[] = {
+      {"QTXLW32.DLL", ".dll", false, true, true}, {"Common Programs", "common ", true, false, true},
+      {"dll", ".dll", false, false, false},        {"ABC", "", true, true, true},
+      {"", "a", false, false, false},              {"xHEXy", "hex", false, false, true},
+  };
+  for (const Affix& a : kAffixes) {
+    EXPECT_EQ(StartsWithNoCase(a.text, a.part), a.starts) << a.text << " / " << a.part;
+    EXPECT_EQ(EndsWithNoCase(a.text, a.part), a.ends) << a.text << " / " << a.part;
+    EXPECT_EQ(ContainsNoCase(a.text, a.part), a.contains) << a.text << " / " << a.part;
+  }
+}
+
+TEST(Ascii, CompareOrdersAsTheCLibraryDoesInItsDefaultLocale) {
+  // Sorted lists keep the order strcasecmp gives them: "_" sorts before "a".
+  EXPECT_LT(CompareNoCase("_", "a"), 0);
+  EXPECT_LT(CompareNoCase("AB", "abc"), 0);
+  EXPECT_EQ(CompareNoCase("Setup.INF", "SETUP.inf"), 0);
+  for (int a = 1; a < 256; ++a) {
+    for (int b = 1; b < 256; ++b) {
+      char x[2] = {static_cast<char>(a), 0}, y[2] = {static_cast<char>(b), 0};
+      int want = strcasecmp(x, y), got = CompareNoCase(x, y);
+      ASSERT_EQ(want < 0, got < 0) << a << " " << b;
+      ASSERT_EQ(want == 0, got == 0) << a << " " << b;
+    }
+  }
 }
 
 TEST(LittleEndian, ReadersWritersAndTheBoundedReader) {

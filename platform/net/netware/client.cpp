@@ -1,6 +1,5 @@
 // The stand-in's entry points. Each reads its settings afresh, so a test can change the client's
 // state between two calls.
-#include <strings.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "platform/core/ascii.h"
 #include "platform/core/bounded.h"
 #include "platform/core/le.h"
 #include "platform/ini/ini.h"
@@ -43,7 +43,7 @@ struct Settings {
       std::string_view item(list.data() + pos, end - pos);
       while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
       while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
-      if (item.size() == what.size() && strncasecmp(item.data(), what.data(), what.size()) == 0) return true;
+      if (core::EqualNoCase(item, what)) return true;
       pos = end + 1;
     }
     return false;
@@ -54,8 +54,8 @@ Settings Read() {
   Settings s;
   s.ini = plat::root::HostPath("system.ini");
   std::string client = s.Get("Client", "absent");
-  if (strcasecmp(client.c_str(), "connected") == 0) s.mode = Mode::kConnected;
-  else if (strcasecmp(client.c_str(), "present") == 0) s.mode = Mode::kPresent;
+  if (core::EqualNoCase(client, "connected")) s.mode = Mode::kConnected;
+  else if (core::EqualNoCase(client, "present")) s.mode = Mode::kPresent;
   return s;
 }
 
@@ -315,9 +315,9 @@ bool SameLibrary(std::string_view given, std::string_view name) {
   std::string_view stem = given.substr(0, dot);
   if (dot != std::string_view::npos) {
     std::string_view ext = given.substr(dot + 1);
-    if (strncasecmp(ext.data(), "DLL", ext.size()) != 0 || ext.size() != 3) return false;
+    if (!core::EqualNoCase(ext, "DLL")) return false;
   }
-  return stem.size() == name.size() && strncasecmp(stem.data(), name.data(), name.size()) == 0;
+  return core::EqualNoCase(stem, name);
 }
 
 template <class F>
