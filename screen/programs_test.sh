@@ -4,9 +4,9 @@
 # while idle.
 set -eu
 if [ -z "${SCREEN_INNER:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" env SCREEN_INNER=1 sh "$0" "$@"
+  exec sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 1280x1024x24" env SCREEN_INNER=1 sh "$0" "$@"
 fi
-. "$(dirname "$0")/lib.sh"
+. "$ULBREK_SOURCE/tools/uictl/screen_helpers.sh"
 work=$(mktemp -d)
 pid=
 trap 'kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -26,27 +26,15 @@ shot "$name" pelxcfg_page_1
 permille=$(idle_permille $pid)
 echo "pelxcfg idle: $permille per mille of a core over 5 s"
 [ "$permille" -lt 20 ] || fail "pelxcfg uses $permille per mille of a core while idle"
-eval "$(xdotool getwindowgeometry --shell "$(window "$name")")"
-import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$work/page.png"
-changed() {  # the window differs from screenshot $1
-  i=0
-  while :; do
-    sleep 0.2
-    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$work/now.png"
-    d=$(compare -metric AE -crop "$((WIDTH - 20))x$((HEIGHT - 70))+10+30" "$1" "$work/now.png" null: 2>&1 || true)
-    [ "${d%% *}" -gt 500 ] 2>/dev/null && return 0
-    i=$((i + 1)); [ $i -lt 50 ] || return 1
-  done
-}
+look "$name" "$work/page.png"
 # The second tab: the tab row lies at the top of the tab control.
 xdotool mousemove $((X + 80)) $((Y + 16)) click 1
-changed "$work/page.png" || fail "a click on the second tab did not switch pelxcfg's page"
+changed "$name" "$work/page.png" || fail "a click on the second tab did not switch pelxcfg's page"
 shot "$name" pelxcfg_page_2
 n=3
 while [ $n -le 5 ]; do
-  cp "$work/now.png" "$work/page.png"
   xdotool key ctrl+Tab
-  changed "$work/page.png" || fail "Ctrl+Tab did not turn pelxcfg's page $n"
+  changed "$name" "$work/page.png" || fail "Ctrl+Tab did not turn pelxcfg's page $n"
   shot "$name" "pelxcfg_page_$n"
   n=$((n + 1))
 done
@@ -58,12 +46,17 @@ while kill -0 $pid 2>/dev/null; do
   sleep 0.05
 done
 
-# VANTUMX and PELX95 idle.
+# VANTUMX and PELX95 idle, each started in its folder (where its driver lies) on a fresh root
+# (the host as D:), with no error.
+export ULBREK_ROOT="$work/fresh"
+cd "$ULBREK_BIN"
 for p in VANTUMX PELX95; do
-  ULBREK_UI=fltk "$ULBREK_BIN/$p" >"$work/$p.log" 2>&1 & pid=$!
-  sleep 3
+  ULBREK_UI=fltk "./$p" >"$work/$p.log" 2>&1 & pid=$!
+  # Started once its tray icon is on the screen.
+  window Tray >/dev/null
   kill -0 $pid 2>/dev/null || fail "$p ended at start"
-  import -window root "$shots/$(echo $p | tr A-Z a-z)_start.png"
+  screen_shot "$(echo $p | tr A-Z a-z)_start"
+  ! ctl list | grep -E "Fatal error|Critical error|Unable to|ERROR|cannot|Cannot" || fail "$p showed an error"
   permille=$(idle_permille $pid)
   echo "$p idle: $permille per mille of a core over 5 s"
   [ "$permille" -lt 20 ] || fail "$p uses $permille per mille of a core while idle"

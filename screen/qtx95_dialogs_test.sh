@@ -6,9 +6,9 @@
 # the diskette choice.
 set -eu
 if [ -z "${SCREEN_INNER:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" env SCREEN_INNER=1 sh "$0" "$@"
+  exec sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 1280x1024x24" env SCREEN_INNER=1 sh "$0" "$@"
 fi
-. "$(dirname "$0")/lib.sh"
+. "$ULBREK_SOURCE/tools/uictl/screen_helpers.sh"
 work=$(mktemp -d)
 qtx=
 trap 'kill $qtx 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -49,8 +49,9 @@ escape "About Ulbrek QTX"
 
 command 32781
 opened "Virus Library" qtx95_virus_library
-ctl select "$(item "$(model '#32770' 'Virus Library')" 1062)" 0 >/dev/null
-sleep 0.3
+look "Virus Library" "$work/look.png"
+ctl select "$(item "$(model '#32770' 'Virus Library')" 1062)" 2 >/dev/null
+changed "Virus Library" "$work/look.png" || fail "choosing a virus showed nothing"
 shot "Virus Library" qtx95_virus_library_entry
 escape "Virus Library"
 
@@ -58,12 +59,13 @@ escape "Virus Library"
 command 32783
 opened "Scheduled scan" qtx95_scheduler
 sched=$(model '#32770' 'Scheduled scan')
+look "Scheduled scan" "$work/look.png"
 ctl select "$(item "$sched" 1030)" 2 >/dev/null
 ctl click "$(item "$sched" 1031)" >/dev/null
-sleep 0.3
+changed "Scheduled scan" "$work/look.png" || fail "no task added"
 shot "Scheduled scan" qtx95_scheduler_task
 ctl select "$(item "$sched" 1030)" 3 >/dev/null
-sleep 0.3
+changed "Scheduled scan" "$work/look.png" || fail "no day box for a weekly task"
 shot "Scheduled scan" qtx95_scheduler_weekly
 escape "Scheduled scan"
 
@@ -78,6 +80,9 @@ escape "Display System Boot Sector C:"
 command 32771
 opened Open qtx95_open_file
 xdotool type --delay 30 'E:\DOCS\README.TXT'
+typed_in() { [ "$(ctl text "$1")" = "$2" ]; }
+field=$(item "$(model '#32770' Open)" 1152)
+poll typed_in "$field" 'E:\DOCS\README.TXT' || fail "the name field has \"$(ctl text "$field")\""
 xdotool key Return
 window 'E:\DOCS\README.TXT' >/dev/null
 shot 'E:\DOCS\README.TXT' qtx95_hex_file
@@ -95,16 +100,18 @@ command 32777
 opened "Edit styles" qtx95_styles
 styles=$(model '#32770' 'Edit styles')
 # New puts the keyboard into the name field.
+look "Edit styles" "$work/look.png"
 ctl click "$(item "$styles" 1142)" >/dev/null
-sleep 0.3
+name=$(item "$styles" 1029)
+changed "Edit styles" "$work/look.png" || fail "New did not open the name field"
 xdotool type --delay 30 weekly
+poll typed_in "$name" weekly || fail "the style's name is \"$(ctl text "$name")\""
 ctl click "$(item "$styles" 1143)" >/dev/null
-sleep 0.3
 ctl select "$(item "$styles" 1146)" 1 >/dev/null
-sleep 0.3
+changed "Edit styles" "$work/look.png" || fail "the style did not show"
 shot "Edit styles" qtx95_styles_added
 xdotool key alt+d
-sleep 0.5
+window QTX95 >/dev/null
 shot QTX95 qtx95_delete_style
 # A question of Yes and No has no Cancel: Esc does nothing, No answers.
 xdotool key Escape

@@ -6,9 +6,9 @@
 # each dialog.
 set -eu
 if [ -z "${SCREEN_INNER:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" env SCREEN_INNER=1 sh "$0" "$@"
+  exec sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 1280x1024x24" env SCREEN_INNER=1 sh "$0" "$@"
 fi
-. "$(dirname "$0")/lib.sh"
+. "$ULBREK_SOURCE/tools/uictl/screen_helpers.sh"
 work=$(mktemp -d)
 trap 'kill $qtx 2>/dev/null || true; rm -rf "$work"' EXIT
 qtx=
@@ -42,9 +42,8 @@ window "$main" >/dev/null
 # a user would.
 fill() {
   xdotool windowmove "$(window "$question")" 700 600
-  sleep 1.3
-  import -window root "$work/now.png"
-  eval "$(xdotool getwindowgeometry --shell "$(window "$scanning")")"
+  still "" "$work/now.png"
+  geometry "$scanning"
   pixels "$work/now.png" "#0000FF" "${WIDTH}x${HEIGHT}+$X+$Y"
 }
 window "$question" >/dev/null
@@ -58,10 +57,13 @@ xdotool key Return
 gone "$question"
 window "$question" >/dev/null
 wait_focus "$question"
-second=$(fill)
+# The bar is redrawn on the scan window's timer: looked at until it shows the later count.
+grew() { second=$(fill); [ "$second" -gt "$first" ]; }
+limit=40
+poll grew || fail "the progress bar's fill did not grow ($first, then $second)"
+limit=
 wait_focus "$question"
 echo "progress fill at the two questions: $first, $second pixels"
-[ "$second" -gt "$first" ] || fail "the progress bar's fill did not grow ($first, then $second)"
 xdotool key Return
 gone "$question"
 results=$(window "Scanning results")
@@ -83,14 +85,12 @@ done
 
 # Started by the user: Esc in the main window does nothing.
 ULBREK_UI=fltk "$ULBREK_BIN/QTX95" >"$work/qtx.log" 2>&1 & qtx=$!
-eval "$(xdotool getwindowgeometry --shell "$(window "$main")")"
+geometry "$main"
 xdotool mousemove $((X + WIDTH - 30)) $((Y + HEIGHT / 2)) click 1
 wait_focus "$main"
 xdotool key Escape
-sleep 1
-kill -0 $qtx 2>/dev/null || fail "QTX95 ended on Esc"
-window "$main" >/dev/null
 shot "$main" qtx95_main
+kill -0 $qtx 2>/dev/null || fail "QTX95 ended on Esc"
 
 permille=$(idle_permille $qtx)
 echo "QTX95 idle: $permille per mille of a core over 5 s"
@@ -106,34 +106,21 @@ dialog() {  # command id, window name, shot name
   shot "$2" "$3"
 }
 dialog 32779 "Scanning options" qtx95_options_1
-eval "$(xdotool getwindowgeometry --shell "$(window "Scanning options")")"
-import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$work/page1.png"
+look "Scanning options" "$work/page.png"
 # The second tab, clicked: its page replaces the first (the page area changes on screen). The
 # five tabs take two rows; the first four, the selected tab's row, lie by the page.
 xdotool mousemove $((X + 100)) $((Y + 32)) click 1
-changed() {  # the page area differs from screenshot $1
-  i=0
-  while :; do
-    sleep 0.2
-    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$work/now.png"
-    d=$(compare -metric AE -crop "$((WIDTH - 20))x$((HEIGHT - 70))+10+30" "$1" "$work/now.png" null: 2>&1 || true)
-    [ "${d%% *}" -gt 500 ] 2>/dev/null && return 0
-    i=$((i + 1)); [ $i -lt 50 ] || return 1
-  done
-}
-changed "$work/page1.png" || fail "a click on the second tab did not switch the page"
+changed "Scanning options" "$work/page.png" || fail "a click on the second tab did not switch the page"
 shot "Scanning options" qtx95_options_2
 # Ctrl+Tab turns to the next page, Ctrl+PgDn as well.
-cp "$work/now.png" "$work/page2.png"
 xdotool key ctrl+Tab
-changed "$work/page2.png" || fail "Ctrl+Tab did not turn the page"
+changed "Scanning options" "$work/page.png" || fail "Ctrl+Tab did not turn the page"
 shot "Scanning options" qtx95_options_3
-cp "$work/now.png" "$work/page3.png"
 xdotool key ctrl+Next
-changed "$work/page3.png" || fail "Ctrl+PgDn did not turn the page"
+changed "Scanning options" "$work/page.png" || fail "Ctrl+PgDn did not turn the page"
 shot "Scanning options" qtx95_options_4
 xdotool key ctrl+Next
-sleep 0.5
+changed "Scanning options" "$work/page.png" || fail "Ctrl+PgDn did not turn to the last page"
 shot "Scanning options" qtx95_options_5
 xdotool key Escape
 gone "Scanning options"

@@ -25,36 +25,38 @@ kill $scan 2>/dev/null || true
 wait $scan || true
 
 cd "$ULBREK_ROOT/c"
-xvfb-run -a -s "-screen 0 1024x768x24" sh -eu -c '
+sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 1024x768x24" sh -eu -c '
   . "$ULBREK_SOURCE/tools/uictl/screen_helpers.sh"
   # The arguments of the newest running program of that name, one a line.
   arguments() { tr "\0" "\n" < /proc/$(pgrep -n -x "$1")/cmdline | tail -n +2; }
 
   ULBREK_UI=fltk "$ULBREK_BIN/QTX95" & scanner=$!
-  frame=$(wait_window QtxntClass "Ulbrek QTX for Windows 95")
-  x_window "Ulbrek QTX for Windows 95" >/dev/null
-  sleep 6
+  frame=$(model QtxntClass "Ulbrek QTX for Windows 95")
+  window "Ulbrek QTX for Windows 95" >/dev/null
+  # The start-up box goes after five seconds.
+  window QTX95 >/dev/null
+  limit=600
+  gone QTX95
+  limit=
 
   # View > Report: the text viewer with the report.
   ctl command "$frame" 32792
-  x_window "ULBREK.RPT - Text Viewer" >/dev/null
+  window "ULBREK.RPT - Text Viewer" >/dev/null
   # The name of the report as the options hold it, in the folder both programs run in.
   [ "$(arguments TEXTVIEW)" = "ULBREK.RPT" ] || fail "the viewer got $(arguments TEXTVIEW)"
-  sleep 1
+  screen_shot viewer_report
   ! ctl list | grep -q "Cannot open" || fail "the viewer cannot open the report"
-  import -window root "$SHOTS/viewer_report.png"
   ctl close "$(ctl find UlbrekTextViewer "ULBREK.RPT - Text Viewer")"
-  x_gone "ULBREK.RPT - Text Viewer"
+  gone "ULBREK.RPT - Text Viewer"
 
   # Help > Help topics: the help contents; then a Help button replaces it with its page.
   ctl command "$frame" 32784
-  x_window "Ulbrek QTX Help \\(QTX95\\.HLP\\)" >/dev/null
+  window "Ulbrek QTX Help (QTX95.HLP)" >/dev/null
   # The help file beside the program, by its DOS path (D: is the root of the host).
   [ "$(arguments HELPVIEW)" = "D:$(echo "$ULBREK_BIN" | tr / \\\\)\\QTX95.HLP" ] || fail "help got $(arguments HELPVIEW)"
-  sleep 1
-  import -window root "$SHOTS/viewer_help_contents.png"
+  screen_shot viewer_help_contents
   ctl command "$frame" 32779
-  sheet=$(wait_window "#32770" "Scanning options")
+  sheet=$(model "#32770" "Scanning options")
   help=$(ctl list | grep -A40 "\"Scanning options\"" | grep "id=9 \"&Help\"" | head -n 1 | cut -c3-12)
   ctl click "$help"
   i=0
@@ -62,16 +64,14 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -eu -c '
     i=$((i + 1)); [ $i -lt 300 ] || fail "no help page for the options"
     sleep 0.05
   done
-  x_window "Ulbrek QTX Help \\(QTX95\\.HLP\\)" >/dev/null
+  window "Ulbrek QTX Help (QTX95.HLP)" >/dev/null
   [ "$(pgrep -c -x HELPVIEW)" -eq 1 ] || fail "the first help window stays"
-  sleep 1
-  import -window root "$SHOTS/viewer_help_options.png"
+  screen_shot viewer_help_options
   ctl click "$(ctl list | grep -A40 "\"Scanning options\"" | grep "id=2 " | head -n 1 | cut -c3-12)"
 
   # File > Display File: C: opened by a click in the chooser, the report chosen by another.
   ctl command "$frame" 32771
-  chooser=$(x_window Open)
-  eval $(xdotool getwindowgeometry --shell "$chooser")
+  geometry Open
   # The tree starts 15 dialog units down (24 pixels at 6 x 13 base units); a line is as high
   # as the dialog font and its spacing (12 pixels).
   line() { xdotool mousemove $((X + 40)) $((Y + 26 + 12 * $1 + 6)) click 1; }
@@ -85,8 +85,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -eu -c '
     i=$((i + 1)); [ $i -lt 100 ] || fail "C: did not open in the tree"
     sleep 0.1
   done
-  sleep 0.3
-  import -window root "$SHOTS/viewer_chooser_c.png"
+  screen_shot viewer_chooser_c
   # C: holds DOCS, WINDOWS and then ULBREK.RPT: its click names the file.
   line 3
   dlg=$(ctl find "#32770" Open)
@@ -97,15 +96,15 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -eu -c '
     sleep 0.1
   done
   xdotool mousemove $((X + 306 + 37)) $((Y + 227 + 11)) click 1
-  hex=$(wait_window "#32770" "C:\\ULBREK.RPT")
-  sleep 1
-  import -window root "$SHOTS/viewer_hex_display.png"
+  hex=$(model "#32770" "C:\\ULBREK.RPT")
+  window "C:\\ULBREK.RPT" >/dev/null
+  screen_shot viewer_hex_display
   ctl click "$(ctl list | grep -A30 "$hex" | grep "id=2 " | head -n 1 | cut -c3-12)"
 
   # Leaving the program closes its help.
   ctl command "$frame" 32778
   wait $scanner
-  x_gone "Ulbrek QTX Help \\(QTX95\\.HLP\\)"
+  gone "Ulbrek QTX Help (QTX95.HLP)"
 '
 for shot in viewer_report viewer_help_contents viewer_help_options viewer_chooser_c viewer_hex_display; do
   colours=$(identify -format %k "$SHOTS/$shot.png")
