@@ -118,8 +118,9 @@ opened() {
   wait_focus "$1"
   shot "$1" "$2"
 }
-# Esc, as a user closes a dialog, and its window named $1 goes.
+# Esc, as a user closes a dialog once it has the keyboard, and its window named $1 goes.
 escape() {
+  wait_focus "$1"
   xdotool key Escape
   gone "$1"
 }

@@ -138,10 +138,14 @@ class ModelInput : public Base {
     return Base::handle(event);
   }
   // Brings the field into line with the model: its text (while the user types, only what the
-  // program set itself), and a new selection of the model's.
+  // program set itself), and a new selection of the model's. A model still behind the typing
+  // shows neither its text nor its caret: that caret would put the next keys before the last.
   void Update() {
     std::string text = Lines(GetWindowText(hwnd_));
-    if (text != this->value() && (Fl::focus() != this || echo_.Foreign(text))) this->value(text.c_str());
+    if (text != this->value()) {
+      if (Fl::focus() == this && !echo_.Foreign(text)) return;
+      this->value(text.c_str());
+    }
     std::pair<int, int> sel = at::EditSelection(hwnd_);
     if (sel == seen_) return;
     seen_ = sel;
