@@ -45,6 +45,9 @@ void PressCommand(Hwnd dlg, int id) {
   Send(dlg, WM_COMMAND, MakeLong(id, BN_CLICKED), btn);
 }
 
+// The Help command of the application framework, the id its dialogs give their Help button.
+constexpr int kFrameworkHelpId = 0xE145;
+
 bool IsPushButton(Hwnd h) {
   if (CompareNoCase(GetClassName(h), kButtonClass) != 0) return false;
   uint32_t t = GetStyle(h) & BS_TYPEMASK;
@@ -437,6 +440,17 @@ bool IsDialogMessage(Hwnd dlg, const Msg& m) {
     case VK_ESCAPE:
       PressCommand(dlg, IDCANCEL);
       return true;
+    case VK_F1: {
+      // F1 is the dialog's Help button; without one the key goes on to the window.
+      for (int id : {IDHELP, kFrameworkHelpId}) {
+        Hwnd btn = GetDlgItem(dlg, id);
+        if (btn && IsPushButton(btn) && IsWindowVisible(btn)) {
+          PressCommand(dlg, id);
+          return true;
+        }
+      }
+      return false;
+    }
     case VK_TAB:
       MoveFocus(dlg, shift);
       return true;

@@ -128,9 +128,16 @@ std::string ListLocal() {
     }
     out += buf + ui::GetClassName(h) + "\t" + title + "\n";
   };
+  // Controls inside controls too (the pages a tab control holds), a few levels deep.
+  std::function<void(Hwnd, int)> below = [&](Hwnd h, int depth) {
+    for (Hwnd c : ui::Children(h)) {
+      line(c);
+      if (depth < 4) below(c, depth + 1);
+    }
+  };
   for (Hwnd top : ui::TopLevelWindows()) {
     line(top);
-    for (Hwnd c : ui::Children(top)) line(c);
+    below(top, 1);
   }
   return out;
 }

@@ -13,6 +13,10 @@ fail() {
   echo "FAIL: $*" >&2
   import -window root "$shots/failed.png" 2>/dev/null || true
   ctl list >&2 || true
+  # What the programs said (a test keeps their output in $work/*.log).
+  for log in "${work:-/nonexistent}"/*.log; do
+    [ -f "$log" ] && { echo "--- $log" >&2; tail -n 20 "$log" >&2; }
+  done
   exit 1
 }
 # Polls `$@` every 50 ms until it succeeds; false after about $limit tries (default 400, 20 s

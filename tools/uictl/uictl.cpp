@@ -1,6 +1,7 @@
 // Automation of the windows of the programs running on the system root, from the command line.
 //
-//   ui-ctl list                      every window: handle, class, id, title (controls indented)
+//   ui-ctl list                      every window: handle, class, id, title (controls indented),
+//                                    then "disabled" and "hidden" where they apply
 //   ui-ctl find CLASS [TITLE]        the handle of the first top-level window that matches
 //   ui-ctl text HWND                 its text
 //   ui-ctl item HWND ID              the control of that id inside it (in its pages too)
@@ -48,8 +49,8 @@ int main(int argc, char** argv) {
   if (cmd == "list") {
     for (const remote::WindowInfo& w : remote::ListWindows()) {
       bool child = (w.style & ui::WS_CHILD) != 0;
-      std::printf("%s0x%08X %s id=%d \"%s\"%s\n", child ? "  " : "", w.hwnd, w.cls.c_str(), w.id, w.title.c_str(),
-                  (w.style & ui::WS_DISABLED) ? " disabled" : "");
+      std::printf("%s0x%08X %s id=%d \"%s\"%s%s\n", child ? "  " : "", w.hwnd, w.cls.c_str(), w.id, w.title.c_str(),
+                  (w.style & ui::WS_DISABLED) ? " disabled" : "", (w.style & ui::WS_VISIBLE) ? "" : " hidden");
     }
     return 0;
   }

@@ -92,6 +92,7 @@ uint32_t ModelKey(int key, bool alt) {
       return VK_TAB;
     case FL_Page_Down: return VK_NEXT;
     case FL_Page_Up: return VK_PRIOR;
+    case FL_F + 1: return VK_F1;
     default: break;
   }
   if (alt && key < 0x80 && std::isalnum(key)) return static_cast<uint32_t>(std::toupper(key));
@@ -190,7 +191,7 @@ class Fltk : public Backend {
   }
 
   // Keys for the model go to the window with the model's focus (the dialog keyboard:
-  // Enter, Esc, Tab, Alt+letter, Ctrl+Tab and Ctrl+PgDn); menus keep their own keys.
+  // Enter, Esc, Tab, Alt+letter, Ctrl+Tab, Ctrl+PgDn and F1); menus keep their own keys.
   int Dispatch(int event, Fl_Window* w) {
     auto* mw = dynamic_cast<ModelWindow*>(w);
     if (mw && event == FL_PUSH) {

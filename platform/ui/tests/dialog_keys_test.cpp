@@ -1,5 +1,5 @@
 // Dialogs as a desktop user drives them from the keyboard (Tab, Shift+Tab, Alt+letter, Ctrl+Tab
-// over a tab control, Enter, Esc), and where pop-up dialogs open.
+// over a tab control, F1, Enter, Esc), and where pop-up dialogs open.
 #include <atomic>
 #include <string>
 #include <thread>
@@ -31,6 +31,7 @@ DialogTemplate KeysDialog() {
       {kTab, kTabClass, "", 10, 74, 220, 60, 0, 0},
       {IDOK, kButtonClass, "OK", 130, 140, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
       {IDCANCEL, kButtonClass, "Cancel", 185, 140, 50, 14, WS_TABSTOP, 0},
+      {IDHELP, kButtonClass, "Help", 75, 140, 50, 14, WS_TABSTOP, 0},
   };
   return t;
 }
@@ -97,6 +98,7 @@ TEST_F(DialogKeysTest, KeysMoveFocusPressMnemonicsTurnPagesAndEnd) {
       {"Ctrl+PgDn", {VK_CONTROL}, VK_NEXT, kBrowse, {"page 2"}},
       {"Ctrl+PgDn wraps", {VK_CONTROL}, VK_NEXT, kBrowse, {"page 0"}},
       {"Ctrl+Shift+Tab: back", {VK_CONTROL, VK_SHIFT}, VK_TAB, kBrowse, {"page 2"}},
+      {"F1 presses Help", {}, VK_F1, kBrowse, {"click 9"}},
       {"Enter on a push button presses it", {}, VK_RETURN, kBrowse, {"click 103"}},
       {"Shift+Tab to the check box", {VK_SHIFT}, VK_TAB, kCheck, {}},
       {"Enter elsewhere presses the default button", {}, VK_RETURN, kCheck, {"click 1"}},
