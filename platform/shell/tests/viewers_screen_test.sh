@@ -65,7 +65,8 @@ sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 1024x768x24" sh -eu -c '
     sleep 0.05
   done
   window "Ulbrek QTX Help (QTX95.HLP)" >/dev/null
-  [ "$(pgrep -c -x HELPVIEW)" -eq 1 ] || fail "the first help window stays"
+  one_help() { [ "$(pgrep -c -x HELPVIEW)" -eq 1 ]; }
+  poll one_help || fail "the first help window stays"
   screen_shot viewer_help_options
   ctl click "$(ctl list | grep -A40 "\"Scanning options\"" | grep "id=2 " | head -n 1 | cut -c3-12)"
 
@@ -86,14 +87,14 @@ sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 1024x768x24" sh -eu -c '
     sleep 0.1
   done
   screen_shot viewer_chooser_c
-  # C: holds DOCS, WINDOWS and then ULBREK.RPT: its click names the file.
-  line 3
+  # C: holds DOCS, WINDOWS and then ULBREK.RPT: its click names the file. The folder fills
+  # while the tree draws it: the line of the file is clicked until the name shows.
   dlg=$(ctl find "#32770" Open)
   name() { ctl list | grep -A12 "$dlg" | grep "id=1152 " | cut -d\" -f2; }
   i=0
-  until [ "$(name)" = "C:\\ULBREK.RPT" ]; do
-    i=$((i + 1)); [ $i -lt 100 ] || fail "the tree did not give the file, but $(name)"
-    sleep 0.1
+  until line 3; [ "$(name)" = "C:\\ULBREK.RPT" ]; do
+    i=$((i + 1)); [ $i -lt 50 ] || fail "the tree did not give the file, but $(name)"
+    sleep 0.2
   done
   xdotool mousemove $((X + 306 + 37)) $((Y + 227 + 11)) click 1
   hex=$(model "#32770" "C:\\ULBREK.RPT")
