@@ -56,7 +56,7 @@ for p in VANTUMX PELX95; do
   window Tray >/dev/null
   kill -0 $pid 2>/dev/null || fail "$p ended at start"
   screen_shot "$(echo $p | tr A-Z a-z)_start"
-  ! ctl list | grep -E "Fatal error|Critical error|Unable to|ERROR|cannot|Cannot" || fail "$p showed an error"
+  ! ctl list | grep -E '"(Fatal error|Critical error|Unable to|ERROR|Cannot|cannot)' || fail "$p showed an error"
   permille=$(idle_permille $pid)
   echo "$p idle: $permille per mille of a core over 5 s"
   [ "$permille" -lt 20 ] || fail "$p uses $permille per mille of a core while idle"

@@ -4,7 +4,7 @@
 //                                    then "disabled" and "hidden" where they apply
 //   ui-ctl find CLASS [TITLE]        the handle of the first top-level window that matches
 //   ui-ctl text HWND                 its text
-//   ui-ctl item HWND ID              the control of that id inside it (in its pages too)
+//   ui-ctl item HWND ID              the control of that id inside it (its own first, then its pages')
 //   ui-ctl click HWND                a click on a button
 //   ui-ctl select HWND INDEX         a user's selection in a list, combo box, tab or list view
 //   ui-ctl command HWND ID           a menu or tool-bar command
@@ -73,22 +73,26 @@ int main(int argc, char** argv) {
   if (cmd == "item") {
     if (argc < 4 || !Number(argv[3], &a)) return Usage();
     std::vector<remote::WindowInfo> all = remote::ListWindows();
-    auto inside = [&](ui::Hwnd w) {
-      for (int depth = 0; w && depth < 16; ++depth) {
+    // How deep inside it a window lies (1: a control of its own), 0 when not inside.
+    auto depthIn = [&](ui::Hwnd w) {
+      for (int depth = 1; w && depth < 16; ++depth) {
         auto it = std::find_if(all.begin(), all.end(), [&](const remote::WindowInfo& i) { return i.hwnd == w; });
-        if (it == all.end()) return false;
-        if (it->parent == h) return true;
+        if (it == all.end()) return 0;
+        if (it->parent == h) return depth;
         w = it->parent;
       }
-      return false;
+      return 0;
     };
+    // Its own control before one of that id on a page.
+    ui::Hwnd best = 0;
+    int bestDepth = 0;
     for (const remote::WindowInfo& w : all) {
-      if (w.id == a && (w.style & ui::WS_CHILD) && inside(w.hwnd)) {
-        std::printf("0x%08X\n", w.hwnd);
-        return 0;
-      }
+      int d = (w.id == a && (w.style & ui::WS_CHILD)) ? depthIn(w.hwnd) : 0;
+      if (d && (!best || d < bestDepth)) best = w.hwnd, bestDepth = d;
     }
-    return 1;
+    if (!best) return 1;
+    std::printf("0x%08X\n", best);
+    return 0;
   }
   if (cmd == "click") return remote::Click(h) ? 0 : 1;
   if (cmd == "front") return remote::SetForegroundWindow(h) ? 0 : 1;

@@ -17,7 +17,8 @@ sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 1024x768x24" sh -eu -c '
   . "$ULBREK_SOURCE/tools/uictl/screen_helpers.sh"
   # No message box or dialog of the root says that something went wrong.
   no_errors() {
-    if ctl list | grep -E "Fatal error|Critical error|Unable to|ERROR|cannot|Cannot"; then fail "an error was shown"; fi
+    # (A message starts with the word; a label may have it inside.)
+    if ctl list | grep -E "\"(Fatal error|Critical error|Unable to|ERROR|Cannot|cannot)"; then fail "an error was shown"; fi
   }
   # Clicks (button 1 or 3, once or twice) on the tray'"'"'s one icon.
   tray_click() {
@@ -80,7 +81,7 @@ sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 1024x768x24" sh -eu -c '
   no_errors
   n=$(xdotool search --onlyvisible --name "^Pellix v4.35 Configuration\$" | wc -l)
   [ "$n" -eq 1 ] || fail "$n windows titled Pellix v4.35 Configuration on the screen"
-  ctl click "$(ctl list | grep -A8 "\"Pellix v4.35 Configuration\"" | grep "id=2 " | head -n 1 | cut -c3-12)"
+  ctl click "$(item "$sheet" 2)"
   wait $config
   ctl post "$main" 0x10
   wait $agent

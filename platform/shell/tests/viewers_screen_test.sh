@@ -57,7 +57,7 @@ sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 1024x768x24" sh -eu -c '
   screen_shot viewer_help_contents
   ctl command "$frame" 32779
   sheet=$(model "#32770" "Scanning options")
-  help=$(ctl list | grep -A40 "\"Scanning options\"" | grep "id=9 \"&Help\"" | head -n 1 | cut -c3-12)
+  help=$(item "$sheet" 9)
   ctl click "$help"
   i=0
   until arguments HELPVIEW 2>/dev/null | grep -qx "Configuration Dialog Box:"; do
@@ -68,7 +68,7 @@ sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 1024x768x24" sh -eu -c '
   one_help() { [ "$(pgrep -c -x HELPVIEW)" -eq 1 ]; }
   poll one_help || fail "the first help window stays"
   screen_shot viewer_help_options
-  ctl click "$(ctl list | grep -A40 "\"Scanning options\"" | grep "id=2 " | head -n 1 | cut -c3-12)"
+  ctl click "$(item "$sheet" 2)"
 
   # File > Display File: C: opened by a click in the chooser, the report chosen by another.
   ctl command "$frame" 32771
@@ -90,7 +90,7 @@ sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 1024x768x24" sh -eu -c '
   # C: holds DOCS, WINDOWS and then ULBREK.RPT: its click names the file. The folder fills
   # while the tree draws it: the line of the file is clicked until the name shows.
   dlg=$(ctl find "#32770" Open)
-  name() { ctl list | grep -A12 "$dlg" | grep "id=1152 " | cut -d\" -f2; }
+  name() { ctl text "$(item "$dlg" 1152)"; }
   i=0
   until line 3; [ "$(name)" = "C:\\ULBREK.RPT" ]; do
     i=$((i + 1)); [ $i -lt 50 ] || fail "the tree did not give the file, but $(name)"
@@ -100,7 +100,7 @@ sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 1024x768x24" sh -eu -c '
   hex=$(model "#32770" "C:\\ULBREK.RPT")
   window "C:\\ULBREK.RPT" >/dev/null
   screen_shot viewer_hex_display
-  ctl click "$(ctl list | grep -A30 "$hex" | grep "id=2 " | head -n 1 | cut -c3-12)"
+  ctl click "$(item "$hex" 2)"
 
   # Leaving the program closes its help.
   ctl command "$frame" 32778
