@@ -15,7 +15,9 @@ printf 'leak:libfontconfig.so\n' >"$work/lsan.supp"
 export LSAN_OPTIONS="suppressions=$work/lsan.supp"
 mkdir -p "$ULBREK_ROOT/c/PELLIX"
 printf '[C]\nPath=c\nType=fixed\n\n[D]\nPath=/\nType=fixed\n' >"$ULBREK_ROOT/drives.ini"
-cp "$ULBREK_BIN/pelxcfg" "$ULBREK_BIN/QTXMACRO.DEF" "$ULBREK_ROOT/c/PELLIX/"
+# The program with its database and its pictures, as installed.
+cp "$ULBREK_BIN/pelxcfg" "$ULBREK_BIN/QTXMACRO.DEF" "$ULBREK_BIN/pelxcfg_logo.bmp" "$ULBREK_BIN/pellix_about.bmp" \
+  "$ULBREK_BIN/pellix_edge.bmp" "$ULBREK_ROOT/c/PELLIX/"
 
 cd "$ULBREK_ROOT/c/PELLIX"
 ULBREK_UI=fltk ./pelxcfg >"$work/pelxcfg.log" 2>&1 & pid=$!

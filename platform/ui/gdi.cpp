@@ -212,7 +212,10 @@ int DrawText(Dc dc, std::string_view text, Rect* r, uint32_t format) {
   }
   Rect at = r ? *r : Rect{};
   std::lock_guard<std::mutex> lk(G().mu);
-  Record(dc, DrawOp{DrawOp::kText, at, std::string(text), G().dcs[dc].text, 0, {}});
+  DrawOp op{DrawOp::kText, at, std::string(text), G().dcs[dc].text, 0, {}};
+  op.lines = !(format & DT_SINGLELINE) && r;
+  op.wrap = op.lines && (format & DT_WORDBREAK);
+  Record(dc, std::move(op));
   return s.cy;
 }
 
