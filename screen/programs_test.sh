@@ -1,7 +1,7 @@
 #!/bin/sh
 # pelxcfg, VANTUMX and PELX95 on screen: pelxcfg's tabs clicked and turned with Ctrl+Tab, each
-# page shot, Enter presses its default button (OK ends the program); each program sleeps
-# while idle.
+# page shot, its sheet the one window on the screen, Enter presses its default button (OK ends
+# the program); each program sleeps while idle.
 set -eu
 if [ -z "${SCREEN_INNER:-}" ]; then
   exec sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 1280x1024x24" env SCREEN_INNER=1 sh "$0" "$@"
@@ -25,6 +25,13 @@ name="Pellix v4.35 Configuration"
 window "$name" >/dev/null
 wait_focus "$name"
 shot "$name" pelxcfg_page_1
+# Its sheet is the one window on the screen: no blank frame behind it.
+viewable() {
+  for id in $(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && echo "$id"
+  done
+}
+[ "$(viewable | wc -l)" -eq 1 ] || fail "pelxcfg shows $(viewable | wc -l) windows"
 permille=$(idle_permille $pid)
 echo "pelxcfg idle: $permille per mille of a core over 5 s"
 [ "$permille" -lt 20 ] || fail "pelxcfg uses $permille per mille of a core while idle"

@@ -3,7 +3,7 @@
 # button in the drive view) and shot: the splash and the main window, About and the contacts,
 # the virus library, the scheduler (a task added), the hex display of the master and the system
 # boot sector and of a file, the file and folder choosers, the styles and their delete question,
-# the diskette choice.
+# the diskette choice; F1 opens the help.
 set -eu
 if [ -z "${SCREEN_INNER:-}" ]; then
   exec sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 1280x1024x24" env SCREEN_INNER=1 sh "$0" "$@"
@@ -129,6 +129,14 @@ escape "Save scanning options as style"
 click_at "$main" 200 180 3
 opened "Scan diskette" qtx95_diskette
 escape "Scan diskette"
+
+# F1 in the main window opens the help on screen.
+wait_focus "$main"
+xdotool key F1
+window "Ulbrek QTX Help (QTX95.HLP)" >/dev/null
+screen_shot qtx95_help
+ctl close "$(model UlbrekHelpViewer "Ulbrek QTX Help (QTX95.HLP)")" >/dev/null
+gone "Ulbrek QTX Help (QTX95.HLP)"
 
 ctl command "$frame" 32778 >/dev/null
 i=0

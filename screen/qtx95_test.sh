@@ -83,8 +83,12 @@ while kill -0 $qtx 2>/dev/null; do
   sleep 0.05
 done
 
-# Started by the user: Esc in the main window does nothing.
+# Started by the user: Esc in the main window does nothing (once its start-up picture is gone).
 ULBREK_UI=fltk "$ULBREK_BIN/QTX95" >"$work/qtx.log" 2>&1 & qtx=$!
+window QTX95 >/dev/null
+limit=600
+gone QTX95
+limit=
 geometry "$main"
 xdotool mousemove $((X + WIDTH - 30)) $((Y + HEIGHT / 2)) click 1
 wait_focus "$main"
