@@ -119,8 +119,9 @@ void EmulateProgram(EmulatorState& s) {
   bool deferredStop = false, callPending = false;
   for (int budget = kSignificantSteps; budget > 0;) {
     uint8_t code[4];
-    for (int i = 0; i < 4; ++i) code[i] = s.queue[i];
+    for (int i = 0; i < 4; ++i) code[i] = s.code[i];
     const uint16_t startCs = s.sregs[kCS], startIp = s.ip;
+    s.callInterrupt = 0;
     // A spent budget ends the stretch whatever instruction waits: the step was not run.
     if (!steps.Step(s)) return;
     if (s.runState & kRunStop) {
@@ -160,7 +161,7 @@ void EmuRunToExit(EmulatorState& s) {
   while (!Ended(s)) {
     budget.Step(s);
     if (Ended(s)) return;
-    const uint8_t* q = s.queue;
+    const uint8_t* q = s.code;
     bool cleared = s.regs[kAX] == 0 && s.regs[kDX] == 0 && s.regs[kSI] == 0;
     if ((q[0] == x86::kGroupFF && q[1] == x86::kModRmJmpFarBx) ||
         (cleared && (q[0] == x86::kGroupFF || q[0] == x86::kJmpFar || q[0] == x86::kRetFar || q[0] == x86::kJmpNear))) {

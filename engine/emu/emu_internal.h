@@ -2,12 +2,14 @@
 // Inline address translation for the emulator's hot loop; the slow path pages in.
 #include "engine/emu/emulator.h"
 
+#pragma GCC visibility push(hidden)
+
 namespace engine {
 
 uint8_t* EmuTranslateSlow(EmulatorState& s, uint32_t linear, bool write);
 
 inline bool EmuLoggingWrites(const EmulatorState& s) {
-  return (s.runMode & kModeLogWrites) && !s.logSuspended && s.sregs[kCS] != kEmuSystemSegment;
+  return (s.runMode & kModeLogWrites) && s.sregs[kCS] != kEmuSystemSegment;
 }
 
 // A new writer for the write log (takes from the budget).
@@ -39,3 +41,5 @@ inline uint8_t* EmuTranslate(EmulatorState& s, uint32_t linear, bool write) {
 }
 
 }  // namespace engine
+
+#pragma GCC visibility pop

@@ -23,11 +23,18 @@ struct Case {
   uint16_t flagMask = kStatusFlags;  // status bits compared when STATUS is expected
 };
 
-uint16_t& Ref(EmulatorState& s, int f) {
+uint16_t Get(const EmulatorState& s, int f) {
   if (f <= DI) return s.regs[f];
   if (f <= DS) return s.sregs[f - ES];
   if (f == IP) return s.ip;
-  return s.status;
+  return EmuStatusFlags(s);
+}
+
+void Set(EmulatorState& s, int f, uint16_t v) {
+  if (f <= DI) s.regs[f] = v;
+  else if (f <= DS) s.sregs[f - ES] = v;
+  else if (f == IP) s.ip = v;
+  else EmuSetStatusFlags(s, v);
 }
 
 const Case kCases[] = {
@@ -134,12 +141,11 @@ TEST_P(Instruction, RunsAsStated) {
   const Case& c = GetParam();
   Machine m;
   m.StartComSource(c.code);
-  for (const Value& v : c.init) Ref(m.s(), v.field) = v.v;
+  for (const Value& v : c.init) Set(m.s(), v.field, v.v);
   m.Run();
   EXPECT_TRUE(m.s().runState & kRunStop);
-  EmuSettleFlags(m.s());
   for (const Value& v : c.expect) {
-    uint16_t got = Ref(m.s(), v.field);
+    uint16_t got = Get(m.s(), v.field);
     uint16_t want = v.v;
     if (v.field == STATUS) {
       got &= c.flagMask;
