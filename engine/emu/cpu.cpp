@@ -302,10 +302,8 @@ __attribute__((always_inline)) inline void ReloadQueue(EmulatorState& s) {
     ReloadQueueSlow(s, linear);
     return;
   }
-  // ready[page] means the next page is present as well; its bytes follow in the page area.
-  const uint8_t* end = ready + kEmuPageSize;
-  if (m.pageTable[page + 1] == end) end += kEmuPageSize;
-  SetQueue(s, ready + (linear & (kEmuPageSize - 1)), end);
+  // ready[page] means the next page is present as well; pages lie in order in the page area.
+  SetQueue(s, ready + (linear & (kEmuPageSize - 1)), ready + 2 * kEmuPageSize);
 }
 
 // The queue moves on by the instruction's length before the instruction runs.
@@ -1072,9 +1070,22 @@ constexpr OpcodeEntry GroupEntry() {
   return OpcodeEntry{g.op, g.sub, static_cast<uint16_t>(e.attr | g.attr)};
 }
 
+// The decryptor's forms of the immediate group (XOR, ADD, SUB ... byte or word [SI], [DI] or
+// [BX] with an immediate) get handlers of their own.
+constexpr bool HotGroup(uint8_t opcode) { return opcode == 0x80 || opcode == 0x81 || opcode == 0x83; }
+constexpr uint8_t kHotForms[] = {0x04, 0x05, 0x07};  // mod 0: [SI], [DI], [BX]
+
 template <uint8_t kOpcode, int kReg>
 EMU_HANDLER void ExecuteGroupEntry(EmulatorState& s) {
   constexpr OpcodeEntry g = GroupEntry<kOpcode, kReg>();
+  if constexpr (HotGroup(kOpcode)) {
+    switch (s.code[1] & 0xC7) {
+      case kHotForms[0]: Execute<kOpcode, g.op, g.sub, g.attr, kHotForms[0] | (kReg << 3)>(s); return;
+      case kHotForms[1]: Execute<kOpcode, g.op, g.sub, g.attr, kHotForms[1] | (kReg << 3)>(s); return;
+      case kHotForms[2]: Execute<kOpcode, g.op, g.sub, g.attr, kHotForms[2] | (kReg << 3)>(s); return;
+      default: break;
+    }
+  }
   Execute<kOpcode, g.op, g.sub, g.attr>(s);
 }
 
