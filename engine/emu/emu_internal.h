@@ -16,19 +16,22 @@ inline bool EmuLoggingWrites(const EmulatorState& s) {
 void EmuLogNewWriter(EmulatorState& s, uint32_t linear);
 
 // The write log's step: the writer found by its IP (the common case, inline), or a new one.
+// The run-state bit busy writer tells the run to a decryptor whether this writer has now
+// written more than often enough.
 inline void EmuLogWriteInline(EmulatorState& s, uint32_t linear) {
-  s.runState |= kRunWriteLogged;
-  const uint16_t ip = s.stepIp;
-  const int i = s.writerByIp[ip] - 1;
-  if (i >= 0 && i < s.writeLogCount && s.writeLog[i].ip == ip) {
-    WriterEntry& w = s.writeLog[i];
-    s.currentWriter = i;
+  const uint16_t slot = s.writerByIp[s.stepIp];
+  if (slot) {
+    WriterEntry& w = s.writeLog[slot - 1];
+    s.currentWriter = slot - 1;
     if (linear != w.lowest) {
       w.count++;
       if (linear < w.lowest) w.lowest = linear;
     }
+    s.runState = static_cast<uint8_t>((s.runState & ~kRunBusyWriter) | kRunWriteLogged |
+                                      (w.count > kEmuDecryptorWrites ? kRunBusyWriter : 0));
     return;
   }
+  s.runState = static_cast<uint8_t>((s.runState & ~kRunBusyWriter) | kRunWriteLogged);
   EmuLogNewWriter(s, linear);
 }
 

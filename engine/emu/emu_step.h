@@ -21,6 +21,12 @@ extern const std::array<EmuHandler, 256> kEmuHandlers;
 // The timer's countdown ran out during the step: raise interrupt 8 when the program hooked it.
 void EmuTimerDue(EmulatorState& s);
 
+// Up to `most` steps of ADD [BX+SI],AL (bytes 00 00, what zeroed memory runs as) at once, as
+// many as single steps would run the same way: nothing else in the log, no timer, no write into
+// the code. Returns the steps taken (0: take a single step). The run loops call it in place of
+// that many steps of EmuStep, with the stop bit clear.
+uint32_t EmuRunZeroedCode(EmulatorState& s, uint32_t most);
+
 // The run loops step only while the stop bit is clear; EmulateInstructions keeps a stop that
 // stood before the step.
 __attribute__((always_inline)) inline void EmuStep(EmulatorState& s) {
@@ -28,7 +34,7 @@ __attribute__((always_inline)) inline void EmuStep(EmulatorState& s) {
     s.countdown = kEmuCountdownStart;
     s.timerDue = true;
   }
-  s.runState &= static_cast<uint8_t>(~(kRunStop | kRunNewJumpTarget | kRunWriteLogged | kRunTransferred));
+  s.runState &= static_cast<uint8_t>(~(kRunStop | kRunNewJumpTarget | kRunWriteLogged | kRunTransferred | kRunBusyWriter));
   s.stepIp = s.ip;
   kEmuHandlers[s.code[0]](s);
   if (s.timerDue) EmuTimerDue(s);

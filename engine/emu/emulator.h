@@ -42,7 +42,11 @@ enum : uint8_t {
   kRunNewJumpTarget = 0x04,
   kRunWriteLogged = 0x08,
   kRunTransferred = 0x10,
+  // Within a run only (the run loops clear it when they end): the last logged write's writer
+  // has written more than kEmuDecryptorWrites times.
+  kRunBusyWriter = 0x80,
 };
+constexpr uint32_t kEmuDecryptorWrites = 150;
 
 // Run-mode bits, set by the run control.
 enum : uint8_t {
@@ -178,10 +182,12 @@ struct EmulatorState {
   TraceRecord* trace;
   uint16_t traceCount;
   uint16_t traceCapacity;
-  // The items by IP (an IP is 16 bits): slot = item index + 1, trusted only when that item is
-  // one of the current ones and holds the IP, so emptying a table needs no clearing here.
+  // The items by IP (an IP is 16 bits): slot = item index + 1, 0 for none; emptying a table
+  // clears the slots of its items, whose IPs stand in the lists beside. A state starts zeroed.
   uint16_t writerByIp[0x10000];
   uint16_t jumpTargetByIp[0x10000];
+  uint16_t writerIps[0x10000];
+  uint16_t jumpTargetIps[0x10000];
 };
 
 // segment x 16 + offset, not yet wrapped at 1 MB.
