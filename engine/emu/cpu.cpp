@@ -1132,49 +1132,54 @@ constexpr std::array<EmuHandler, 256> BuildHandlers(std::index_sequence<kOpcodes
 const std::array<EmuHandler, 256> kEmuHandlers = BuildHandlers(std::make_index_sequence<256>());
 
 uint32_t EmuRunZeroedCode(EmulatorState& s, uint32_t most) {
-  // What each of the steps would need to leave to the next, checked once for the stretch: the
-  // queue in memory, nothing pending, the write target present and outside the code run over.
-  if (s.code != s.queuePointer || s.overridePending || s.repeatActive || s.timerDue) return 0;
+  // What each of the steps would need to leave to the next, checked once for the stretch:
+  // nothing pending and the write target present. The code is read from memory: where the
+  // queue holds a copy, the caller saw 00 00 there, and memory that differs ends the stretch at
+  // once. With AL 0 the writes change no byte, so they may fall into the code; otherwise they
+  // must miss the bytes run over and the queue behind them.
+  const uint8_t al = AL(s);
+  if (s.overridePending || s.repeatActive || s.timerDue) return 0;
   most = std::min<uint32_t>(most, s.countdown - 1u);  // the step that runs the countdown out is single
   const uint32_t linear = EmuLinear(s.sregs[kDS], static_cast<uint16_t>(s.regs[kBX] + s.regs[kSI])) & kEmuAddressMask;
   uint8_t* page = s.mem.ready[linear / kEmuPageSize];
   if (!page || most == 0) return 0;
   uint8_t* target = page + (linear & (kEmuPageSize - 1));
   const uint8_t* code = s.queuePointer;
-  // The queue after step n (code + 2n) must stay below its limit, and a write into the bytes
-  // run over or into the queue behind them is left to single steps: target >= code + 2n + 8.
+  // The queue after step n (code + 2n) must stay below its limit.
   const uintptr_t at = reinterpret_cast<uintptr_t>(code);
   if (s.queueLimit <= at) return 0;  // every step reads the queue anew here
   most = std::min<uint32_t>(most, static_cast<uint32_t>((s.queueLimit - 1 - at) / 2));
   const uintptr_t to = reinterpret_cast<uintptr_t>(target);
-  if (to >= at) most = to < at + kQueueBytes ? 0 : std::min<uint32_t>(most, static_cast<uint32_t>((to - at - kQueueBytes) / 2));
+  if (al != 0 && to >= at) {
+    most = to < at + kQueueBytes ? 0 : std::min<uint32_t>(most, static_cast<uint32_t>((to - at - kQueueBytes) / 2));
+  }
   const bool logged = EmuLoggingWrites(s);
   uint32_t n = 0;
-  uint16_t ip = s.ip;
-  int32_t writer = s.currentWriter;
-  for (; n < most && code[2 * n] == x86::kAddRmByte && code[2 * n + 1] == 0; ++n) {
+  uint32_t ip = s.ip;  // does not wrap: the queue's limit comes first
+  uint32_t slot = static_cast<uint32_t>(s.currentWriter + 1);
+  const uint16_t* byIp = s.writerByIp;
+  const WriterEntry* log = s.writeLog;
+  for (; n < most && Get16(code + 2 * n) == 0; ++n, ip += 2) {  // 00 00
     if (logged) {
       // Only writers that exist, write at their lowest address and are not yet busy: such a
       // step changes nothing in the log but the current writer.
-      const uint16_t slot = s.writerByIp[ip];
-      if (!slot) break;
-      const WriterEntry& w = s.writeLog[slot - 1];
+      const uint32_t found = byIp[ip];
+      if (!found) break;
+      const WriterEntry& w = log[found - 1];
       if (w.lowest != linear || w.count > kEmuDecryptorWrites) break;
-      writer = slot - 1;
+      slot = found;
     }
-    ip = static_cast<uint16_t>(ip + 2);
   }
   if (n == 0) return 0;
   // n times ADD [BX+SI],AL: the byte gains n x AL, the flags are those of the last addition.
-  const uint8_t al = AL(s);
   const uint8_t before = static_cast<uint8_t>(*target + (n - 1) * al);
   *target = static_cast<uint8_t>(Alu(s, kAdd, before, al, false));
   s.countdown = static_cast<uint16_t>(s.countdown - n);
   s.stepIp = static_cast<uint16_t>(ip - 2);
-  s.ip = ip;
+  s.ip = static_cast<uint16_t>(ip);
   s.queuePointer = s.code = code + 2 * n;
   if (logged) {
-    s.currentWriter = writer;
+    s.currentWriter = static_cast<int32_t>(slot) - 1;
     s.runState |= kRunWriteLogged;
   }
   return n;
