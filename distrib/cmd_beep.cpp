@@ -34,7 +34,7 @@ void PlaySound(const std::string& name) {
 }  // namespace
 
 LineResult CmdBeep(Line& line) {
-  if (g_settings.verbose) WriteMessage(kMsgDetail, Fmt("Beep #%ld!", LeadingNumber(line.Word(1))));
+  Verbose(Fmt("Beep #%ld!", LeadingNumber(line.Word(1))));
   if (!g_settings.noSound) PlaySound(line.Word(1));
   return kLineDone;
 }

@@ -23,10 +23,6 @@ constexpr uint32_t kCopyPiece = 8192;
 constexpr uint32_t kPhraseWindow = 32767;
 constexpr size_t kFoundLineMax = 512;
 
-void Verbose(const std::string& text) {
-  if (g_settings.verbose) WriteMessage(kMsgDetail, text);
-}
-
 bool IsDirectory(const std::string& path) {
   uint32_t a = fs::GetAttributes(path);
   return a != fs::kInvalidAttributes && (a & fs::kAttrDirectory);

@@ -72,7 +72,7 @@ int ImportLibrary(const std::string& name) {
     return 1;
   }
   g_libraries[g_libraryCount++] = library;
-  if (g_settings.verbose) WriteMessage(kMsgDetail, Fmt("Imported '%s'", name.c_str()));
+  Verbose(Fmt("Imported '%s'", name.c_str()));
   return 0;
 }
 
@@ -84,7 +84,7 @@ int CallPluginCommand(const std::string& wordAsWritten, const std::string& line,
     ReportError(kMsgNotice, Fmt("Command '%s' not found in imported modules!", wordAsWritten.c_str()));
     return kPluginNotFound;
   }
-  if (g_settings.verbose) WriteMessage(kMsgDetail, Fmt("Executing '%s'...", line.c_str()));
+  Verbose(Fmt("Executing '%s'...", line.c_str()));
   char text[kBufferSize] = {};
   size_t space = line.find(' ');
   if (space != std::string::npos) plat::core::CopyBounded(text, sizeof text, line.c_str() + space + 1);

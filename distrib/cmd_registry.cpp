@@ -16,10 +16,6 @@ namespace reg = plat::registry;
 
 enum RegistryMode { kRegistrySet = 1, kRegistryGet = 2, kRegistryClear = 3 };
 
-void Verbose(const std::string& text) {
-  if (g_settings.verbose) WriteMessage(kMsgDetail, text);
-}
-
 // The roots a script may name; the classes root is not among them.
 reg::Key ScriptRoot(const std::string& name) {
   for (reg::Key root : {reg::kCurrentUser, reg::kUsers, reg::kCurrentConfig, reg::kLocalMachine})

@@ -40,7 +40,7 @@ LineResult CmdRun(Line& line) {
     }
     arguments += " " + word;
   }
-  if (g_settings.verbose) WriteMessage(kMsgDetail, Fmt("Running '%s %s'.", program.c_str(), arguments.c_str()));
+  Verbose(Fmt("Running '%s %s'.", program.c_str(), arguments.c_str()));
 
   plat::proc::Process process = plat::proc::StartProcess(program + arguments);
   if (!process.Valid()) {

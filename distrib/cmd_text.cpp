@@ -20,10 +20,6 @@ constexpr int64_t kMaxFileSize = 65535;
 constexpr size_t kMaxValue = 512;
 constexpr size_t kMaxGrowth = 1000;
 
-void Verbose(const std::string& text) {
-  if (g_settings.verbose) WriteMessage(kMsgDetail, text);
-}
-
 struct Image {
   fs::FileHandle handle = fs::kInvalidFile;
   std::string bytes;

@@ -35,6 +35,10 @@ void WriteMessage(MessageLevel level, std::string_view text) {
   if (g_settings.logOn) LogWrite(line);
 }
 
+void Verbose(std::string_view text) {
+  if (g_settings.verbose) WriteMessage(kMsgDetail, text);
+}
+
 void ReportError(MessageLevel level, std::string_view text) {
   if (level == kMsgOutOfMemory) {
     WriteMessage(level, "Error: Not enough memory!");

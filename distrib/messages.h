@@ -15,6 +15,8 @@ enum MessageLevel : int {
 };
 
 void WriteMessage(MessageLevel level, std::string_view text);
+// A detail written only in verbose mode.
+void Verbose(std::string_view text);
 // "Error: " + text; kMsgOutOfMemory is always the out-of-memory line; kMsgWithReason appends
 // ErrorReason().
 void ReportError(MessageLevel level, std::string_view text);

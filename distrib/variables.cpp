@@ -82,7 +82,7 @@ int GetVariable(std::string_view name, std::string* out) {
   ScriptVariable* v = Find(upper);
   if (!v) return 1;
   *out = v->value;
-  if (g_settings.verbose) WriteMessage(kMsgDetail, Fmt("Variable '%s' contains '%s'", upper.c_str(), v->value.c_str()));
+  Verbose(Fmt("Variable '%s' contains '%s'", upper.c_str(), v->value.c_str()));
   return 0;
 }
 

@@ -9,8 +9,8 @@
 //   work                     the work memory (areas A, B, C, the page area)
 // Records lie in memory with the segment and record layers undone; the matcher undoes the last
 // layer while it searches (engine/db_scramble.h).
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "engine/db_format.h"
 #include "engine/engine.h"
@@ -72,17 +72,17 @@ uint8_t DescrambleSegment(uint8_t* bytes, uint32_t count, uint8_t key);
 // [firstPart, end): the loader has checked that.
 void DescrambleRecord(uint8_t* firstPart, uint8_t firstLength);
 
-// Fields of a record in memory: its head, read whole (records lie at any byte in a segment).
-inline SignatureRecordHead RecordHead(const uint8_t* r) {
-  SignatureRecordHead head;
-  std::memcpy(&head, r, sizeof head);
-  return head;
+// Fields of a record's head in memory, each read alone: a segment's end marker holds only the
+// flags and the name offset.
+inline uint16_t RecordFlags(const uint8_t* r) { return plat::core::Le16(r + offsetof(SignatureRecordHead, flags)); }
+inline uint8_t RecordSecondFlags(const uint8_t* r) { return r[offsetof(SignatureRecordHead, secondFlags)]; }
+inline uint16_t RecordSearchLength(const uint8_t* r) {
+  return plat::core::Le16(r + offsetof(SignatureRecordHead, searchLength));
 }
-inline uint16_t RecordFlags(const uint8_t* r) { return RecordHead(r).flags; }
-inline uint8_t RecordSecondFlags(const uint8_t* r) { return RecordHead(r).secondFlags; }
-inline uint16_t RecordSearchLength(const uint8_t* r) { return RecordHead(r).searchLength; }
-inline uint16_t RecordNameOffset(const uint8_t* r) { return RecordHead(r).nameOffset; }
-inline uint8_t RecordFirstLength(const uint8_t* r) { return RecordHead(r).firstLength; }
+inline uint16_t RecordNameOffset(const uint8_t* r) {
+  return plat::core::Le16(r + offsetof(SignatureRecordHead, nameOffset));
+}
+inline uint8_t RecordFirstLength(const uint8_t* r) { return r[offsetof(SignatureRecordHead, firstLength)]; }
 inline const uint8_t* RecordFirstPart(const uint8_t* r) { return r + sizeof(SignatureRecordHead); }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 // LoadSignatureDatabase: QTXBIN.DEF, then QTXMACRO.DEF, then the work memory.
+#include <cstddef>
 #include <cstring>
 
 #include "engine/db_scramble.h"
@@ -14,6 +15,9 @@ LoadedDatabase g_database;
 namespace {
 
 LoadedDatabase& db = g_database;
+
+// A segment's end marker: a record head up to and with its name offset.
+constexpr uint32_t kEndMarkerSize = offsetof(SignatureRecordHead, nameOffset) + sizeof(uint16_t);
 
 void IdleStep(const EngineInfo* info) {
   if (info->host.HostIdle) info->host.HostIdle(++db.idleStep);
@@ -93,7 +97,7 @@ int WalkRecords(EngineInfo* info, uint32_t* entries, uint32_t* exclusions) {
     uint32_t pos = 0;
     for (;;) {
       // The end marker needs its flags and name offset; a segment without one is damaged.
-      if (size - pos < 7) return kStatusDamaged;
+      if (size - pos < kEndMarkerSize) return kStatusDamaged;
       uint8_t* r = seg + pos;
       uint16_t flags = RecordFlags(r);
       if (flags == 0 && RecordNameOffset(r) == kEndMarkerNameOffset) break;

@@ -20,8 +20,6 @@ using plat::fw::UINT;
 
 namespace {
 
-constexpr int kIdVersion = 1127, kIdCopyright = 1128, kIdNumbers = 1138, kIdPicture = 1157, kIdContacts = 1031;
-constexpr unsigned kIdsAboutVariants = 57395, kIdsSignatureVersion = 57396, kIdsEngineVersion = 57397, kIdsAboutTitle = 57412;
 constexpr int kNullBrush = 5;
 
 CString Text(unsigned id) { return CString(ui::LoadString(0, static_cast<int>(id))); }
@@ -40,11 +38,12 @@ AboutTexts BuildAboutTexts() {
   CString date;
   date.Format("%s %2d.%d ", d.monthName.c_str(), d.day, d.year);
   t.signatureDate = Text(kIdsSignatureDate) + date;
-  t.signatureVersion = VersionLine(kIdsSignatureVersion, g_engineInfo.signatureVersion);
-  t.engineVersion = VersionLine(kIdsEngineVersion, g_engineInfo.engineVersion);
+  t.signatureVersion = VersionLine(CScannerAboutDlg::kIdsSignatureVersion, g_engineInfo.signatureVersion);
+  t.engineVersion = VersionLine(CScannerAboutDlg::kIdsEngineVersion, g_engineInfo.engineVersion);
   CString variants;
   variants.Format(" %d ", static_cast<int>(g_engineInfo.variantCount));
-  t.numbers = Text(kIdsAboutVariants) + variants + "\n" + t.signatureVersion + "\n" + t.engineVersion + "\n" + t.signatureDate;
+  t.numbers = Text(CScannerAboutDlg::kIdsVariants) + variants + "\n" + t.signatureVersion + "\n" + t.engineVersion + "\n" +
+              t.signatureDate;
   return t;
 }
 
@@ -54,19 +53,19 @@ void CQtxntApp::OnAppAbout() {
 }
 
 BEGIN_MESSAGE_MAP(CScannerAboutDlg, CDialog)
-  ON_BN_CLICKED(kIdContacts, OnContacts)
+  ON_BN_CLICKED(kContacts, OnContacts)
   ON_WM_CTLCOLOR()
   ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-void CScannerAboutDlg::DoDataExchange(plat::fw::CDataExchange* dx) { DDX_Text(dx, kIdNumbers, m_texts.numbers); }
+void CScannerAboutDlg::DoDataExchange(plat::fw::CDataExchange* dx) { DDX_Text(dx, kNumbers, m_texts.numbers); }
 
 BOOL CScannerAboutDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  SetWindowText(Text(kIdsAboutTitle));
-  SetDlgItemText(kIdVersion, g_versionText);
-  SetDlgItemText(kIdCopyright, Text(kIdsCopyright));
-  m_picture.SubclassDlgItem(kIdPicture, this);
+  SetWindowText(Text(kIdsTitle));
+  SetDlgItemText(kVersion, g_versionText);
+  SetDlgItemText(kCopyright, Text(kIdsCopyright));
+  m_picture.SubclassDlgItem(kPicture, this);
   m_picture.LoadBitmaps(kBmpAboutPicture);
   ui::Size size = ViewBitmapSize(kBmpAboutPicture);
   int w = m_width = size.cx, h = m_height = size.cy;
@@ -80,11 +79,11 @@ BOOL CScannerAboutDlg::OnInitDialog() {
     ui::Rect r = ui::GetWindowRect(c);
     ui::MoveWindow(c, x, y, r.Width(), r.Height());
   };
-  place(kIdCopyright, 10, h - h / 6);
-  place(kIdNumbers, 10, h - h / 2);
-  place(kIdVersion, 10, h / 12 + h - 2 * h / 3);
+  place(kCopyright, 10, h - h / 6);
+  place(kNumbers, 10, h - h / 2);
+  place(kVersion, 10, h / 12 + h - 2 * h / 3);
   place(ui::IDOK, w - w / 4, h - h / 6);
-  place(kIdContacts, w - w / 4, h / 24 + h - h / 3);
+  place(kContacts, w - w / 4, h / 24 + h - h / 3);
   m_brush = ui::GetStockObject(kNullBrush);
   return plat::fw::TRUE;
 }
@@ -101,7 +100,7 @@ void CScannerAboutDlg::OnContacts() {
 }
 
 ui::GdiObject CScannerAboutDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT) {
-  return ColourPictureText(dc, wnd && wnd->GetDlgCtrlID() == kIdCopyright, m_brush);
+  return ColourPictureText(dc, wnd && wnd->GetDlgCtrlID() == kCopyright, m_brush);
 }
 
 void CScannerAboutDlg::OnPaint() { PaintPicture(this, kBmpAboutPicture, m_width, m_height); }

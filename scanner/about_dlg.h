@@ -19,6 +19,13 @@ AboutTexts BuildAboutTexts();
 
 class CScannerAboutDlg : public plat::fw::CDialog {
  public:
+  enum Control : int { kVersion = 1127, kCopyright = 1128, kNumbers = 1138, kPicture = 1157, kContacts = 1031 };
+  enum String : unsigned {
+    kIdsVariants = 57395,
+    kIdsSignatureVersion = 57396,
+    kIdsEngineVersion = 57397,
+    kIdsTitle = 57412,
+  };
   explicit CScannerAboutDlg(const AboutTexts& texts) : CDialog(kIddAbout), m_texts(texts) {}
   plat::fw::BOOL OnInitDialog() override;
   void OnOK() override;
@@ -41,7 +48,7 @@ class CContactsDlg : public plat::fw::CDialog {
  public:
   CContactsDlg() : CDialog(kIddContacts) {}
   plat::fw::BOOL OnInitDialog() override;
-  static constexpr int kRegionList = 1170, kAddress = 1171;
+  enum Control : int { kRegionLabel = 1169, kRegionList = 1170, kAddress = 1171 };
   static constexpr int kRegions = 3;
   static constexpr unsigned kIdsFirstRegion = 59100;   // region names
   static constexpr unsigned kIdsFirstAddress = 59110;  // their addresses

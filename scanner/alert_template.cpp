@@ -12,21 +12,21 @@ const char* g_alertTexts[kAlertTextCount];
 
 void ApplyForcedOptions(uint32_t switches, const char* reportName, const char* moveDirectory, OptionFlags* f,
                         AdditionalOptions*) {
-  if ((switches & kMsgNoDelete) && f->DeleteInfected) {
+  if ((switches & alerts::msg::kSwNoDelete) && f->DeleteInfected) {
     f->DeleteInfected = f->OverwriteBeforeDelete = 0;
     f->NoAction = 1;
   }
-  if ((switches & kMsgNoMove) && f->MoveInfected) {
+  if ((switches & alerts::msg::kSwNoMove) && f->MoveInfected) {
     f->MoveInfected = 0;
     f->NoAction = 1;
   }
   if (moveDirectory) plat::core::CopyBounded(f->MoveDirectory, moveDirectory);
   if (reportName) plat::core::CopyBounded(f->ReportFileName, reportName);
   // With several detail bits the last one in this order wins.
-  if (switches & kMsgReportInfected) f->LogInfectedFiles = 1, f->LogDirectories = f->LogFiles = 0;
-  if (switches & kMsgLogDirectories) f->LogDirectories = 1, f->LogInfectedFiles = f->LogFiles = 0;
-  if (switches & kMsgLogFiles) f->LogFiles = 1, f->LogInfectedFiles = f->LogDirectories = 0;
-  if (switches & kMsgNoAutoContinue) f->DontStopOnVirus = 0;
+  if (switches & alerts::msg::kSwReportFileYes) f->LogInfectedFiles = 1, f->LogDirectories = f->LogFiles = 0;
+  if (switches & alerts::msg::kSwLogDirectories) f->LogDirectories = 1, f->LogInfectedFiles = f->LogFiles = 0;
+  if (switches & alerts::msg::kSwLogFiles) f->LogFiles = 1, f->LogInfectedFiles = f->LogDirectories = 0;
+  if (switches & alerts::msg::kSwNoAutoMode) f->DontStopOnVirus = 0;
 }
 
 void CopyAlertMessages(const char* const texts[kAlertTextCount]) {

@@ -3,19 +3,12 @@
 // and the alert texts it replaces.
 #include <cstdint>
 
+#include "alerts/msg/qtxmsg.h"
 #include "scanner/options.h"
 
 namespace qtx {
 
-// MsgSwitches bits the scanner acts on.
-constexpr uint32_t kMsgNoDelete = 0x08;
-constexpr uint32_t kMsgNoMove = 0x10;
-constexpr uint32_t kMsgReportInfected = 0x200;
-constexpr uint32_t kMsgLogDirectories = 0x800;
-constexpr uint32_t kMsgLogFiles = 0x1000;
-constexpr uint32_t kMsgNoAutoContinue = 0x2000;
-
-// The switch word of the template, 0 when it gave none.
+// The switch word of the template (alerts::msg::MsgSwitch bits), 0 when it gave none.
 extern uint32_t g_msgSwitches;
 // Program-owned copies: title, in memory, cleaned in memory, boot sector, file, archive,
 // general; null when the template has no such text.

@@ -46,17 +46,16 @@ const extract::ExtractorHost kExtractorHost = {HostAlloc, HostFree,  HostOpenRea
                                                HostRead,  HostWrite, HostSeek,     HostClose};
 
 // Notes of the road, as the walk's notes: not when only infections are reported.
-bool NotesWritten() { return g_scanRun.reportLevel >= 1 && !g_optionFlags.ReportOnlyIfInfection; }
 
 void NoteMember(ScanReport& report, const std::string& archivePath, const std::string& member,
                 const std::string& why) {
-  if (NotesWritten())
+  if (ReportTakesNotes())
     report.WriteLine(ScanString(kIdsMemberNotScanned) + archivePath + " : " + PrintableName(member) + " (" + why + ")");
 }
 
 void NotDecompressed(const char* name, ScanReport& report) {
   AddArchiveExtension(g_scanRun.notDecompressedExtensions, g_scanRun.anyNotDecompressed, name);
-  if (g_scanRun.reportLevel == 3) report.WriteLine(ScanString(kIdsCouldNotDecompress) + name);
+  if (g_scanRun.reportLevel == ReportLevel::kFiles) report.WriteLine(ScanString(kIdsCouldNotDecompress) + name);
 }
 
 // An infected member: counted, listed and reported; no beep, alert or question for members. A
@@ -67,7 +66,7 @@ void HandleInfectedMember(const std::string& line, ScanReport& report, CScanning
   if (virus.find('[') != std::string::npos) DecorateVirusName(virus);
   dialog.AddInfectedItem(line.c_str(), virus.c_str());
   dialog.InsertLogLineAtTop(line);
-  if (g_scanRun.reportLevel < 1) return;
+  if (g_scanRun.reportLevel == ReportLevel::kNone) return;
   if (infections == 1) {
     if (g_optionFlags.ReportOnlyIfInfection) {
       if (g_optionFlags.ExitUponCompletion) g_scanRun.showReport = 1;
@@ -118,7 +117,7 @@ void ScanMemberFolder(MemberWalk& walk, const std::string& pattern, const std::s
     }
     if (!isFolder && found.sizeHigh == 0 && IsScannableFile(name, walk.dialog, pattern.c_str())) {
       checked = true;
-      infected = CheckFile((folder + found.name).c_str(), found.sizeLow) == 2 &&
+      infected = CheckFile((folder + found.name).c_str(), found.sizeLow) == FileCheckResult::kSeeStatus &&
                  g_fileCheckRecord.status == engine::kStatusVirusFound;
     }
     if (!walk.statusShown) {
@@ -131,9 +130,9 @@ void ScanMemberFolder(MemberWalk& walk, const std::string& pattern, const std::s
     bool written = false;
     if (infected) {
       HandleInfectedMember(line, walk.report, walk.dialog);
-      written = g_scanRun.reportLevel >= 1;
+      written = g_scanRun.reportLevel >= ReportLevel::kInfections;
     }
-    if (g_scanRun.reportLevel == 3 && !written && checked && name[0] != '.') {
+    if (g_scanRun.reportLevel == ReportLevel::kFiles && !written && checked && name[0] != '.') {
       walk.report.WriteLine("     " + line);
       written = true;
     }
@@ -149,7 +148,7 @@ int ScanMembers(const char* pattern, const char* archivePath, ScanReport& report
                 bool unpacked, const ArchiveMembers& members) {
   MemberWalk walk{archivePath, report, dialog, members};
   ScanMemberFolder(walk, pattern, "", 0);
-  if (unpacked && g_scanRun.reportLevel == 3 && !walk.lineWritten)
+  if (unpacked && g_scanRun.reportLevel == ReportLevel::kFiles && !walk.lineWritten)
     report.WriteLine(ScanString(kIdsNoExecutablesFound));
   return 1;
 }
@@ -204,11 +203,11 @@ void ScanArchiveEntry(const std::string& pattern, const char* name, ScanReport& 
     const std::string memberPattern = work + "\\*.*";
     if (unpacked) {
       AddArchiveExtension(g_scanRun.decompressedExtensions, g_scanRun.anyDecompressed, name);
-      if (g_scanRun.reportLevel == 3) report.WriteLine(ScanString(kIdsProcessingArchive) + name);
+      if (g_scanRun.reportLevel == ReportLevel::kFiles) report.WriteLine(ScanString(kIdsProcessingArchive) + name);
     } else {
       NotDecompressed(name, report);  // what did come out is still checked
     }
-    if (!refusal.empty() && NotesWritten())
+    if (!refusal.empty() && ReportTakesNotes())
       report.WriteLine(ScanString(kIdsUnpackerNotRun) + fullPath + " (" + refusal + ")");
     for (const MemberNote& note : members.NotScanned(unpacked)) NoteMember(report, fullPath, note.member, note.why);
     plat::sync::Sleep(500);
@@ -217,7 +216,7 @@ void ScanArchiveEntry(const std::string& pattern, const char* name, ScanReport& 
     plat::sync::Sleep(1000);
     RemoveWorkDirectory(work);
   }
-  if (!(g_msgSwitches & kMsgNoAbort)) dialog.EnableStopButton(true);
+  if (!(g_msgSwitches & alerts::msg::kSwNoAbort)) dialog.EnableStopButton(true);
 }
 
 }  // namespace qtx

@@ -117,7 +117,7 @@ BEGIN_MESSAGE_MAP(CQtxntView, CView)
   ON_UPDATE_COMMAND_UI(kCmdScheduledScanOff, OnUpdateScheduledScanOff)
   ON_COMMAND(kCmdDirectoriesFiles, OnScanDirectoryOrFile)
   ON_COMMAND_RANGE(kCmdFixedDrives, kCmdDeselectDrives, OnSelectDrives)
-  ON_COMMAND_RANGE(kFirstDriveButtonId, kFirstDriveButtonId + 28, OnDriveButton)
+  ON_COMMAND_RANGE(kFirstDriveButtonId, kFirstDriveButtonId + kMaxDriveButtons, OnDriveButton)
   ON_COMMAND(kCmdApplyDrives, ApplySelectedDrives)
   ON_COMMAND(kCmdHowToUseHelp, OnHowToUseHelp)
   ON_COMMAND(kCmdSaveOnExit, OnToggleSaveOnExit)
@@ -306,7 +306,7 @@ void CQtxntView::OnScanDirectoryOrFile() {
   if (result != CScanDirFileDlg::kDirectory && result != CScanDirFileDlg::kFile) return;
   if (result == CScanDirFileDlg::kFile) g_scanRun.singleFile = 1;
   CQtxntDoc* doc = GetDocument();
-  doc->m_scanParams.targetKind = 1;
+  doc->m_scanParams.targetKind = TargetKind::kPath;
   g_pathTarget = 1;
   CopyBounded(doc->m_scanParams.path, g_chosenPath);
   SendScanCommand();
@@ -327,7 +327,7 @@ void CQtxntView::OnTimer(uintptr_t id) {
     uint32_t attributes = looksLikePath ? fs::GetAttributes(target) : fs::kInvalidAttributes;
     if (attributes != fs::kInvalidAttributes) {
       CQtxntDoc* doc = GetDocument();
-      doc->m_scanParams.targetKind = 1;
+      doc->m_scanParams.targetKind = TargetKind::kPath;
       g_pathTarget = 1;
       CopyBounded(doc->m_scanParams.path, target);
       // A file is scanned as the one file it is.

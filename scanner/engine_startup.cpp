@@ -17,6 +17,10 @@ uint16_t g_engineStartupStatus = 0;
 
 namespace {
 
+// Set with the memory check in the option word of the start; the engine reads no meaning into
+// it, and the word is rewritten from the options before every scan.
+constexpr uint16_t kStartupOptionBit = 0x0002;
+
 // What is wrong with a database file that can be seen from outside it; empty when nothing is.
 std::string FileProblem(const char* path) {
   const uint32_t attributes = plat::fs::GetAttributes(path);
@@ -81,7 +85,7 @@ uint16_t EngineStartup() {
   info.hostWord = 32;
   info.hostVersion = 0;
   info.hostByte = 8;
-  info.optionWord = 0x0082;  // memory check enabled
+  info.optionWord = kStartupOptionBit | engine::kOptionMemoryCheck;
   plat::core::CopyBounded(g_signatureDatabasePath, DatabasePath(g_programDirectory, "QTXBIN.DEF"));
   plat::core::CopyBounded(g_macroDatabasePath, DatabasePath(g_programDirectory, "QTXMACRO.DEF"));
   info.signatureDbPath = g_signatureDatabasePath;

@@ -81,7 +81,7 @@ BOOL CVirusFoundDlg::OnInitDialog() {
     ui::ShowWindow(ui::GetDlgItem(m_hWnd, ui::IDCANCEL), ui::SW_HIDE);
     SetDlgItemText(ui::IDOK, "OK");
   }
-  if (g_msgSwitches & kMsgNoAbort) ui::EnableWindow(ui::GetDlgItem(m_hWnd, ui::IDCANCEL), false);
+  if (g_msgSwitches & alerts::msg::kSwNoAbort) ui::EnableWindow(ui::GetDlgItem(m_hWnd, ui::IDCANCEL), false);
   SendDlgItemMessage(kIdcVirusIcon, ui::STM_SETICON, ui::LoadIcon(0, kIdiVirusFound));
   m_message = ScanString(kIdsVirusFoundIn) + m_location;
   ui::ShowWindow(ui::GetDlgItem(m_hWnd, kIdcVirusDeleteFile), ui::SW_HIDE);

@@ -37,9 +37,10 @@ void DecorateVirusName(std::string& text);
 // place, " -> " and a virus name.
 std::string FillAlertTemplate(const std::string& text, const std::string& location);
 
-// "Possible virus found": 1 go on, 2 stop the scan.
+// "Possible virus found": go on (IDOK) or stop the scan (kCancelScan).
 class CVirusFoundDlg : public plat::fw::CDialog {
  public:
+  static constexpr intptr_t kCancelScan = plat::ui::IDCANCEL;
   explicit CVirusFoundDlg(const std::string& location);
   std::string m_location;
   plat::fw::CString m_message;

@@ -45,20 +45,20 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_COMMAND(kCmdScanOptions, OnScanOptions)
   ON_COMMAND(kCmdEditStyles, OnEditStyles)
   ON_COMMAND(kCmdSaveAsStyle, OnSaveAsStyle)
-  ON_COMMAND_RANGE(1008, 1021, OnOptionToggle)
-  ON_UPDATE_COMMAND_UI(1008, OnUpdateOptionToggle)
-  ON_UPDATE_COMMAND_UI(1009, OnUpdateOptionToggle)
-  ON_UPDATE_COMMAND_UI(1010, OnUpdateOptionToggle)
-  ON_UPDATE_COMMAND_UI(1011, OnUpdateOptionToggle)
-  ON_UPDATE_COMMAND_UI(1012, OnUpdateOptionToggle)
-  ON_UPDATE_COMMAND_UI(1013, OnUpdateOptionToggle)
-  ON_UPDATE_COMMAND_UI(1014, OnUpdateOptionToggle)
-  ON_UPDATE_COMMAND_UI(1015, OnUpdateOptionToggle)
-  ON_UPDATE_COMMAND_UI(1016, OnUpdateOptionToggle)
-  ON_UPDATE_COMMAND_UI(1017, OnUpdateOptionToggle)
-  ON_UPDATE_COMMAND_UI(1018, OnUpdateOptionToggle)
-  ON_UPDATE_COMMAND_UI(1019, OnUpdateOptionToggle)
-  ON_UPDATE_COMMAND_UI(1021, OnUpdateOptionToggle)
+  ON_COMMAND_RANGE(kCmdToggleFirst, kCmdToggleLast, OnOptionToggle)
+  ON_UPDATE_COMMAND_UI(kCmdToggleMultipleDiskettes, OnUpdateOptionToggle)
+  ON_UPDATE_COMMAND_UI(kCmdToggleDontStop, OnUpdateOptionToggle)
+  ON_UPDATE_COMMAND_UI(kCmdToggleIgnoreLocked, OnUpdateOptionToggle)
+  ON_UPDATE_COMMAND_UI(kCmdToggleExeHeader, OnUpdateOptionToggle)
+  ON_UPDATE_COMMAND_UI(kCmdToggleArchives, OnUpdateOptionToggle)
+  ON_UPDATE_COMMAND_UI(kCmdToggleToPrinter, OnUpdateOptionToggle)
+  ON_UPDATE_COMMAND_UI(kCmdToggleToFile, OnUpdateOptionToggle)
+  ON_UPDATE_COMMAND_UI(kCmdToggleLogInfected, OnUpdateOptionToggle)
+  ON_UPDATE_COMMAND_UI(kCmdToggleLogDirectories, OnUpdateOptionToggle)
+  ON_UPDATE_COMMAND_UI(kCmdToggleLogFiles, OnUpdateOptionToggle)
+  ON_UPDATE_COMMAND_UI(kCmdToggleNoAction, OnUpdateOptionToggle)
+  ON_UPDATE_COMMAND_UI(kCmdToggleDelete, OnUpdateOptionToggle)
+  ON_UPDATE_COMMAND_UI(kCmdToggleMove, OnUpdateOptionToggle)
   ON_UPDATE_COMMAND_UI(kCmdOptionBarSpare, OnUpdateOptionToggle)
   ON_COMMAND(kCmdVirusLibrary, OnVirusLibrary)
   ON_COMMAND(kCmdSchedulerOptions, OnSchedulerOptions)
@@ -183,7 +183,7 @@ void CMainFrame::RecalcLayout(BOOL notify) {
 void CMainFrame::SyncOptionBar() { qtx::SyncOptionBar(&m_wndOptionBar, &m_optionCells, g_optionFlags); }
 
 void CMainFrame::OnOptionToggle(UINT id) {
-  if (id == 1020) return;
+  if (id == kCmdToggleRepair) return;
   m_lastOptionCommand = id;
   ToggleOptionCommand(&m_wndOptionBar, &m_optionCells, id, &g_optionFlags);
 }

@@ -1,6 +1,7 @@
 #include "scanner/option_bar.h"
 
 #include "platform/ui/gdi.h"
+#include "scanner/resource_ids.h"
 
 namespace qtx {
 
@@ -258,7 +259,10 @@ Lresult COptionBar::OnMouseActivateMsg(Wparam, Lparam) { return kMaNoActivate; }
 // ---- the frame's side ----
 
 void OptionCellTable::Build() {
-  static const UINT kCommands[kCount] = {1008, 1009, 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1017, 1018, 1019, 1021};
+  static const UINT kCommands[kCount] = {
+      kCmdToggleMultipleDiskettes, kCmdToggleDontStop, kCmdToggleIgnoreLocked, kCmdToggleExeHeader, kCmdToggleArchives,
+      kCmdToggleToPrinter, kCmdToggleToFile, kCmdToggleLogInfected, kCmdToggleLogDirectories, kCmdToggleLogFiles,
+      kCmdToggleNoAction, kCmdToggleDelete, kCmdToggleMove};
   for (int i = 0; i < kCount; ++i) cells[i] = OptionCell{kCommands[i], 0, i / 5, i % 5};
 }
 
@@ -270,25 +274,30 @@ OptionCell* OptionCellTable::Find(UINT command) {
 
 int32_t* OptionOfCommand(UINT command, OptionFlags* f) {
   switch (command) {
-    case 1008: return &f->MultipleDiskettes;
-    case 1009: return &f->DontStopOnVirus;
-    case 1010: return &f->IgnoreLockedFiles;
-    case 1011: return &f->LookForExeHeader;
-    case 1012: return &f->ScanArchives;
-    case 1013: return &f->ReportToPrinter;
-    case 1014: return &f->ReportToFile;
-    case 1015: return &f->LogInfectedFiles;
-    case 1016: return &f->LogDirectories;
-    case 1017: return &f->LogFiles;
-    case 1018: return &f->NoAction;
-    case 1019: return &f->DeleteInfected;
-    case 1021: return &f->MoveInfected;
+    case kCmdToggleMultipleDiskettes: return &f->MultipleDiskettes;
+    case kCmdToggleDontStop: return &f->DontStopOnVirus;
+    case kCmdToggleIgnoreLocked: return &f->IgnoreLockedFiles;
+    case kCmdToggleExeHeader: return &f->LookForExeHeader;
+    case kCmdToggleArchives: return &f->ScanArchives;
+    case kCmdToggleToPrinter: return &f->ReportToPrinter;
+    case kCmdToggleToFile: return &f->ReportToFile;
+    case kCmdToggleLogInfected: return &f->LogInfectedFiles;
+    case kCmdToggleLogDirectories: return &f->LogDirectories;
+    case kCmdToggleLogFiles: return &f->LogFiles;
+    case kCmdToggleNoAction: return &f->NoAction;
+    case kCmdToggleDelete: return &f->DeleteInfected;
+    case kCmdToggleMove: return &f->MoveInfected;
     default: return nullptr;
   }
 }
 
 bool CreateOptionBar(COptionBar* bar, CWnd* frame, OptionCellTable* cells) {
-  static const UINT kButtons[15] = {1008, 1013, 1018, 1009, 1014, 1019, 1010, 1015, 1021, 1011, 1016, 32780, 1012, 1017, 0};
+  // Three columns, row by row.
+  static const UINT kButtons[15] = {kCmdToggleMultipleDiskettes, kCmdToggleToPrinter,      kCmdToggleNoAction,
+                                    kCmdToggleDontStop,          kCmdToggleToFile,         kCmdToggleDelete,
+                                    kCmdToggleIgnoreLocked,      kCmdToggleLogInfected,    kCmdToggleMove,
+                                    kCmdToggleExeHeader,         kCmdToggleLogDirectories, kCmdOptionBarSpare,
+                                    kCmdToggleArchives,          kCmdToggleLogFiles,       0};
   ui::Rect r = ui::GetWindowRect(frame->m_hWnd);
   int x = r.left + (r.Width() * 7) / 8 + 50;
   int y = r.top + r.Height() / 2 - 30;
@@ -315,11 +324,11 @@ bool InGroup(UINT command, const UINT (&group)[3]) {
 }  // namespace
 
 void ToggleOptionCommand(COptionBar* bar, OptionCellTable* cells, UINT command, OptionFlags* flags) {
-  static const UINT kDetail[3] = {1015, 1016, 1017};
-  static const UINT kAction[3] = {1018, 1019, 1021};
+  static const UINT kDetail[3] = {kCmdToggleLogInfected, kCmdToggleLogDirectories, kCmdToggleLogFiles};
+  static const UINT kAction[3] = {kCmdToggleNoAction, kCmdToggleDelete, kCmdToggleMove};
   OptionCell* cell = cells->Find(command);
   int32_t* option = OptionOfCommand(command, flags);
-  if (!cell || !option) return;  // 1020 and the blank buttons
+  if (!cell || !option) return;  // repair and the blank buttons
   cell->pressed = !cell->pressed;
   *option = cell->pressed;
   const UINT(*group)[3] = InGroup(command, kDetail) ? &kDetail : InGroup(command, kAction) ? &kAction : nullptr;

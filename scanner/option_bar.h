@@ -15,6 +15,27 @@ using plat::fw::TRUE;
 using plat::fw::UINT;
 
 constexpr unsigned kIdbOptionBar = 143;
+
+// The commands of the buttons, one for each option a button switches; each has the button's
+// prompt and tooltip as the string of its number. Repair has a prompt but no button.
+enum OptionToggleCommand : UINT {
+  kCmdToggleMultipleDiskettes = 1008,
+  kCmdToggleDontStop = 1009,
+  kCmdToggleIgnoreLocked = 1010,
+  kCmdToggleExeHeader = 1011,
+  kCmdToggleArchives = 1012,
+  kCmdToggleToPrinter = 1013,
+  kCmdToggleToFile = 1014,
+  kCmdToggleLogInfected = 1015,
+  kCmdToggleLogDirectories = 1016,
+  kCmdToggleLogFiles = 1017,
+  kCmdToggleNoAction = 1018,
+  kCmdToggleDelete = 1019,
+  kCmdToggleRepair = 1020,
+  kCmdToggleMove = 1021,
+  kCmdToggleFirst = kCmdToggleMultipleDiskettes,
+  kCmdToggleLast = kCmdToggleMove,
+};
 inline constexpr const char* kOptionBarClass = "AfxControlBar";
 
 class COptionBar : public plat::fw::CToolBar {
@@ -94,7 +115,7 @@ int32_t* OptionOfCommand(UINT command, OptionFlags* flags);
 bool CreateOptionBar(COptionBar* bar, plat::fw::CWnd* frame, OptionCellTable* cells);
 // A click on the cell's centre, as the user's.
 void ClickOptionCell(COptionBar* bar, const OptionCell& cell);
-// The frame's handling of a button command (1008-1021).
+// The frame's handling of a button command (kCmdToggleFirst to kCmdToggleLast).
 void ToggleOptionCommand(COptionBar* bar, OptionCellTable* cells, UINT command, OptionFlags* flags);
 // Every button ends pressed exactly when its option is on.
 void SyncOptionBar(COptionBar* bar, OptionCellTable* cells, const OptionFlags& flags);

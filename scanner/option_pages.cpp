@@ -29,47 +29,6 @@ CUserDef* g_userDefPage;
 
 namespace {
 
-// Control ids of the pages.
-enum : int {
-  kMultipleDiskettes = 1008,
-  kDontStop = 1009,
-  kIgnoreLocked = 1010,
-  kExeHeader = 1011,
-  kArchives = 1012,
-  kExitUponCompletion = 1013,
-  kCompressed = 221,
-  kMemoryScan = 1195,
-
-  kToFile = 1014,
-  kOnlyIfInfection = 1100,
-  kToPrinter = 1013,
-  kLogInfected = 1015,
-  kLogDirectories = 1016,
-  kLogFiles = 1017,
-  kFileName = 1006,
-  kOverwrite = 1141,
-
-  kOverwriteBeforeDelete = 1007,
-  kRepair = 1020,
-  kMoveDirectory = 1005,
-  kNoAction = 1018,
-  kDelete = 1019,
-  kMove = 1021,
-
-  kBeep = 1027,
-  kScanAll = 1023,
-  kDelay = 1025,
-  kIgnoreSystemAreas = 1024,
-  kMoreSpecific = 1022,
-  kMinimize = 1154,
-
-  kRemove = 1032,
-  kAdd = 1031,
-  kNewExtension = 1029,
-  kNewType = 1028,
-  kExtensionList = 1101,
-};
-
 constexpr size_t kReportNameMax = 100;
 constexpr size_t kMoveDirectoryMax = 259;
 constexpr size_t kExtensionMax = 3;
@@ -79,9 +38,70 @@ constexpr size_t kExtensionReadMax = 5;
 bool g_repShown, g_infShown, g_addShown;
 
 void Enable(CPropertyPage* page, int id, bool on) { ui::EnableWindow(ui::GetDlgItem(page->m_hWnd, id), on); }
-bool Checked(CPropertyPage* page, int id) { return page->IsDlgButtonChecked(id) == ui::BST_CHECKED; }
+bool Checked(const CPropertyPage& page, int id) { return page.IsDlgButtonChecked(id) == ui::BST_CHECKED; }
+bool Checked(CPropertyPage* page, int id) { return Checked(*page, id); }
+
+// The check boxes of the pages, the switches they carry and what Defaults gives them.
+const PageCheckBox kScanningBoxes[] = {
+    {CScanOptions::kArchives, &OptionFlags::ScanArchives, nullptr, 0},
+    {CScanOptions::kExeHeader, &OptionFlags::LookForExeHeader, nullptr, 0},
+    {CScanOptions::kIgnoreLocked, &OptionFlags::IgnoreLockedFiles, nullptr, 1},
+    {CScanOptions::kMultipleDiskettes, &OptionFlags::MultipleDiskettes, nullptr, 0},
+    {CScanOptions::kDontStop, &OptionFlags::DontStopOnVirus, nullptr, 1},
+    {CScanOptions::kExitUponCompletion, &OptionFlags::ExitUponCompletion, nullptr, 0},
+    {CScanOptions::kCompressed, &OptionFlags::CompressedPrograms, nullptr, 0},
+    {CScanOptions::kMemoryScan, &OptionFlags::MemoryScan, nullptr, kKeepShownValue},
+};
+const PageCheckBox kReportingBoxes[] = {
+    {CRepOptions::kToFile, &OptionFlags::ReportToFile, nullptr, 1},
+    {CRepOptions::kOnlyIfInfection, &OptionFlags::ReportOnlyIfInfection, nullptr, 0},
+    {CRepOptions::kToPrinter, &OptionFlags::ReportToPrinter, nullptr, 0},
+    {CRepOptions::kOverwrite, &OptionFlags::OverwritePreviousReport, nullptr, 1},
+};
+const PageCheckBox kInfectionBoxes[] = {
+    {CInfFiles::kRepair, &OptionFlags::RepairFiles, nullptr, 0},
+};
+const PageCheckBox kAdditionalBoxes[] = {
+    {CAddInfFiles::kBeep, nullptr, &AdditionalOptions::BeepUponInfection, 1},
+    {CAddInfFiles::kScanAll, nullptr, &AdditionalOptions::ScanAllFiles, 0},
+    {CAddInfFiles::kDelay, nullptr, &AdditionalOptions::DelayBetweenFiles, 0},
+    {CAddInfFiles::kIgnoreSystemAreas, nullptr, &AdditionalOptions::IgnoreSystemAreas, 0},
+    {CAddInfFiles::kMoreSpecific, nullptr, &AdditionalOptions::MoreSpecificNames, 0},
+    {CAddInfFiles::kMinimize, nullptr, &AdditionalOptions::MinimizeWhileScanning, 0},
+};
+
+int32_t Switch(const PageCheckBox& box, const OptionFlags& f, const AdditionalOptions& a) {
+  return box.flag ? f.*box.flag : a.*box.additional;
+}
+int32_t& Switch(const PageCheckBox& box, OptionFlags* f, AdditionalOptions* a) {
+  return box.flag ? f->*box.flag : a->*box.additional;
+}
 
 }  // namespace
+
+// ---- the check boxes of a page ----
+
+void PageCheckBoxes::Exchange(CDataExchange* dx) {
+  for (size_t i = 0; i < m_boxes.size(); ++i) plat::fw::DDX_Check(dx, m_boxes[i].control, m_values[i]);
+}
+
+void PageCheckBoxes::Load(const OptionFlags& f, const AdditionalOptions& a) {
+  for (size_t i = 0; i < m_boxes.size(); ++i) m_values[i] = Switch(m_boxes[i], f, a) != 0;
+}
+
+void PageCheckBoxes::Store(OptionFlags* f, AdditionalOptions* a) const {
+  for (size_t i = 0; i < m_boxes.size(); ++i) Switch(m_boxes[i], f, a) = m_values[i] != 0;
+}
+
+void PageCheckBoxes::SetDefaults(const CPropertyPage& page) {
+  for (size_t i = 0; i < m_boxes.size(); ++i) {
+    if (m_boxes[i].defaultValue != kKeepShownValue) {
+      m_values[i] = m_boxes[i].defaultValue;
+    } else if (page.m_hWnd) {
+      m_values[i] = Checked(page, m_boxes[i].control) ? 1 : 0;
+    }
+  }
+}
 
 // ---- extension list text ----
 
@@ -149,37 +169,27 @@ void CPropOpt::OnHelpButton() {
 }
 
 void CPropOpt::OnDefaults() {
+  // The Scanning page, always the first shown, is always reloaded; the others only once shown.
   if (CScanOptions* p = g_scanOptionsPage) {
-    p->m_archives = 0;
-    p->m_exeHeader = 0;
-    p->m_ignoreLocked = 1;
-    p->m_multipleDiskettes = 0;
-    p->m_dontStop = 1;
-    p->m_exitUponCompletion = 0;
-    p->m_compressed = 0;
-    // The memory scan keeps its value: take what the box shows now.
-    if (p->m_hWnd) p->m_memoryScan = Checked(p, kMemoryScan) ? 1 : 0;
+    p->m_checks.SetDefaults(*p);
     if (p->m_hWnd) {
       p->UpdateData(FALSE);
       p->ApplyRules();
     }
   }
   if (CRepOptions* p = g_repOptionsPage) {
-    p->m_reportToFile = 1;
-    p->m_onlyIfInfection = 0;
-    p->m_toPrinter = 0;
-    p->m_detail = 0;
+    p->m_checks.SetDefaults(*p);
+    p->m_detail = CRepOptions::kDetailInfected;
     p->m_fileName = "ULBREK.RPT";
-    p->m_overwrite = 1;
     if (g_repShown && p->m_hWnd) {
       p->UpdateData(FALSE);
       p->ApplyRules();
     }
   }
   if (CInfFiles* p = g_infFilesPage) {
+    p->m_checks.SetDefaults(*p);
     p->m_overwriteBeforeDelete = 0;
-    p->m_repair = 0;
-    p->m_action = 0;
+    p->m_action = CInfFiles::kActionNone;
     p->m_moveDirectory.Empty();
     if (g_infShown && p->m_hWnd) {
       p->UpdateData(FALSE);
@@ -187,8 +197,7 @@ void CPropOpt::OnDefaults() {
     }
   }
   if (CAddInfFiles* p = g_addInfFilesPage) {
-    p->m_beep = 1;
-    p->m_scanAll = p->m_delay = p->m_ignoreSystemAreas = p->m_moreSpecific = p->m_minimize = 0;
+    p->m_checks.SetDefaults(*p);
     if (g_addShown && p->m_hWnd) p->UpdateData(FALSE);
   }
   // The list is edited in place, so Cancel needs what stood before the first Defaults.
@@ -207,21 +216,12 @@ void CPropOpt::UndoDefaults() {
 BEGIN_MESSAGE_MAP(CScanOptions, CPropertyPage)
 END_MESSAGE_MAP()
 
-CScanOptions::CScanOptions() : CPropertyPage(kIddScanOptions) { g_scanOptionsPage = this; }
+CScanOptions::CScanOptions() : CPropertyPage(kIddScanOptions), m_checks(kScanningBoxes) { g_scanOptionsPage = this; }
 CScanOptions::~CScanOptions() {
   if (g_scanOptionsPage == this) g_scanOptionsPage = nullptr;
 }
 
-void CScanOptions::DoDataExchange(CDataExchange* dx) {
-  plat::fw::DDX_Check(dx, kArchives, m_archives);
-  plat::fw::DDX_Check(dx, kExeHeader, m_exeHeader);
-  plat::fw::DDX_Check(dx, kIgnoreLocked, m_ignoreLocked);
-  plat::fw::DDX_Check(dx, kMultipleDiskettes, m_multipleDiskettes);
-  plat::fw::DDX_Check(dx, kDontStop, m_dontStop);
-  plat::fw::DDX_Check(dx, kExitUponCompletion, m_exitUponCompletion);
-  plat::fw::DDX_Check(dx, kCompressed, m_compressed);
-  plat::fw::DDX_Check(dx, kMemoryScan, m_memoryScan);
-}
+void CScanOptions::DoDataExchange(CDataExchange* dx) { m_checks.Exchange(dx); }
 
 BOOL CScanOptions::OnInitDialog() {
   CPropertyPage::OnInitDialog();
@@ -235,7 +235,7 @@ BOOL CScanOptions::OnSetActive() {
   return TRUE;
 }
 
-void CScanOptions::ApplyRules() { Enable(this, kDontStop, !(g_msgSwitches & kMsgNoAutoContinue)); }
+void CScanOptions::ApplyRules() { Enable(this, kDontStop, !(g_msgSwitches & alerts::msg::kSwNoAutoMode)); }
 
 // ---- Reporting ----
 
@@ -245,7 +245,7 @@ BEGIN_MESSAGE_MAP(CRepOptions, CPropertyPage)
   ON_BN_CLICKED(kToFile, OnToFile)
 END_MESSAGE_MAP()
 
-CRepOptions::CRepOptions() : CPropertyPage(kIddRepOptions) {
+CRepOptions::CRepOptions() : CPropertyPage(kIddRepOptions), m_checks(kReportingBoxes) {
   g_repOptionsPage = this;
   g_repShown = false;
 }
@@ -254,13 +254,10 @@ CRepOptions::~CRepOptions() {
 }
 
 void CRepOptions::DoDataExchange(CDataExchange* dx) {
-  plat::fw::DDX_Check(dx, kToFile, m_reportToFile);
-  plat::fw::DDX_Check(dx, kOnlyIfInfection, m_onlyIfInfection);
-  plat::fw::DDX_Check(dx, kToPrinter, m_toPrinter);
+  m_checks.Exchange(dx);
   plat::fw::DDX_Radio(dx, kLogInfected, m_detail);
   plat::fw::DDX_Text(dx, kFileName, m_fileName);
   plat::fw::DDV_MaxChars(dx, m_fileName, static_cast<int>(kReportNameMax));
-  plat::fw::DDX_Check(dx, kOverwrite, m_overwrite);
 }
 
 BOOL CRepOptions::OnInitDialog() {
@@ -287,8 +284,8 @@ void CRepOptions::ApplyRules() {
     Enable(this, kLogFiles, more);
   }
   Enable(this, kFileName, file);
-  if (g_msgSwitches & kMsgReportInfected) Enable(this, kFileName, false);
-  if (g_msgSwitches & (0x20 | 0x40 | 0x80)) {
+  if (g_msgSwitches & alerts::msg::kSwReportFileYes) Enable(this, kFileName, false);
+  if (g_msgSwitches & alerts::msg::kSwReportLocked) {
     for (int id : {kFileName, kLogInfected, kLogDirectories, kLogFiles, kOnlyIfInfection, kOverwrite, kToPrinter, kToFile})
       Enable(this, id, false);
   }
@@ -330,7 +327,7 @@ void CRepOptions::OnToFile() {
   if (Checked(this, kToFile)) {
     EnableDetail();
     // A report name the administrator forces stays locked.
-    Enable(this, kFileName, !(g_msgSwitches & kMsgReportInfected));
+    Enable(this, kFileName, !(g_msgSwitches & alerts::msg::kSwReportFileYes));
     return;
   }
   Enable(this, kFileName, false);
@@ -346,7 +343,7 @@ BEGIN_MESSAGE_MAP(CInfFiles, CPropertyPage)
   ON_BN_CLICKED(kRepair, OnRepair)
 END_MESSAGE_MAP()
 
-CInfFiles::CInfFiles() : CPropertyPage(kIddInfFiles) {
+CInfFiles::CInfFiles() : CPropertyPage(kIddInfFiles), m_checks(kInfectionBoxes) {
   g_infFilesPage = this;
   g_infShown = false;
 }
@@ -356,7 +353,7 @@ CInfFiles::~CInfFiles() {
 
 void CInfFiles::DoDataExchange(CDataExchange* dx) {
   plat::fw::DDX_Check(dx, kOverwriteBeforeDelete, m_overwriteBeforeDelete);
-  plat::fw::DDX_Check(dx, kRepair, m_repair);
+  m_checks.Exchange(dx);
   plat::fw::DDX_Text(dx, kMoveDirectory, m_moveDirectory);
   plat::fw::DDV_MaxChars(dx, m_moveDirectory, static_cast<int>(kMoveDirectoryMax));
   plat::fw::DDX_Radio(dx, kNoAction, m_action);
@@ -378,8 +375,8 @@ BOOL CInfFiles::OnSetActive() {
 }
 
 void CInfFiles::ApplyRules() {
-  Enable(this, kOverwriteBeforeDelete, m_action == 1);
-  Enable(this, kMoveDirectory, m_action == 2);
+  Enable(this, kOverwriteBeforeDelete, m_action == kActionDelete);
+  Enable(this, kMoveDirectory, m_action == kActionMove);
 }
 
 void CInfFiles::OnMove() {
@@ -409,7 +406,7 @@ void CInfFiles::OnRepair() {}
 BEGIN_MESSAGE_MAP(CAddInfFiles, CPropertyPage)
 END_MESSAGE_MAP()
 
-CAddInfFiles::CAddInfFiles() : CPropertyPage(kIddAddInfFiles) {
+CAddInfFiles::CAddInfFiles() : CPropertyPage(kIddAddInfFiles), m_checks(kAdditionalBoxes) {
   g_addInfFilesPage = this;
   g_addShown = false;
 }
@@ -417,14 +414,7 @@ CAddInfFiles::~CAddInfFiles() {
   if (g_addInfFilesPage == this) g_addInfFilesPage = nullptr;
 }
 
-void CAddInfFiles::DoDataExchange(CDataExchange* dx) {
-  plat::fw::DDX_Check(dx, kBeep, m_beep);
-  plat::fw::DDX_Check(dx, kScanAll, m_scanAll);
-  plat::fw::DDX_Check(dx, kDelay, m_delay);
-  plat::fw::DDX_Check(dx, kIgnoreSystemAreas, m_ignoreSystemAreas);
-  plat::fw::DDX_Check(dx, kMoreSpecific, m_moreSpecific);
-  plat::fw::DDX_Check(dx, kMinimize, m_minimize);
-}
+void CAddInfFiles::DoDataExchange(CDataExchange* dx) { m_checks.Exchange(dx); }
 
 BOOL CAddInfFiles::OnInitDialog() {
   CPropertyPage::OnInitDialog();
@@ -525,39 +515,26 @@ void CUserDef::OnRemove() {
 // ---- transfer ----
 
 void LoadPages(OptionPages* p, const OptionFlags& f, const AdditionalOptions& a) {
-  p->scan.m_archives = f.ScanArchives != 0;
-  p->scan.m_exeHeader = f.LookForExeHeader != 0;
-  p->scan.m_ignoreLocked = f.IgnoreLockedFiles != 0;
-  p->scan.m_multipleDiskettes = f.MultipleDiskettes != 0;
-  p->scan.m_dontStop = f.DontStopOnVirus != 0;
-  p->scan.m_exitUponCompletion = f.ExitUponCompletion != 0;
-  p->scan.m_compressed = f.CompressedPrograms != 0;
-  p->scan.m_memoryScan = f.MemoryScan != 0;
+  p->scan.m_checks.Load(f, a);
+  p->rep.m_checks.Load(f, a);
+  p->inf.m_checks.Load(f, a);
+  p->add.m_checks.Load(f, a);
 
-  p->rep.m_reportToFile = f.ReportToFile != 0;
-  p->rep.m_onlyIfInfection = f.ReportOnlyIfInfection != 0;
-  p->rep.m_toPrinter = f.ReportToPrinter != 0;
-  p->rep.m_detail = f.LogInfectedFiles ? 0 : f.LogDirectories ? 1 : f.LogFiles ? 2 : 0;
+  p->rep.m_detail = f.LogInfectedFiles ? CRepOptions::kDetailInfected
+                    : f.LogDirectories  ? CRepOptions::kDetailDirectories
+                    : f.LogFiles        ? CRepOptions::kDetailFiles
+                                        : CRepOptions::kDetailInfected;
   p->rep.m_fileName = f.ReportToFile ? CString(f.ReportFileName) : CString();
-  p->rep.m_overwrite = f.OverwritePreviousReport != 0;
 
-  p->inf.m_repair = f.RepairFiles != 0;
   if (f.NoAction) {
-    p->inf.m_action = 0;
+    p->inf.m_action = CInfFiles::kActionNone;
   } else if (f.DeleteInfected) {
-    p->inf.m_action = 1;
+    p->inf.m_action = CInfFiles::kActionDelete;
     p->inf.m_overwriteBeforeDelete = f.OverwriteBeforeDelete != 0;
   } else {
-    p->inf.m_action = 2;
+    p->inf.m_action = CInfFiles::kActionMove;
     p->inf.m_moveDirectory = f.MoveDirectory;
   }
-
-  p->add.m_beep = a.BeepUponInfection != 0;
-  p->add.m_scanAll = a.ScanAllFiles != 0;
-  p->add.m_delay = a.DelayBetweenFiles != 0;
-  p->add.m_ignoreSystemAreas = a.IgnoreSystemAreas != 0;
-  p->add.m_moreSpecific = a.MoreSpecificNames != 0;
-  p->add.m_minimize = a.MinimizeWhileScanning != 0;
 }
 
 std::string SettleMoveDirectory(const std::string& field) {
@@ -571,46 +548,30 @@ std::string SettleMoveDirectory(const std::string& field) {
 }
 
 void StorePages(const OptionPages& p, OptionFlags* f, AdditionalOptions* a, SheetCaller caller) {
-  f->ScanArchives = p.scan.m_archives != 0;
-  f->LookForExeHeader = p.scan.m_exeHeader != 0;
-  f->IgnoreLockedFiles = p.scan.m_ignoreLocked != 0;
-  f->MultipleDiskettes = p.scan.m_multipleDiskettes != 0;
-  f->DontStopOnVirus = p.scan.m_dontStop != 0;
-  f->ExitUponCompletion = p.scan.m_exitUponCompletion != 0;
-  f->CompressedPrograms = p.scan.m_compressed != 0;
-  f->MemoryScan = p.scan.m_memoryScan != 0;
+  p.scan.m_checks.Store(f, a);
+  p.rep.m_checks.Store(f, a);
+  p.inf.m_checks.Store(f, a);
+  p.add.m_checks.Store(f, a);
 
-  f->ReportToFile = p.rep.m_reportToFile != 0;
-  f->ReportOnlyIfInfection = p.rep.m_onlyIfInfection != 0;
-  f->ReportToPrinter = p.rep.m_toPrinter != 0;
-  f->OverwritePreviousReport = p.rep.m_overwrite != 0;
   if (f->ReportToFile) plat::core::CopyBounded(f->ReportFileName, p.rep.m_fileName);
   if (!f->ReportToFile && !f->ReportToPrinter) {
     if (caller == SheetCaller::kFrame) f->LogInfectedFiles = f->LogDirectories = f->LogFiles = 0;
   } else {
-    f->LogInfectedFiles = p.rep.m_detail == 0;
-    f->LogDirectories = p.rep.m_detail == 1;
-    f->LogFiles = p.rep.m_detail == 2;
+    f->LogInfectedFiles = p.rep.m_detail == CRepOptions::kDetailInfected;
+    f->LogDirectories = p.rep.m_detail == CRepOptions::kDetailDirectories;
+    f->LogFiles = p.rep.m_detail == CRepOptions::kDetailFiles;
   }
 
-  f->RepairFiles = p.inf.m_repair != 0;
   f->NoAction = f->DeleteInfected = f->OverwriteBeforeDelete = f->MoveInfected = 0;
-  if (p.inf.m_action == 0) {
+  if (p.inf.m_action == CInfFiles::kActionNone) {
     f->NoAction = 1;
-  } else if (p.inf.m_action == 1) {
+  } else if (p.inf.m_action == CInfFiles::kActionDelete) {
     f->DeleteInfected = 1;
     f->OverwriteBeforeDelete = p.inf.m_overwriteBeforeDelete != 0;
-  } else if (p.inf.m_action == 2) {
+  } else if (p.inf.m_action == CInfFiles::kActionMove) {
     f->MoveInfected = 1;
     plat::core::CopyBounded(f->MoveDirectory, SettleMoveDirectory(p.inf.m_moveDirectory));
   }
-
-  a->BeepUponInfection = p.add.m_beep != 0;
-  a->ScanAllFiles = p.add.m_scanAll != 0;
-  a->DelayBetweenFiles = p.add.m_delay != 0;
-  a->IgnoreSystemAreas = p.add.m_ignoreSystemAreas != 0;
-  a->MoreSpecificNames = p.add.m_moreSpecific != 0;
-  a->MinimizeWhileScanning = p.add.m_minimize != 0;
 }
 
 intptr_t RunOptionSheet(OptionFlags* flags, AdditionalOptions* additional, SheetCaller caller) {

@@ -2,6 +2,7 @@
 // The "Scanning options" property sheet and its five pages. The pages keep their values in
 // their own members; the caller loads them from an option set and stores them back on OK. Only
 // the extension page edits the options in force directly (their UserDefTypes text).
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,34 @@ constexpr unsigned kIddRepOptions = 136;
 constexpr unsigned kIddAddInfFiles = 138;
 constexpr unsigned kIddUserDef = 139;
 constexpr unsigned kIdsConfigurationHelpKey = 57575;
+
+// A check box of a page and the switch it carries, in OptionFlags or in AdditionalOptions, with
+// the value the Defaults button gives it. A page declares its boxes once, as a table of these;
+// data exchange, Defaults, loading and storing walk it.
+struct PageCheckBox {
+  int control;
+  int32_t OptionFlags::*flag;
+  int32_t AdditionalOptions::*additional;
+  int defaultValue;
+};
+// The default of a box that keeps what it shows through Defaults.
+constexpr int kKeepShownValue = -1;
+
+// The values of a page's check boxes, in the order of its table.
+class PageCheckBoxes {
+ public:
+  explicit PageCheckBoxes(std::span<const PageCheckBox> boxes) : m_boxes(boxes), m_values(boxes.size(), 0) {}
+  void Exchange(plat::fw::CDataExchange* dx);
+  void Load(const OptionFlags& flags, const AdditionalOptions& additional);
+  void Store(OptionFlags* flags, AdditionalOptions* additional) const;
+  // The Defaults button's values; a box that keeps its value takes what it shows on the page
+  // when the page has a window.
+  void SetDefaults(const plat::fw::CPropertyPage& page);
+
+ private:
+  std::span<const PageCheckBox> m_boxes;
+  std::vector<int> m_values;
+};
 
 class CPropOpt : public plat::fw::CPropertySheet {
  public:
@@ -44,10 +73,19 @@ class CPropOpt : public plat::fw::CPropertySheet {
 
 class CScanOptions : public plat::fw::CPropertyPage {
  public:
+  enum Control : int {
+    kArchives = 1012,
+    kExeHeader = 1011,
+    kIgnoreLocked = 1010,
+    kMultipleDiskettes = 1008,
+    kDontStop = 1009,
+    kExitUponCompletion = 1013,
+    kCompressed = 221,
+    kMemoryScan = 1195,
+  };
   CScanOptions();
   ~CScanOptions() override;
-  int m_archives = 0, m_exeHeader = 0, m_ignoreLocked = 0, m_multipleDiskettes = 0, m_dontStop = 0,
-      m_exitUponCompletion = 0, m_compressed = 0, m_memoryScan = 0;
+  PageCheckBoxes m_checks;
   void DoDataExchange(plat::fw::CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   BOOL OnSetActive() override;
@@ -57,11 +95,23 @@ class CScanOptions : public plat::fw::CPropertyPage {
 
 class CRepOptions : public plat::fw::CPropertyPage {
  public:
+  enum Control : int {
+    kToFile = 1014,
+    kOnlyIfInfection = 1100,
+    kToPrinter = 1013,
+    kLogInfected = 1015,  // the detail radio buttons, in their order
+    kLogDirectories = 1016,
+    kLogFiles = 1017,
+    kFileName = 1006,
+    kOverwrite = 1141,
+  };
   CRepOptions();
   ~CRepOptions() override;
-  int m_reportToFile = 0, m_onlyIfInfection = 0, m_toPrinter = 0, m_detail = 0;
+  // The detail radio buttons' indexes.
+  enum Detail : int { kDetailInfected = 0, kDetailDirectories = 1, kDetailFiles = 2 };
+  PageCheckBoxes m_checks;
+  int m_detail = kDetailInfected;
   CString m_fileName;
-  int m_overwrite = 0;
   void DoDataExchange(plat::fw::CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   BOOL OnSetActive() override;
@@ -78,11 +128,23 @@ class CRepOptions : public plat::fw::CPropertyPage {
 
 class CInfFiles : public plat::fw::CPropertyPage {
  public:
+  enum Control : int {
+    kOverwriteBeforeDelete = 1007,
+    kRepair = 1020,
+    kMoveDirectory = 1005,
+    kNoAction = 1018,  // the action radio buttons, in their order
+    kDelete = 1019,
+    kMove = 1021,
+  };
   CInfFiles();
   ~CInfFiles() override;
-  int m_overwriteBeforeDelete = 0, m_repair = 0;
+  PageCheckBoxes m_checks;
+  // The hidden box carries its option only with the delete action, so it is no row of the table.
+  int m_overwriteBeforeDelete = 0;
   CString m_moveDirectory;
-  int m_action = -1;
+  // The action radio buttons' indexes; none is selected before the sheet loads the page.
+  enum Action : int { kActionUnset = -1, kActionNone = 0, kActionDelete = 1, kActionMove = 2 };
+  int m_action = kActionUnset;
   void DoDataExchange(plat::fw::CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   BOOL OnSetActive() override;
@@ -98,9 +160,17 @@ class CInfFiles : public plat::fw::CPropertyPage {
 
 class CAddInfFiles : public plat::fw::CPropertyPage {
  public:
+  enum Control : int {
+    kBeep = 1027,
+    kScanAll = 1023,
+    kDelay = 1025,
+    kIgnoreSystemAreas = 1024,
+    kMoreSpecific = 1022,
+    kMinimize = 1154,
+  };
   CAddInfFiles();
   ~CAddInfFiles() override;
-  int m_beep = 0, m_scanAll = 0, m_delay = 0, m_ignoreSystemAreas = 0, m_moreSpecific = 0, m_minimize = 0;
+  PageCheckBoxes m_checks;
   void DoDataExchange(plat::fw::CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   DECLARE_MESSAGE_MAP()
@@ -108,6 +178,14 @@ class CAddInfFiles : public plat::fw::CPropertyPage {
 
 class CUserDef : public plat::fw::CPropertyPage {
  public:
+  enum Control : int {
+    kRemove = 1032,
+    kAdd = 1031,
+    kNewExtension = 1029,
+    kNewType = 1028,
+    kListLabel = 1034,
+    kExtensionList = 1101,
+  };
   CUserDef();
   ~CUserDef() override;
   plat::fw::CButton m_remove, m_add;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/core/bounded.h"
 #include "platform/fs/attrib.h"
@@ -28,13 +29,6 @@ char g_chosenPath[260];
 
 namespace {
 
-// Controls and strings of the two dialogs.
-constexpr int kIdStartScan = 1, kIdFindDir = 53, kIdHelp = 1036, kIdPathLabel = 1090, kIdPath = 32776,
-              kIdSubdirectories = 1089;
-constexpr int kIdTree = 1094, kIdDirName = 1097;
-constexpr unsigned kIdsScanDirTitle = 57417, kIdsPathLabel = 57418, kIdsSubdirectories = 57419, kIdsStartScan = 57420,
-                   kIdsFindDirButton = 57422, kIdsFindDirTitle = 57423, kIdsHelpKeyword = 57563;
-constexpr int kIconFirst = 1184;  // removable, fixed, CD-ROM, network, folder, file
 constexpr int kMaxPathText = 259;
 // A folder with more entries than this is listed only this far.
 constexpr int kMaxEntriesPerPass = 65536;
@@ -69,27 +63,27 @@ bool IsExistingFile(const std::string& path) {
 // ---- "Scan directory or file" ----
 
 BEGIN_MESSAGE_MAP(CScanDirFileDlg, CDialog)
-  ON_COMMAND(kIdStartScan, OnStartScan)
-  ON_BN_CLICKED(kIdFindDir, OnFindDir)
-  ON_BN_CLICKED(kIdHelp, OnHelp)
+  ON_COMMAND(kStartScan, OnStartScan)
+  ON_BN_CLICKED(kFindDir, OnFindDir)
+  ON_BN_CLICKED(kHelp, OnHelp)
 END_MESSAGE_MAP()
 
 BOOL CScanDirFileDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   SetWindowText(LoadText(kIdsScanDirTitle));
-  SetDlgItemText(kIdPathLabel, LoadText(kIdsPathLabel));
-  SetDlgItemText(kIdFindDir, LoadText(kIdsFindDirButton));
-  SetDlgItemText(kIdSubdirectories, LoadText(kIdsSubdirectories));
-  SetDlgItemText(kIdStartScan, LoadText(kIdsStartScan));
-  CheckDlgButton(kIdSubdirectories, ui::BST_CHECKED);
-  ui::SetFocus(ui::GetDlgItem(m_hWnd, kIdPath));
+  SetDlgItemText(kPathLabel, LoadText(kIdsPathLabel));
+  SetDlgItemText(kFindDir, LoadText(kIdsFindDirButton));
+  SetDlgItemText(kSubdirectories, LoadText(kIdsSubdirectories));
+  SetDlgItemText(kStartScan, LoadText(kIdsStartScan));
+  CheckDlgButton(kSubdirectories, ui::BST_CHECKED);
+  ui::SetFocus(ui::GetDlgItem(m_hWnd, kPath));
   return 0;
 }
 
 void CScanDirFileDlg::OnStartScan() {
   // The box counts even when the path is then refused.
-  g_scanSubdirectories = IsDlgButtonChecked(kIdSubdirectories) ? 1 : 0;
-  std::string path = ui::GetDlgItemText(m_hWnd, kIdPath);
+  g_scanSubdirectories = IsDlgButtonChecked(kSubdirectories) ? 1 : 0;
+  std::string path = ui::GetDlgItemText(m_hWnd, kPath);
   if (path.size() > kMaxPathText) path.resize(kMaxPathText);
   int result;
   if (IsDirectory(path)) {
@@ -108,12 +102,12 @@ void CScanDirFileDlg::OnCancel() { EndDialog(kCancelled); }
 
 void CScanDirFileDlg::OnFindDir() {
   CFindDirDlg chooser;
-  if (chooser.DoModal() == ui::IDOK) SetDlgItemText(kIdPath, g_chosenPath);
+  if (chooser.DoModal() == ui::IDOK) SetDlgItemText(kPath, g_chosenPath);
 }
 
 void CScanDirFileDlg::OnHelp() {
   char keyword[40];
-  CopyBounded(keyword, LoadText(kIdsHelpKeyword));
+  CopyBounded(keyword, LoadText(kIdsScanDirHelpKey));
   ui::WinHelp(m_hWnd, g_helpFilePath, ui::HELP_KEY, 0, keyword);
 }
 
@@ -127,9 +121,11 @@ BOOL CFindDirDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   SetWindowText(LoadText(kIdsFindDirTitle));
   m_images.Create(16, 16, 0, 4, 0);
-  int* slots[] = {&m_imageRemovable, &m_imageFixed, &m_imageCdrom, &m_imageNetwork, &m_imageFolder, &m_imageFile};
-  for (int i = 0; i < 6; ++i) *slots[i] = m_images.Add(ui::LoadIcon(m_module, kIconFirst + i));
-  m_tree.Attach(ui::GetDlgItem(m_hWnd, kIdTree));
+  const std::pair<int*, int> slots[] = {{&m_imageRemovable, kIdiTreeRemovable}, {&m_imageFixed, kIdiTreeFixed},
+                                        {&m_imageCdrom, kIdiTreeCdrom},         {&m_imageNetwork, kIdiTreeNetwork},
+                                        {&m_imageFolder, kIdiTreeFolder},       {&m_imageFile, kIdiTreeFile}};
+  for (const auto& [slot, icon] : slots) *slot = m_images.Add(ui::LoadIcon(m_module, icon));
+  m_tree.Attach(ui::GetDlgItem(m_hWnd, kTree));
   if (m_images.GetImageCount() >= 4) {
     m_tree.SetImageList(&m_images, ui::TVSIL_NORMAL);
     AddDriveItems();
@@ -236,7 +232,7 @@ BOOL CFindDirDlg::OnNotify(Wparam wp, Lparam lp, Lresult* result) {
         if (auto* record = reinterpret_cast<ItemRecord*>(note->itemNew.param)) {
           std::string path = record->pattern;
           size_t cut = path.rfind('\\');
-          SetDlgItemText(kIdDirName, cut == std::string::npos ? path : path.substr(0, cut));
+          SetDlgItemText(kDirName, cut == std::string::npos ? path : path.substr(0, cut));
         }
         break;
       case ui::TVN_DELETEITEM:
@@ -262,7 +258,7 @@ BOOL CFindDirDlg::OnNotify(Wparam wp, Lparam lp, Lresult* result) {
 }
 
 void CFindDirDlg::OnOK() {
-  std::string text = ui::GetDlgItemText(m_hWnd, kIdDirName);
+  std::string text = ui::GetDlgItemText(m_hWnd, kDirName);
   if (text.size() > kMaxPathText) text.resize(kMaxPathText);
   CopyBounded(g_chosenPath, text);
   CDialog::OnOK();

@@ -18,8 +18,36 @@ constexpr unsigned kIddScanDirFile = 161;
 constexpr unsigned kIddFindDir = 163;
 constexpr int kIdsNoSuchPath = 1026;
 
+// Texts both dialogs take from the string table.
+enum PathChooserString : unsigned {
+  kIdsScanDirTitle = 57417,
+  kIdsPathLabel = 57418,
+  kIdsSubdirectories = 57419,
+  kIdsStartScan = 57420,
+  kIdsFindDirButton = 57422,
+  kIdsFindDirTitle = 57423,
+  kIdsScanDirHelpKey = 57563,
+};
+// The tree's icons.
+enum PathChooserIcon : int {
+  kIdiTreeRemovable = 1184,
+  kIdiTreeFixed = 1185,
+  kIdiTreeCdrom = 1186,
+  kIdiTreeNetwork = 1187,
+  kIdiTreeFolder = 1188,
+  kIdiTreeFile = 1189,
+};
+
 class CScanDirFileDlg : public plat::fw::CDialog {
  public:
+  enum Control : int {
+    kStartScan = 1,  // the default button
+    kFindDir = 53,
+    kHelp = 1036,
+    kPathLabel = 1090,
+    kPath = 32776,
+    kSubdirectories = 1089,
+  };
   // Results of DoModal.
   enum Result { kCancelled = 0, kDirectory = 1, kFile = 2 };
   CScanDirFileDlg() : CDialog(kIddScanDirFile) {}
@@ -35,6 +63,7 @@ class CScanDirFileDlg : public plat::fw::CDialog {
 
 class CFindDirDlg : public plat::fw::CDialog {
  public:
+  enum Control : int { kNameLabel = 1090, kTree = 1094, kDirName = 1097 };
   CFindDirDlg() : CDialog(kIddFindDir) {}
   ~CFindDirDlg() override;
   plat::fw::BOOL OnInitDialog() override;

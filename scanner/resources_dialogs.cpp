@@ -1,4 +1,5 @@
 // The templates, texts and icons of the progress dialog and the infection dialogs.
+#include "platform/ui/dialog_builder.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/ui.h"
 #include "scanner/infection_dialogs.h"
@@ -9,138 +10,83 @@ namespace qtx {
 namespace {
 
 namespace ui = plat::ui;
-using ui::DialogItem;
-
-constexpr uint32_t kDialogStyle = ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU | ui::DS_MODALFRAME;
-
-DialogItem Static(int id, const char* text, int x, int y, int cx, int cy, uint32_t style = ui::SS_LEFT) {
-  return {id, ui::kStaticClass, text, x, y, cx, cy, style, 0};
-}
-DialogItem Button(int id, const char* text, int x, int y, int cx = 45, uint32_t style = ui::BS_PUSHBUTTON) {
-  return {id, ui::kButtonClass, text, x, y, cx, 14, ui::WS_TABSTOP | style, 0};
-}
+using namespace ui::build;
 
 ui::DialogTemplate Scanning() {
-  ui::DialogTemplate t;
-  t.id = kScanningDlgTemplate;
-  t.title = "Scanning for viruses";
-  t.cx = 299;
-  t.cy = 206;
-  t.style = kDialogStyle | ui::WS_MINIMIZEBOX;
-  t.items = {
-      Static(1164, "Scanning:", 7, 7, 40, 8),
-      Static(kIdcStatusLine, "", 50, 7, 242, 8),
-      Static(1080, "Variants:", 7, 19, 40, 8),
-      Static(kIdcVariants, "", 50, 19, 40, 8),
-      Static(1082, "Log:", 96, 19, 20, 8),
-      Static(kIdcLogFlag, "", 116, 19, 10, 8),
-      Static(1084, "Selected areas:", 128, 19, 76, 8),
-      Static(kIdcSelectedAreas, "", 206, 19, 86, 8),
-      {2226, ui::kButtonClass, "Number of files found:", 7, 31, 285, 48, ui::BS_GROUPBOX, 0},
-  };
+  ui::DialogTemplate t = Dialog(kScanningDlgTemplate, "Scanning for viruses", 299, 206, kModalDialog | ui::WS_MINIMIZEBOX, {
+      Label(kIdcScanningLabel, "Scanning:", 7, 7, 40, 8),
+      Label(kIdcStatusLine, "", 50, 7, 242, 8),
+      Label(kIdcVariantsLabel, "Variants:", 7, 19, 40, 8),
+      Label(kIdcVariants, "", 50, 19, 40, 8),
+      Label(kIdcLogLabel, "Log:", 96, 19, 20, 8),
+      Label(kIdcLogFlag, "", 116, 19, 10, 8),
+      Label(kIdcSelectedAreasLabel, "Selected areas:", 128, 19, 76, 8),
+      Label(kIdcSelectedAreas, "", 206, 19, 86, 8),
+      Group(kIdcFilesFoundGroup, "Number of files found:", 7, 31, 285, 48),
+  });
   // Four columns of label and number in the group box.
-  struct Cell {
-    int label, number, column, row;
-  };
-  const Cell cells[] = {{1041, kIdcFilesFound, 0, 0}, {1042, kIdcComFiles, 1, 0},     {1043, kIdcSysFiles, 2, 0},
-                        {1044, kIdcExeFiles, 3, 0},   {1045, kIdcInfections, 0, 1},   {1051, kIdcFilesScanned, 1, 1},
-                        {1052, kIdcDoFiles, 2, 1},    {1053, kIdcDllFiles, 3, 1},     {1054, kIdcOtherFiles, 0, 2}};
-  for (const Cell& c : cells) {
-    int x = 12 + c.column * 70, y = 44 + c.row * 11;
-    t.items.push_back(Static(c.label, "", x, y, 44, 8));
-    t.items.push_back(Static(c.number, "0", x + 44, y, 22, 8, ui::SS_RIGHT));
+  for (int i = 0; i < 9; ++i) {
+    const int x = 12 + (i % 4) * 70, y = 44 + (i / 4) * 11;
+    t.items.push_back(Label(kCounterCells[i].label, "", x, y, 44, 8));
+    t.items.push_back(Label(kCounterCells[i].number, "0", x + 44, y, 22, 8, ui::SS_RIGHT));
   }
-  t.items.push_back({kIdcScanProgress, ui::kProgressClass, "", 7, 84, 245, 10, ui::WS_BORDER, 0});
-  t.items.push_back(Static(kIdcScanPercentage, "0%", 256, 85, 36, 8, ui::SS_RIGHT));
-  t.items.push_back({kIdcInfectedList, ui::kListViewClass, "", 7, 99, 285, 80,
-                     ui::WS_BORDER | ui::WS_TABSTOP | ui::LVS_REPORT | ui::LVS_SHOWSELALWAYS, 0});
+  t.items.push_back(Progress(kIdcScanProgress, 7, 84, 245, 10));
+  t.items.push_back(Label(kIdcScanPercentage, "0%", 256, 85, 36, 8, ui::SS_RIGHT));
+  t.items.push_back(ListView(kIdcInfectedList, 7, 99, 285, 80,
+                             ui::WS_BORDER | ui::WS_TABSTOP | ui::LVS_REPORT | ui::LVS_SHOWSELALWAYS));
   // The hidden log list; the dialog hides it when it opens.
-  t.items.push_back({kIdcLogList, ui::kListBoxClass, "", 7, 99, 285, 20, ui::LBS_SORT | ui::WS_HSCROLL, 0});
-  t.items.push_back(Button(ui::IDOK, "Cancel", 7, 185, 45, ui::BS_DEFPUSHBUTTON));
-  t.items.push_back(Button(kIdcViewReport, "&View report", 55, 185, 45, ui::WS_DISABLED));
-  t.items.push_back(Button(kIdcMoveTo, "&Move to...", 103, 185, 45, ui::WS_DISABLED));
-  t.items.push_back(Button(kIdcDeleteFile, "&Delete file", 151, 185, 45, ui::WS_DISABLED));
-  t.items.push_back(Button(kIdcRepairFile, "&Repair file", 199, 185, 45, ui::WS_DISABLED));
-  t.items.push_back(Button(kIdcScanHelp, "&Help", 247, 185, 45));
+  t.items.push_back(ListBox(kIdcLogList, 7, 99, 285, 20, ui::LBS_SORT | ui::WS_HSCROLL));
+  t.items.push_back(Button(ui::IDOK, "Cancel", 7, 185, 45, 14, kDefaultButton));
+  t.items.push_back(Button(kIdcViewReport, "&View report", 55, 185, 45, 14, kPushButton | ui::WS_DISABLED));
+  t.items.push_back(Button(kIdcMoveTo, "&Move to...", 103, 185, 45, 14, kPushButton | ui::WS_DISABLED));
+  t.items.push_back(Button(kIdcDeleteFile, "&Delete file", 151, 185, 45, 14, kPushButton | ui::WS_DISABLED));
+  t.items.push_back(Button(kIdcRepairFile, "&Repair file", 199, 185, 45, 14, kPushButton | ui::WS_DISABLED));
+  t.items.push_back(Button(kIdcScanHelp, "&Help", 247, 185, 45, 14));
   return t;
 }
 
 ui::DialogTemplate VirusFound() {
-  ui::DialogTemplate t;
-  t.id = kVirusFoundDlgTemplate;
-  t.title = "Possible virus found";
-  t.cx = 250;
-  t.cy = 76;
-  t.style = kDialogStyle;
-  t.items = {
-      Static(kIdcVirusIcon, "", 7, 7, 20, 20, ui::SS_ICON),
-      Static(kIdcVirusMessage, "", 34, 7, 209, 42),
-      Button(ui::IDOK, "&Continue", 40, 55, 50, ui::BS_DEFPUSHBUTTON),
-      Button(ui::IDCANCEL, "Cancel &scan", 95, 55, 50),
-      Button(kIdcVirusDeleteFile, "&Delete file", 150, 55, 45),
-      Button(kIdcVirusMoveFile, "&Move file", 198, 55, 45),
-  };
-  return t;
+  return Dialog(kVirusFoundDlgTemplate, "Possible virus found", 250, 76, kModalDialog, {
+      Label(kIdcVirusIcon, "", 7, 7, 20, 20, ui::SS_ICON),
+      Label(kIdcVirusMessage, "", 34, 7, 209, 42),
+      Button(ui::IDOK, "&Continue", 40, 55, 50, 14, kDefaultButton),
+      Button(ui::IDCANCEL, "Cancel &scan", 95, 55, 50, 14),
+      Button(kIdcVirusDeleteFile, "&Delete file", 150, 55, 45, 14),
+      Button(kIdcVirusMoveFile, "&Move file", 198, 55, 45, 14),
+  });
 }
 
 ui::DialogTemplate MoveInfected() {
-  ui::DialogTemplate t;
-  t.id = kMoveInfectedDlgTemplate;
-  t.title = "Move infected file(s)?";
-  t.cx = 220;
-  t.cy = 66;
-  t.style = kDialogStyle;
-  t.items = {
-      Static(kIdcMoveFirstLine, "", 7, 7, 206, 8),
-      Static(kIdcMoveQuestion, "", 7, 19, 206, 20),
-      Button(ui::IDOK, "OK", 7, 45, 50, ui::BS_DEFPUSHBUTTON),
-      Button(ui::IDCANCEL, "Cancel", 61, 45, 50),
-      Button(kIdcOtherDir, "Other dir...", 115, 45, 50),
-  };
-  return t;
+  return Dialog(kMoveInfectedDlgTemplate, "Move infected file(s)?", 220, 66, kModalDialog, {
+      Label(kIdcMoveFirstLine, "", 7, 7, 206, 8),
+      Label(kIdcMoveQuestion, "", 7, 19, 206, 20),
+      Button(ui::IDOK, "OK", 7, 45, 50, 14, kDefaultButton),
+      Button(ui::IDCANCEL, "Cancel", 61, 45, 50, 14),
+      Button(kIdcOtherDir, "Other dir...", 115, 45, 50, 14),
+  });
 }
 
 ui::DialogTemplate DeleteInfected() {
-  ui::DialogTemplate t;
-  t.id = kDeleteInfectedDlgTemplate;
-  t.title = "Delete infected file(s)";
-  t.cx = 220;
-  t.cy = 56;
-  t.style = kDialogStyle;
-  t.items = {
-      Static(kIdcDeleteFirstLine, "", 7, 7, 206, 8),
-      Static(kIdcDeleteQuestion, "", 7, 19, 206, 8),
-      Button(ui::IDOK, "OK", 7, 35, 50, ui::BS_DEFPUSHBUTTON),
-      Button(ui::IDCANCEL, "Cancel", 61, 35, 50),
-  };
-  return t;
+  return Dialog(kDeleteInfectedDlgTemplate, "Delete infected file(s)", 220, 56, kModalDialog, {
+      Label(kIdcDeleteFirstLine, "", 7, 7, 206, 8),
+      Label(kIdcDeleteQuestion, "", 7, 19, 206, 8),
+      Button(ui::IDOK, "OK", 7, 35, 50, 14, kDefaultButton),
+      Button(ui::IDCANCEL, "Cancel", 61, 35, 50, 14),
+  });
 }
 
 ui::DialogTemplate ScanResults() {
-  ui::DialogTemplate t;
-  t.id = kScanResultsDlgTemplate;
-  t.title = "Scanning results";
-  t.cx = 220;
-  t.cy = 66;
-  t.style = kDialogStyle;
-  t.items = {
-      Static(kIdcResultsIcon, "", 7, 7, 20, 20, ui::SS_ICON),
-      Static(kIdcResultsMessage, "", 34, 7, 179, 32),
-      Button(ui::IDOK, "OK", 55, 45, 50, ui::BS_DEFPUSHBUTTON),
-      Button(kIdcResultsHelp, "&Help", 113, 45, 50),
-  };
-  return t;
+  return Dialog(kScanResultsDlgTemplate, "Scanning results", 220, 66, kModalDialog, {
+      Label(kIdcResultsIcon, "", 7, 7, 20, 20, ui::SS_ICON),
+      Label(kIdcResultsMessage, "", 34, 7, 179, 32),
+      Button(ui::IDOK, "OK", 55, 45, 50, 14, kDefaultButton),
+      Button(kIdcResultsHelp, "&Help", 113, 45, 50, 14),
+  });
 }
 
 ui::DialogTemplate MemCheck() {
-  ui::DialogTemplate t;
-  t.id = kMemCheckDlgTemplate;
-  t.title = "Checking DOS memory...";
-  t.cx = 194;
-  t.cy = 24;
-  t.style = ui::WS_POPUP | ui::WS_CAPTION | ui::DS_MODALFRAME;
-  t.items = {{kIdcMemCheckProgress, ui::kProgressClass, "", 7, 7, 180, 10, ui::WS_BORDER, 0}};
-  return t;
+  return Dialog(kMemCheckDlgTemplate, "Checking DOS memory...", 194, 24, ui::WS_POPUP | ui::WS_CAPTION | ui::DS_MODALFRAME,
+                {Progress(kIdcMemCheckProgress, 7, 7, 180, 10)});
 }
 
 ui::Resources Make() {

@@ -1,5 +1,6 @@
 // The resources of the drive view, the start-up information and About boxes and the path
 // choosers: dialog templates, strings, bitmaps and icons.
+#include "platform/ui/dialog_builder.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/ui.h"
 #include "scanner/about_dlg.h"
@@ -11,81 +12,56 @@ namespace qtx {
 namespace {
 
 namespace ui = plat::ui;
-using ui::DialogItem;
 using ui::DialogTemplate;
 
-constexpr uint32_t kModalFrame = ui::DS_MODALFRAME | ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU;
+using namespace ui::build;
 
 DialogTemplate ScanDirFileTemplate() {
-  return DialogTemplate{
-      .id = static_cast<int>(kIddScanDirFile),
-      .title = "Scan directory or file",
-      .x = 30, .y = 30, .cx = 281, .cy = 77,
-      .style = kModalFrame,
-      .items = {{ui::IDOK, ui::kButtonClass, "&Start scan", 5, 60, 50, 14, ui::BS_DEFPUSHBUTTON | ui::WS_TABSTOP, 0},
-                {53, ui::kButtonClass, "&Find...", 60, 60, 50, 14, ui::WS_TABSTOP, 0},
-                {ui::IDCANCEL, ui::kButtonClass, "Cancel", 115, 60, 50, 14, ui::WS_TABSTOP, 0},
-                {1036, ui::kButtonClass, "&Help", 170, 60, 50, 14, ui::WS_TABSTOP, 0},
-                {1090, ui::kStaticClass, "Directory or filename:", 10, 11, 85, 15, 0, 0},
-                {32776, ui::kEditClass, "", 100, 10, 173, 14, ui::ES_AUTOHSCROLL | ui::WS_BORDER | ui::WS_TABSTOP, 0},
-                {1089, ui::kButtonClass, "Scan subdirectories", 100, 30, 102, 13, ui::BS_AUTOCHECKBOX | ui::WS_TABSTOP, 0}},
-  };
+  return DialogAt(kIddScanDirFile, "Scan directory or file", 30, 30, 281, 77, kModalDialog,
+                  {Button(CScanDirFileDlg::kStartScan, "&Start scan", 5, 60, 50, 14, kDefaultButton),
+                   Button(CScanDirFileDlg::kFindDir, "&Find...", 60, 60, 50, 14),
+                   Button(ui::IDCANCEL, "Cancel", 115, 60, 50, 14),
+                   Button(CScanDirFileDlg::kHelp, "&Help", 170, 60, 50, 14),
+                   Label(CScanDirFileDlg::kPathLabel, "Directory or filename:", 10, 11, 85, 15),
+                   Edit(CScanDirFileDlg::kPath, 100, 10, 173, 14),
+                   Check(CScanDirFileDlg::kSubdirectories, "Scan subdirectories", 100, 30, 102, 13)});
 }
 
 DialogTemplate FindDirTemplate() {
-  return DialogTemplate{
-      .id = static_cast<int>(kIddFindDir),
-      .title = "Find directory",
-      .x = 30, .y = 30, .cx = 252, .cy = 161,
-      .style = kModalFrame,
-      .items = {{ui::IDOK, ui::kButtonClass, "OK", 195, 5, 50, 14, ui::BS_DEFPUSHBUTTON | ui::WS_TABSTOP, 0},
-                {ui::IDCANCEL, ui::kButtonClass, "Cancel", 195, 25, 50, 14, ui::WS_TABSTOP, 0},
-                {1090, ui::kStaticClass, "Directory name:", 5, 130, 60, 8, 0, 0},
-                {1097, ui::kEditClass, "", 5, 140, 185, 15, ui::ES_READONLY | ui::ES_AUTOHSCROLL | ui::WS_BORDER, 0},
-                // Expand buttons, lines, lines at the root.
-                {1094, ui::kTreeViewClass, "", 5, 5, 185, 115, 0x0001 | 0x0002 | 0x0004 | ui::WS_BORDER | ui::WS_TABSTOP, 0}},
-  };
+  return DialogAt(kIddFindDir, "Find directory", 30, 30, 252, 161, kModalDialog,
+                  {Button(ui::IDOK, "OK", 195, 5, 50, 14, kDefaultButton),
+                   Button(ui::IDCANCEL, "Cancel", 195, 25, 50, 14),
+                   Label(CFindDirDlg::kNameLabel, "Directory name:", 5, 130, 60, 8),
+                   Edit(CFindDirDlg::kDirName, 5, 140, 185, 15, ui::ES_READONLY | ui::ES_AUTOHSCROLL | ui::WS_BORDER),
+                   // Expand buttons, lines, lines at the root.
+                   Control(CFindDirDlg::kTree, ui::kTreeViewClass, "", 5, 5, 185, 115,
+                           0x0001 | 0x0002 | 0x0004 | ui::WS_BORDER | ui::WS_TABSTOP)});
 }
 
 // Borderless: the picture is the whole box.
 DialogTemplate StartupInfoTemplate() {
-  return DialogTemplate{
-      .id = static_cast<int>(kIddStartupInfo),
-      .title = "",
-      .cx = 160, .cy = 190,
-      .style = ui::WS_POPUP,
-      .items = {{1157, ui::kButtonClass, "", 0, 0, 160, 190, ui::BS_OWNERDRAW, 0},
-                {1041, ui::kStaticClass, "", 30, 140, 100, 30, 0, 0},
-                {1042, ui::kStaticClass, "", 30, 160, 100, 25, 0, 0}},
-  };
+  return Dialog(kIddStartupInfo, "", 160, 190, ui::WS_POPUP,
+                {Button(CStartupInfoDlg::kPicture, "", 0, 0, 160, 190, ui::BS_OWNERDRAW),
+                 Label(CStartupInfoDlg::kVersionText, "", 30, 140, 100, 30),
+                 Label(CStartupInfoDlg::kCopyright, "", 30, 160, 100, 25)});
 }
 
 DialogTemplate AboutTemplate() {
-  return DialogTemplate{
-      .id = static_cast<int>(kIddAbout),
-      .title = "About Ulbrek QTX",
-      .cx = 213, .cy = 148,
-      .style = kModalFrame,
-      .items = {{1157, ui::kButtonClass, "", 0, 0, 213, 148, ui::BS_OWNERDRAW, 0},
-                {1127, ui::kStaticClass, "", 7, 30, 120, 9, 0, 0},
-                {1138, ui::kStaticClass, "", 7, 45, 120, 36, 0, 0},
-                {1128, ui::kStaticClass, "", 7, 120, 120, 9, 0, 0},
-                {ui::IDOK, ui::kButtonClass, "OK", 160, 120, 45, 14, ui::BS_DEFPUSHBUTTON | ui::WS_TABSTOP, 0},
-                {1031, ui::kButtonClass, "&Ulbrek", 160, 100, 45, 14, ui::WS_TABSTOP, 0}},
-  };
+  return Dialog(kIddAbout, "About Ulbrek QTX", 213, 148, kModalDialog,
+                {Button(CScannerAboutDlg::kPicture, "", 0, 0, 213, 148, ui::BS_OWNERDRAW),
+                 Label(CScannerAboutDlg::kVersion, "", 7, 30, 120, 9),
+                 Label(CScannerAboutDlg::kNumbers, "", 7, 45, 120, 36),
+                 Label(CScannerAboutDlg::kCopyright, "", 7, 120, 120, 9),
+                 Button(ui::IDOK, "OK", 160, 120, 45, 14, kDefaultButton),
+                 Button(CScannerAboutDlg::kContacts, "&Ulbrek", 160, 100, 45, 14)});
 }
 
 DialogTemplate ContactsTemplate() {
-  return DialogTemplate{
-      .id = static_cast<int>(kIddContacts),
-      .title = "Ulbrek contacts",
-      .x = 40, .y = 40, .cx = 200, .cy = 110,
-      .style = kModalFrame,
-      .items = {{1169, ui::kStaticClass, "Region:", 7, 9, 30, 8, 0, 0},
-                {CContactsDlg::kRegionList, ui::kComboBoxClass, "", 40, 7, 100, 60, ui::CBS_DROPDOWNLIST | ui::WS_TABSTOP, 0},
-                {CContactsDlg::kAddress, ui::kStaticClass, "", 7, 26, 186, 56, 0, 0},
-                {ui::IDOK, ui::kButtonClass, "OK", 75, 90, 50, 14, ui::BS_DEFPUSHBUTTON | ui::WS_TABSTOP, 0}},
-  };
+  return DialogAt(kIddContacts, "Ulbrek contacts", 40, 40, 200, 110, kModalDialog,
+                  {Label(CContactsDlg::kRegionLabel, "Region:", 7, 9, 30, 8),
+                   ComboBox(CContactsDlg::kRegionList, 40, 7, 100, 60, ui::CBS_DROPDOWNLIST | ui::WS_TABSTOP),
+                   Label(CContactsDlg::kAddress, "", 7, 26, 186, 56),
+                   Button(ui::IDOK, "OK", 75, 90, 50, 14, kDefaultButton)});
 }
 
 ui::Resources Make() {
@@ -94,18 +70,18 @@ ui::Resources Make() {
   for (const ViewPicture& p : ViewPictures()) r.bitmaps[static_cast<int>(p.id)] = p.file;
   r.strings = {
       {kIdsNoSuchPath, "This file or directory does not exist!"},
-      {57417, "Scan directory or file"},
-      {57418, "Directory or filename:"},
-      {57419, "Scan subdirectories"},
-      {57420, "&Start scan"},
-      {57422, "Find &dir..."},
-      {57423, "Find directory"},
-      {57563, "Scan subdirectories:"},
-      {57395, "Virus variants:"},
-      {57396, "Signature version:"},
-      {57397, "Scanning engine ver:"},
+      {kIdsScanDirTitle, "Scan directory or file"},
+      {kIdsPathLabel, "Directory or filename:"},
+      {kIdsSubdirectories, "Scan subdirectories"},
+      {kIdsStartScan, "&Start scan"},
+      {kIdsFindDirButton, "Find &dir..."},
+      {kIdsFindDirTitle, "Find directory"},
+      {kIdsScanDirHelpKey, "Scan subdirectories:"},
+      {CScannerAboutDlg::kIdsVariants, "Virus variants:"},
+      {CScannerAboutDlg::kIdsSignatureVersion, "Signature version:"},
+      {CScannerAboutDlg::kIdsEngineVersion, "Scanning engine ver:"},
       {kIdsSignatureDate, "Signature date:"},
-      {57412, "About Ulbrek QTX"},
+      {CScannerAboutDlg::kIdsTitle, "About Ulbrek QTX"},
       {CContactsDlg::kIdsFirstRegion + 0, "Europe"},
       {CContactsDlg::kIdsFirstRegion + 1, "North America"},
       {CContactsDlg::kIdsFirstRegion + 2, "Asia and Pacific"},
@@ -113,8 +89,9 @@ ui::Resources Make() {
       {CContactsDlg::kIdsFirstAddress + 1, "Ulbrek Inc.\n400 Main Street\nTel. +1 555 0100\nsupport-us@ulbrek.example"},
       {CContactsDlg::kIdsFirstAddress + 2, "Ulbrek Asia Pacific\n8 Marina View\nTel. +65 0000 0000\nsupport-ap@ulbrek.example"},
   };
-  r.icons = {{1184, "drive_removable.ico"}, {1185, "drive_fixed.ico"}, {1186, "drive_cdrom.ico"},
-             {1187, "drive_network.ico"},   {1188, "folder.ico"},      {1189, "file.ico"}};
+  r.icons = {{kIdiTreeRemovable, "drive_removable.ico"}, {kIdiTreeFixed, "drive_fixed.ico"},
+             {kIdiTreeCdrom, "drive_cdrom.ico"},         {kIdiTreeNetwork, "drive_network.ico"},
+             {kIdiTreeFolder, "folder.ico"},             {kIdiTreeFile, "file.ico"}};
   return r;
 }
 

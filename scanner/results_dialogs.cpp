@@ -49,12 +49,12 @@ BOOL CScanResultsDlg::OnInitDialog() {
   if (g_scheduledScanOn) SetTimer(kResultsCloseTimerId, 5000);
   int icon = kIdiVirusFound;
   switch (g_scanRun.runResult) {
-    case 1:
-    case 2:
+    case ScanResult::kStopped:
+    case ScanResult::kDone:
       icon = kIdiNoVirusFound;
       m_message = ScanString(kIdsNoVirusesFound);
       break;
-    case 4:
+    case ScanResult::kInfected:
       m_message = ScanString(kIdsVirusFoundTips);
       if (g_alertTexts[kAlertTitle]) SetWindowText(g_alertTexts[kAlertTitle]);
       if (g_alertTexts[kAlertGeneral]) m_message = g_alertTexts[kAlertGeneral];

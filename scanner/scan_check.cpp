@@ -32,6 +32,9 @@ constexpr ExtensionEntry kExtensions[] = {
     {".CPL", &ScanCounters::otherTypes}, {".SCR", &ScanCounters::otherTypes},
 };
 
+// The scanner sets this request bit on every check; the engine reads no meaning into it.
+constexpr uint16_t kRequestAlways = 0x0001;
+
 }  // namespace
 
 std::string PatternFolder(const std::string& pattern) {
@@ -39,13 +42,14 @@ std::string PatternFolder(const std::string& pattern) {
   return slash == std::string::npos ? std::string() : pattern.substr(0, slash + 1);
 }
 
-uint16_t CheckFile(const char* path, uint32_t size) {
+FileCheckResult CheckFile(const char* path, uint32_t size) {
   g_fileCheckRecord = engine::FileCheckRecord{};
   g_fileCheckRecord.path = path;
   g_fileCheckRecord.size = size;
-  g_fileCheckRecord.requestOptions = g_optionFlags.CompressedPrograms ? 0x0201 : 0x0001;
+  g_fileCheckRecord.requestOptions =
+      kRequestAlways | (g_optionFlags.CompressedPrograms ? engine::kRequestEmulateKnown : uint16_t{0});
   g_virusResult.resultFlags = 0;
-  if (engine::ScanFileRecord(&g_fileCheckRecord, &g_virusResult) == 1) return 1;
+  if (engine::ScanFileRecord(&g_fileCheckRecord, &g_virusResult) == 1) return FileCheckResult::kClean;
   if (g_virusResult.resultFlags & engine::kResultUpdate) {
     const uint16_t status = g_fileCheckRecord.status;
     if (g_optionFlags.RepairFiles)
@@ -54,7 +58,7 @@ uint16_t CheckFile(const char* path, uint32_t size) {
       g_virusResult.resultFlags &= ~engine::kResultUpdate;
     g_fileCheckRecord.status = status;
   }
-  return 2;
+  return FileCheckResult::kSeeStatus;
 }
 
 int IsScannableFile(char* name, CScanningDlg& dialog, const char* pattern) {

@@ -87,7 +87,7 @@ bool ScanReport::OpenFile(const std::string& dosPath, bool create) {
 void ScanReport::OpenForRun() {
   Close();
   g_scanRun.showReport = 0;
-  g_scanRun.reportLevel = 0;
+  g_scanRun.reportLevel = ReportLevel::kNone;
   const OptionFlags& o = g_optionFlags;
   if (!o.ReportToPrinter && !o.ReportToFile) return;
   std::string name = g_optionFlags.ReportFileName;
@@ -106,7 +106,10 @@ void ScanReport::OpenForRun() {
     std::lock_guard<std::mutex> lk(g_reportMutex);
     g_runReport = this;
   }
-  g_scanRun.reportLevel = o.ReportOnlyIfInfection ? 1 : o.LogFiles ? 3 : o.LogDirectories ? 2 : 1;
+  g_scanRun.reportLevel = o.ReportOnlyIfInfection ? ReportLevel::kInfections
+                          : o.LogFiles               ? ReportLevel::kFiles
+                          : o.LogDirectories         ? ReportLevel::kDirectories
+                                                     : ReportLevel::kInfections;
   if (o.ReportOnlyIfInfection) return;
   if (!o.OverwritePreviousReport) {
     SeekToEnd();
@@ -131,7 +134,7 @@ bool ScanReport::OpenForListAction() {
     plat::core::CopyBounded(g_optionFlags.ReportFileName, kFallbackName);
     m_file = fs::OpenFile(kFallbackName, fs::kAccessWrite, fs::kShareNone, fs::Disposition::kOpenAlways);
     if (m_file == fs::kInvalidFile) {
-      g_scanRun.reportLevel = 0;
+      g_scanRun.reportLevel = ReportLevel::kNone;
       return false;
     }
   }
@@ -147,6 +150,10 @@ void ScanReport::WriteFirstInfectionHeader() {
   } else {
     WriteReportBanner(*this, 0);
   }
+}
+
+bool ReportTakesNotes() {
+  return g_scanRun.reportLevel >= ReportLevel::kInfections && !g_optionFlags.ReportOnlyIfInfection;
 }
 
 void WriteReportBanner(ScanReport& report, int withSeparator) {

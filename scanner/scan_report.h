@@ -48,6 +48,8 @@ class ScanReport {
 
  private:
   friend void WriteReportBanner(ScanReport& report, int withSeparator);
+// Whether the run's report takes the walk's notes: one is open, and not for infections only.
+bool ReportTakesNotes();
   bool OpenFile(const std::string& dosPath, bool create);
   plat::fs::FileHandle m_file = plat::fs::kInvalidFile;
   ScanReport* m_through = nullptr;  // the run's open report a list action writes through
@@ -55,6 +57,8 @@ class ScanReport {
 };
 
 void WriteReportBanner(ScanReport& report, int withSeparator);
+// Whether the run's report takes the walk's notes: one is open, and not for infections only.
+bool ReportTakesNotes();
 void WriteReportSummary(ScanReport& report, std::time_t startTime, CScanningDlg& dialog);
 void WriteReportSummary(ScanReport& report, std::time_t startTime, const ScanCounters& counters);
 // Prints ReportFileName; "Can't send report to printer" when it cannot be read.

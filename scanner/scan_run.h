@@ -11,27 +11,39 @@ namespace qtx {
 
 class CScanningDlg;
 
+// How a walk ended (ScanDirectory's result, and the progress dialog's result field, which is
+// kRunning while the worker scans), and what the run reports: the last walk's result, or
+// kInfected when the run counted an infection.
+enum class ScanResult : int { kFailed = 0, kStopped = 1, kDone = 2, kRunning = 3, kInfected = 4 };
+
+// What the report file takes in; each level adds to the one before.
+enum class ReportLevel : int { kNone = 0, kInfections = 1, kDirectories = 2, kFiles = 3 };
+
+// What the run scans, as the progress dialog and the walk see it: the selected drives with or
+// without a percentage, or a directory or file the user chose.
+enum class TargetMode : int { kDrivesWithPercentage = 0, kChosenPath = 1, kDrivesWithoutPercentage = 3 };
+
+// What the worker walks: the selected drives or the document's path.
+enum class TargetKind : int { kDrives = 0, kPath = 1 };
+
 // Handed to the worker as its only argument; lives inside the document.
 struct ScanThreadParams {
   char path[260] = {};          // the chosen directory or file, for target kind 1
   std::string selection;        // copy of the drive selection, for drive targets
   plat::sync::Handle startEvent = 0;  // auto-reset; the progress dialog sets it when it is up
   CScanningDlg* dialog = nullptr;
-  std::atomic<int> targetKind{0};  // 0 the selected drives, 1 the path
+  std::atomic<TargetKind> targetKind{TargetKind::kDrives};
 };
 
 struct ScanRunState {
-  // 0 no report open; 1 infections only; 2 also directories; 3 also every scanned file.
-  std::atomic<int> reportLevel{0};
+  std::atomic<ReportLevel> reportLevel{ReportLevel::kNone};  // kNone: no report open
   std::atomic<int> showReport{0};
   std::atomic<int> bootAreasScanned{0};
-  // 0 drives with a percentage; 1 a path the user chose; 3 drives without a percentage.
-  std::atomic<int> targetMode{0};
+  std::atomic<TargetMode> targetMode{TargetMode::kDrivesWithPercentage};
   std::atomic<int> singleFile{0};
   std::atomic<int> rescan{0};
   std::atomic<int64_t> nextScheduledScan{0};  // seconds since 1970
-  // 4 when an infection was counted, else the last walk result (0 failure, 1 stopped, 2 done).
-  std::atomic<int> runResult{0};
+  std::atomic<ScanResult> runResult{ScanResult::kFailed};
   std::atomic<int> infectionFound{0};
   std::atomic<int> abortPercentage{0};
   // The user type list (".BAT.TXT..") and whether it is in use.

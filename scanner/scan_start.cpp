@@ -40,6 +40,9 @@ namespace {
 namespace ui = plat::ui;
 namespace fs = plat::fs;
 
+// The option-word bit of "Compressed program files"; the engine reads no meaning into it.
+constexpr uint16_t kOptionCompressedPrograms = 0x0008;
+
 // The diskette in A or B answers a read of its first sector; false (after the message) when
 // it does not, or when the drive does not even open.
 bool DisketteReady(char letter) {
@@ -93,13 +96,13 @@ void RestoreAfterScheduledRun(CQtxntView& view) {
   }
 }
 
-// The progress dialog of a run. An unattended run that ends by itself is left to end so: the
-// responder does not press its Stop button.
+// The progress dialog of a run. Unattended, its Stop button is never pressed: the responder
+// answers it (OK) once the worker is done, unless the run ends by itself.
 class RunProgressDlg : public CScanningDlg {
  protected:
   plat::fw::BOOL OnInitDialog() override {
     plat::fw::BOOL r = CScanningDlg::OnInitDialog();
-    if (g_optionFlags.ExitUponCompletion) ui::automation::ResponderSkip(m_hWnd);
+    ui::automation::ResponderSkip(m_hWnd);
     return r;
   }
 };
@@ -117,6 +120,7 @@ void RunScan(ScanThreadParams& params, CScanningDlg& dialog) {
   const ui::ThreadId uiThread = ui::CurrentThread();
   plat::sync::Handle worker = plat::sync::StartThread([&params, &finished, uiThread]() -> uint32_t {
     uint32_t r = ScanThreadProc(&params);
+    if (!g_optionFlags.ExitUponCompletion) ui::automation::ResponderAnswer(params.dialog->m_hWnd);
     finished = true;
     ui::PostThreadMessage(uiThread, ui::WM_NULL);
     return r;
@@ -142,13 +146,14 @@ void RunScan(ScanThreadParams& params, CScanningDlg& dialog) {
 int SetEngineScanFlags() {
   uint16_t word = g_additionalOptions.MoreSpecificNames ? engine::kOptionAlternativeRecords : 0;
   word |= engine::kOptionMemoryCheck;
-  if (g_optionFlags.CompressedPrograms) word |= 0x0008;
+  if (g_optionFlags.CompressedPrograms) word |= kOptionCompressedPrograms;
   g_engineInfo.optionWord = word;
   return engine::VerifyDatabase(&g_engineInfo);
 }
 
 uint16_t ENGINE_HOSTCALL OnMemoryScanProgress(uint16_t percent) {
-  if (percent % 5 == 0 && g_memCheckWindow) ui::SendDlgItemMessage(g_memCheckWindow, 1191, ui::PBM_SETPOS, percent);
+  if (percent % 5 == 0 && g_memCheckWindow)
+    ui::SendDlgItemMessage(g_memCheckWindow, kIdcMemCheckProgress, ui::PBM_SETPOS, percent);
   return 0;
 }
 
@@ -206,7 +211,7 @@ void CQtxntView::OnScanStart() {
   }
   CQtxntDoc* doc = GetDocument();
   ScanThreadParams& params = doc->m_scanParams;
-  if (params.targetKind == 1) {
+  if (params.targetKind == TargetKind::kPath) {
     dialog.m_counters.percentageFlag = 0;
   } else {
     MeasureSelection(dialog);

@@ -37,7 +37,11 @@ constexpr uint32_t kProgressTimer = 123;
 
 int64_t NowSeconds() { return plat::sync::Clock::NowMs() / 1000; }
 
-bool ReportWritten() { return g_optionFlags.ReportToPrinter || g_optionFlags.ReportToFile; }
+// A report is asked for and its file is open.
+bool ReportOpen() {
+  const bool asked = g_optionFlags.ReportToPrinter || g_optionFlags.ReportToFile;
+  return asked && g_scanRun.reportLevel >= ReportLevel::kInfections;
+}
 
 bool BootCheckedDrive(char letter) {
   const std::string root = std::string(1, letter) + ":\\";
@@ -51,17 +55,18 @@ bool HandleBootInfection(char letter, const engine::DriveAreaList& areas, CScann
   const engine::VirusResult result = g_virusResult;
   const uint32_t flags = result.resultFlags;
   const std::string rawName(plat::core::FieldText(result.name));
-  const uint8_t kind =
+  const uint8_t area =
       areas.infectedIndex < engine::kMaxDriveAreas ? areas.areas[areas.infectedIndex].kind : engine::kAreaBootSector;
   const char drive[2] = {letter, '\0'};
   if (g_ipxAlerts.running && g_ipxAlerts.buffer)
     ipxclient::IpxAlertSend(g_ipxAlerts.size, g_ipxAlerts.buffer, static_cast<uint32_t>(NowSeconds()),
                             static_cast<uint32_t>(rawName.size()), rawName.c_str(), IpxFlagOf(flags),
-                            kind == engine::kAreaMasterBoot ? 2 : 4, 1, drive);
+                            area == engine::kAreaMasterBoot ? ipxclient::kObjectMasterBoot : ipxclient::kObjectBootSector, 1,
+                            drive);
   SendTrapAlert(drive, "Boot Sector", TrapNumberOf(flags));
 
   // The line holds no path, so its markers can only be the name's.
-  std::string line = BootLogLine(letter, kind, rawName);
+  std::string line = BootLogLine(letter, area, rawName);
   std::string name = rawName;
   if (line.find('[') != std::string::npos) {
     DecorateVirusName(line);
@@ -70,7 +75,7 @@ bool HandleBootInfection(char letter, const engine::DriveAreaList& areas, CScann
   bool cancel = false;
   if (!g_optionFlags.DontStopOnVirus) {
     CVirusFoundDlg found(line);
-    cancel = found.DoModal() == 2;
+    cancel = found.DoModal() == CVirusFoundDlg::kCancelScan;
   }
   ++dialog.m_counters.infections;
   size_t first = line.find("-> ");
@@ -91,15 +96,15 @@ void AutomaticActions(ScanReport& report, CScanningDlg& dialog) {
   if (g_optionFlags.DeleteInfected) {
     CDeleteInfectedDlg ask;
     if (ask.DoModal() == ui::IDOK) {
-      const int done = dialog.DeleteInfectedFiles(report);
-      ui::MessageBox(0, ScanString(done == 2 ? kIdsFilesDeleted : kIdsFilesNotDeleted), "", ui::MB_OK);
+      const bool all = dialog.DeleteInfectedFiles(report) == ListActionResult::kAllHandled;
+      ui::MessageBox(0, ScanString(all ? kIdsFilesDeleted : kIdsFilesNotDeleted), "", ui::MB_OK);
     }
   }
   if (g_optionFlags.MoveInfected) {
     CMoveInfectedDlg ask;
     if (ask.DoModal() == ui::IDOK) {
-      const int done = dialog.MoveInfectedFiles(report);
-      ui::MessageBox(0, ScanString(done == 2 ? kIdsFilesMoved : kIdsFilesNotMoved), "", ui::MB_OK);
+      const bool all = dialog.MoveInfectedFiles(report) == ListActionResult::kAllHandled;
+      ui::MessageBox(0, ScanString(all ? kIdsFilesMoved : kIdsFilesNotMoved), "", ui::MB_OK);
     }
   }
 }
@@ -120,9 +125,9 @@ std::string PathTargetPattern(const char* pathText, bool singleFile) {
   return path;
 }
 
-std::string RunStatusText(int walkResult) {
-  if (walkResult == 2) return ScanString(kIdsScanCompleted, 50);
-  if (g_scanRun.targetMode == 1 || g_scanRun.targetMode == 3) return ScanString(kIdsScanAbortedByUser, 50);
+std::string RunStatusText(ScanResult walkResult) {
+  if (walkResult == ScanResult::kDone) return ScanString(kIdsScanCompleted, 50);
+  if (g_scanRun.targetMode != TargetMode::kDrivesWithPercentage) return ScanString(kIdsScanAbortedByUser, 50);
   char text[50];
   plat::core::FormatBounded(text, sizeof text, ScanString(kIdsScanAbortedAt, 50).c_str(),
                             static_cast<int>(g_scanRun.abortPercentage));
@@ -158,7 +163,7 @@ bool ScanBootAreas(const std::string& selection, ScanReport& report, CScanningDl
     for (int i = 0; i < infections && i < static_cast<int>(log.size()); ++i) block += log[i] + "\r\n";
     bootText += block;
   }
-  if (ReportWritten() && g_scanRun.reportLevel >= 1 && g_scanRun.bootAreasScanned) {
+  if (ReportOpen() && g_scanRun.bootAreasScanned) {
     if (!g_optionFlags.ReportOnlyIfInfection) {
       report.Write(bootText);
     } else if (infections > 0) {
@@ -179,17 +184,17 @@ uint32_t ScanThreadProc(void* argument) {
   plat::sync::Wait(params.startEvent);
   g_scanRun.bootAreasScanned = 0;
 
-  int walk = 2;
-  if (params.targetKind != 1) {
+  ScanResult walk = ScanResult::kDone;
+  if (params.targetKind == TargetKind::kDrives) {
     dialog.SetSelectedAreas(g_selectedDrives.text);
     bool goOn = true;
     if (!g_additionalOptions.IgnoreSystemAreas) goOn = ScanBootAreas(g_selectedDrives.text, report, dialog);
     if (!g_selectedDrives.text[0]) plat::core::CopyBounded(g_selectedDrives.text, "C");
     if (!goOn) {
-      walk = 1;
+      walk = ScanResult::kStopped;
     } else {
       const std::string selection = g_selectedDrives.text;
-      if (ReportWritten() && g_scanRun.reportLevel >= 1 && !g_optionFlags.ReportOnlyIfInfection) {
+      if (ReportOpen() && !g_optionFlags.ReportOnlyIfInfection) {
         std::string line = ScanString(kIdsSearchingFiles);
         for (char letter : selection) line += std::string(1, letter) + ":";
         report.WriteLine(line);
@@ -197,7 +202,7 @@ uint32_t ScanThreadProc(void* argument) {
       PrepareUserTypeList();
       for (char letter : selection) {
         walk = ScanDirectory((std::string(1, letter) + ":\\*.*").c_str(), 1, report, params, dialog, 0);
-        if (walk == 0 || walk == 1) break;
+        if (walk == ScanResult::kFailed || walk == ScanResult::kStopped) break;
       }
     }
   } else {
@@ -212,13 +217,13 @@ uint32_t ScanThreadProc(void* argument) {
     walk = ScanDirectory(pattern.c_str(), recurse, report, params, dialog, 0);
   }
 
-  params.targetKind = 0;
+  params.targetKind = TargetKind::kDrives;
   dialog.m_counters.walkResult = walk;
   ui::Post(dialog.m_hWnd, ui::WM_TIMER, kProgressTimer);
   const bool infected = dialog.m_counters.infections > 0;
   if (infected) {
     g_scanRun.infectionFound = 1;
-    g_scanRun.runResult = 4;
+    g_scanRun.runResult = ScanResult::kInfected;
   } else {
     g_scanRun.runResult = walk;
   }
@@ -226,7 +231,7 @@ uint32_t ScanThreadProc(void* argument) {
 
   const std::string status = RunStatusText(walk);
   dialog.SetStatusLine(status);
-  if (ReportWritten() && g_scanRun.reportLevel >= 1 && (infected || !g_optionFlags.ReportOnlyIfInfection)) {
+  if (ReportOpen() && (infected || !g_optionFlags.ReportOnlyIfInfection)) {
     report.WriteLine(status);
     WriteReportSummary(report, start, dialog);
     dialog.EnableViewReport();

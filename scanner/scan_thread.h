@@ -23,6 +23,6 @@ std::string BootLogLine(char letter, uint8_t areaKind, const std::string& virusN
 // The walk pattern of a path target; an empty result for a path the walk cannot take.
 std::string PathTargetPattern(const char* path, bool singleFile);
 // The status text of the end of a run (at most 49 characters, as the worker's buffer holds).
-std::string RunStatusText(int walkResult);
+std::string RunStatusText(ScanResult walkResult);
 
 }  // namespace qtx

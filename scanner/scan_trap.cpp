@@ -23,7 +23,7 @@ void SendTrapAlert(const char* firstText, const char* secondText, int specificTr
   fs::CloseFile(cfg);
 }
 
-int TrapNumberOf(uint32_t resultFlags) { return (resultFlags & engine::kResultPayload) ? 2 : 1; }
+int TrapNumberOf(uint32_t resultFlags) { return (resultFlags & engine::kResultPayload) ? kTrapPayload : kTrapVirus; }
 
 uint32_t IpxFlagOf(uint32_t resultFlags) {
   return (resultFlags & (engine::kResultFastPropagator | engine::kResultPayload)) ? 1 : 0;

@@ -36,7 +36,6 @@ void UpperCase(std::string& s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
-bool NotesWritten() { return g_scanRun.reportLevel >= 1 && !g_optionFlags.ReportOnlyIfInfection; }
 
 // Beep, count, alerts, the dialog, the list and the report of one infected file; true when the
 // user chose Cancel scan.
@@ -56,23 +55,23 @@ bool HandleInfectedFile(const std::string& fullPath, ScanReport& report, CScanni
 
   if (g_ipxAlerts.running && g_ipxAlerts.buffer)
     ipxclient::IpxAlertSend(g_ipxAlerts.size, g_ipxAlerts.buffer, static_cast<uint32_t>(plat::sync::Clock::NowMs() / 1000),
-                 static_cast<uint32_t>(rawName.size()), rawName.c_str(), IpxFlagOf(flags), 8,
+                 static_cast<uint32_t>(rawName.size()), rawName.c_str(), IpxFlagOf(flags), ipxclient::kObjectFile,
                  static_cast<uint32_t>(fullPath.size()), fullPath.c_str());
   if (flags & engine::kResultUpdate)
-    SendTrapAlert((rawName + " (Cleaned by QTX!)").c_str(), fullPath.c_str(), 0);
+    SendTrapAlert((rawName + " (Cleaned by QTX!)").c_str(), fullPath.c_str(), kTrapCleaned);
   else
     SendTrapAlert(rawName.c_str(), fullPath.c_str(), TrapNumberOf(flags));
 
   bool cancel = false;
   if (!g_optionFlags.DontStopOnVirus) {
     CVirusFoundDlg found(line);
-    cancel = found.DoModal() == 2;
+    cancel = found.DoModal() == CVirusFoundDlg::kCancelScan;
   }
   dialog.AddInfectedItem(fullPath.c_str(), name.c_str(), flags);
   dialog.InsertLogLineAtTop(line);
   TellInfection(line);
 
-  if (g_scanRun.reportLevel >= 1) {
+  if (g_scanRun.reportLevel >= ReportLevel::kInfections) {
     if (infections == 1 && g_optionFlags.ReportOnlyIfInfection) {
       if (g_optionFlags.ExitUponCompletion) g_scanRun.showReport = 1;
       report.WriteFirstInfectionHeader();
@@ -90,7 +89,7 @@ void HandleUnopenedFile(const std::string& fullPath, ScanReport& report, CScanni
   --dialog.m_counters.filesScanned;
   const std::string text = ScanString(kIdsCouldNotOpen) + fullPath;
   // What could not be read is named wherever notes are written, not only in the file list.
-  if (g_scanRun.reportLevel == 3 || NotesWritten()) report.WriteLine(text);
+  if (g_scanRun.reportLevel == ReportLevel::kFiles || ReportTakesNotes()) report.WriteLine(text);
   if (g_optionFlags.IgnoreLockedFiles) return;
   if (ui::MessageBox(0, text + ". Press 'Cancel' to ignore all locked files", "", ui::MB_OKCANCEL) == ui::IDCANCEL)
     g_optionFlags.IgnoreLockedFiles = 1;
@@ -138,13 +137,13 @@ const char* FolderSkipReason(const plat::fs::FindData& found, const std::string&
   return nullptr;
 }
 
-int WalkDirectory(const std::string& pattern, int recurse, ScanReport& report, ScanThreadParams& params,
-                  CScanningDlg& dialog, int writeDirectoryLine, WalkTrail& trail) {
+ScanResult WalkDirectory(const std::string& pattern, int recurse, ScanReport& report, ScanThreadParams& params,
+                         CScanningDlg& dialog, int writeDirectoryLine, WalkTrail& trail) {
   if (pattern.size() > kMaxPatternLength) {
     // Too deep for the search: noted, and the walk goes on with the rest.
-    if (NotesWritten()) report.WriteLine("** Note! Directory " + pattern.substr(0, pattern.rfind('\\')) +
+    if (ReportTakesNotes()) report.WriteLine("** Note! Directory " + pattern.substr(0, pattern.rfind('\\')) +
                                          " is too long and was not scanned!");
-    return 2;
+    return ScanResult::kDone;
   }
 
   std::string directory = pattern;
@@ -168,10 +167,10 @@ int WalkDirectory(const std::string& pattern, int recurse, ScanReport& report, S
   if (search == plat::fs::kInvalidFind) {
     if (plat::fs::LastError() == plat::fs::kErrorAccessDenied)
       NoteNotScanned(report, dialog, "Directory", pattern.substr(0, pattern.rfind('\\')), "could not be read",
-                     NotesWritten());
-    return 2;
+                     ReportTakesNotes());
+    return ScanResult::kDone;
   }
-  if (g_scanRun.reportLevel >= 2 && writeDirectoryLine &&
+  if (g_scanRun.reportLevel >= ReportLevel::kDirectories && writeDirectoryLine &&
       ((found.attributes & plat::fs::kAttrDirectory) || driveRoot))
     report.WriteLine("  " + directory);
 
@@ -185,7 +184,7 @@ int WalkDirectory(const std::string& pattern, int recurse, ScanReport& report, S
       if (dialog.m_counters.stopQuestionOpen) plat::sync::Wait(params.startEvent);
       if (dialog.m_counters.stopRequest) {
         plat::fs::FindClose(search);
-        return 1;
+        return ScanResult::kStopped;
       }
     }
     dialog.m_counters.bytesSinceLastTick += found.Size();
@@ -198,7 +197,8 @@ int WalkDirectory(const std::string& pattern, int recurse, ScanReport& report, S
     if (found.isLink && !linksNamed) {
       // Its target is walked where it lies, or lies outside what was asked for.
       UpperCase(found.name);
-      NoteNotScanned(report, dialog, "File", folder + found.name, "is a link", g_scanRun.reportLevel == 3);
+      NoteNotScanned(report, dialog, "File", folder + found.name, "is a link",
+                     g_scanRun.reportLevel == ReportLevel::kFiles);
       continue;
     }
     if (found.sizeHigh != 0) {
@@ -207,64 +207,65 @@ int WalkDirectory(const std::string& pattern, int recurse, ScanReport& report, S
       ++dialog.m_counters.filesFound;
       ScanCounters filterCounts;
       if (IsScannableFile(name, filterCounts, pattern.c_str()))
-        NoteNotScanned(report, dialog, "File", folder + name, "is too large", NotesWritten());
+        NoteNotScanned(report, dialog, "File", folder + name, "is too large", ReportTakesNotes());
       continue;
     }
     if (IsScannableFile(name, dialog, pattern.c_str())) {
       const std::string fullPath = folder + name;
       bool lineWritten = false;
-      uint16_t checked = CheckFile(fullPath.c_str(), found.sizeLow);
+      const FileCheckResult checked = CheckFile(fullPath.c_str(), found.sizeLow);
       if (g_additionalOptions.DelayBetweenFiles) plat::sync::Sleep(500);
-      if (checked == 2 && g_fileCheckRecord.status == engine::kStatusCannotOpen) {
+      if (checked == FileCheckResult::kSeeStatus && g_fileCheckRecord.status == engine::kStatusCannotOpen) {
         HandleUnopenedFile(fullPath, report, dialog);
-        lineWritten = g_scanRun.reportLevel == 3 || NotesWritten();
-      } else if (checked == 2 && g_fileCheckRecord.status == engine::kStatusVirusFound) {
+        lineWritten = g_scanRun.reportLevel == ReportLevel::kFiles || ReportTakesNotes();
+      } else if (checked == FileCheckResult::kSeeStatus && g_fileCheckRecord.status == engine::kStatusVirusFound) {
         if (HandleInfectedFile(fullPath, report, dialog)) {
           plat::fs::FindClose(search);
-          return 1;
+          return ScanResult::kStopped;
         }
-        lineWritten = g_scanRun.reportLevel >= 1;
+        lineWritten = g_scanRun.reportLevel >= ReportLevel::kInfections;
       }
-      if (g_scanRun.reportLevel == 3 && !lineWritten) report.WriteLine("     " + std::string(name));
+      if (g_scanRun.reportLevel == ReportLevel::kFiles && !lineWritten) report.WriteLine("     " + std::string(name));
     }
     // Archives found here are handed to the archive road.
     ScanArchiveEntry(pattern, name, report, dialog);
   } while (plat::fs::FindNext(search, &found));
   plat::fs::FindClose(search);
-  if (!subdirectories) return 2;
+  if (!subdirectories) return ScanResult::kDone;
 
   search = plat::fs::FindFirst(pattern, plat::fs::kFindAll, &found);
-  if (search == plat::fs::kInvalidFind) return 2;
+  if (search == plat::fs::kInvalidFind) return ScanResult::kDone;
   do {
     // Host names may begin with a dot; only the folder itself and its parent are left out.
     if (!(found.attributes & plat::fs::kAttrDirectory) || found.name.empty() || found.name == "." ||
         found.name == "..")
       continue;
     const std::string path = folder + found.name;
-    if ((found.name == "INFECTED" || found.name == "infected") && g_scanRun.targetMode != 1) {
-      if (NotesWritten()) report.WriteLine("** Note! Directory " + path + " is reserved and was not scanned!");
+    const bool reserved = found.name == "INFECTED" || found.name == "infected";
+    if (reserved && g_scanRun.targetMode != TargetMode::kChosenPath) {
+      if (ReportTakesNotes()) report.WriteLine("** Note! Directory " + path + " is reserved and was not scanned!");
       continue;
     }
     if (const char* reason = FolderSkipReason(found, path, trail, linksNamed)) {
-      NoteNotScanned(report, dialog, "Directory", path, reason, NotesWritten());
+      NoteNotScanned(report, dialog, "Directory", path, reason, ReportTakesNotes());
       continue;
     }
     trail.folders.emplace_back(found.hostDevice, found.hostInode);
-    int result = WalkDirectory(path + "\\*.*", 1, report, params, dialog, 1, trail);
+    const ScanResult result = WalkDirectory(path + "\\*.*", 1, report, params, dialog, 1, trail);
     trail.folders.pop_back();
-    if (result == 0 || result == 1) {
+    if (result == ScanResult::kFailed || result == ScanResult::kStopped) {
       plat::fs::FindClose(search);
       return result;
     }
   } while (plat::fs::FindNext(search, &found));
   plat::fs::FindClose(search);
-  return 2;
+  return ScanResult::kDone;
 }
 
 }  // namespace
 
-int ScanDirectory(const char* patternText, int recurse, ScanReport& report, ScanThreadParams& params,
-                  CScanningDlg& dialog, int writeDirectoryLine) {
+ScanResult ScanDirectory(const char* patternText, int recurse, ScanReport& report, ScanThreadParams& params,
+                         CScanningDlg& dialog, int writeDirectoryLine) {
   const std::string pattern = patternText ? patternText : "";
   // The walk stays on the file system of the folder it starts in.
   WalkTrail trail;
@@ -274,8 +275,8 @@ int ScanDirectory(const char* patternText, int recurse, ScanReport& report, Scan
   if (!start.empty() && plat::fs::HostIdentity(start, &trail.device, &inode)) {
     trail.folders.emplace_back(trail.device, inode);
     if (plat::fs::IsHostSystemFolder(start)) {
-      NoteNotScanned(report, dialog, "Directory", start, "is a folder of the system", NotesWritten());
-      return 2;
+      NoteNotScanned(report, dialog, "Directory", start, "is a folder of the system", ReportTakesNotes());
+      return ScanResult::kDone;
     }
   }
   // A file the user chose is named by the user, link or not.

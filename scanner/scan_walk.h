@@ -20,12 +20,12 @@ extern engine::VirusResult g_virusResult;
 // Longest pattern the walk searches; a longer directory is noted in the report and skipped.
 constexpr size_t kMaxPatternLength = 260;
 
-// 0 failure (no memory), 1 stopped, 2 done.
-int ScanDirectory(const char* pattern, int recurse, ScanReport& report, ScanThreadParams& params, CScanningDlg& dialog,
-                  int writeDirectoryLine);
-// 1 clean or not checkable, 2 anything else; the caller reads the check record's status and
-// the result right after the call.
-uint16_t CheckFile(const char* path, uint32_t size);
+ScanResult ScanDirectory(const char* pattern, int recurse, ScanReport& report, ScanThreadParams& params,
+                         CScanningDlg& dialog, int writeDirectoryLine);
+// What CheckFile answers: clean or not checkable, or anything else, when the caller reads the
+// check record's status and the result right after the call.
+enum class FileCheckResult : uint16_t { kClean = 1, kSeeStatus = 2 };
+FileCheckResult CheckFile(const char* path, uint32_t size);
 // 1 to scan; upper-cases name in place and counts it.
 int IsScannableFile(char* name, CScanningDlg& dialog, const char* pattern);
 int IsScannableFile(char* name, ScanCounters& counters, const char* pattern);
@@ -36,7 +36,9 @@ void PrepareUserTypeList();
 // The trap alert of an infection: TCP_IP.CFG from the current directory, else the parent of
 // the program folder; nothing is sent when it cannot be opened.
 void SendTrapAlert(const char* firstText, const char* secondText, int specificTrap);
-// 2 when the result flags carry a destructive payload, else 1.
+// The specific-trap numbers of the scanner's traps.
+enum SpecificTrap : int { kTrapCleaned = 0, kTrapVirus = 1, kTrapPayload = 2 };
+// kTrapPayload when the result flags carry a destructive payload, else kTrapVirus.
 int TrapNumberOf(uint32_t resultFlags);
 // The IPX alert flag of a result: 1 for a fast propagator or a payload.
 uint32_t IpxFlagOf(uint32_t resultFlags);

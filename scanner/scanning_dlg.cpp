@@ -39,7 +39,6 @@ namespace {
 // Runs the closure in lParam on the dialog's thread.
 constexpr uint32_t kMsgRunOnDialogThread = ui::WM_APP + 0x123;
 
-constexpr int kLabelIds[9] = {1041, 1042, 1043, 1044, 1045, 1051, 1052, 1053, 1054};
 constexpr int kColumnCaptionSize = 49;
 constexpr int kStatusSize = 49;
 constexpr plat::fw::UINT kImageListColor16 = 0x0004;
@@ -94,7 +93,7 @@ void CScanningDlg::DoDataExchange(plat::fw::CDataExchange* dx) {
   plat::fw::DDX_Control(dx, kIdcLogList, m_logList);
   plat::fw::DDX_Text(dx, kIdcVariants, m_variantsText);
   plat::fw::DDX_Text(dx, kIdcSelectedAreas, m_selectedAreas);
-  for (int i = 0; i < 9; ++i) plat::fw::DDX_Text(dx, kLabelIds[i], m_labels[i]);
+  for (int i = 0; i < 9; ++i) plat::fw::DDX_Text(dx, kCounterCells[i].label, m_labels[i]);
   plat::fw::DDX_Text(dx, kIdcLogFlag, m_logFlagText);
   plat::fw::DDX_Text(dx, kIdcScanPercentage, m_percentageText);
   struct Shown {
@@ -120,11 +119,11 @@ BOOL CScanningDlg::OnInitDialog() {
   SetDlgItemText(kIdcDeleteFile, ScanString(kIdsDeleteButton));
   SetDlgItemText(kIdcRepairFile, ScanString(kIdsRepairButton));
   SetDlgItemText(kIdcViewReport, ScanString(kIdsViewReportButton));
-  SetDlgItemText(1164, ScanString(kIdsScanningLabel));
-  SetDlgItemText(1080, ScanString(kIdsVariantsLabel));
-  SetDlgItemText(1082, ScanString(kIdsLogLabel));
-  SetDlgItemText(1084, ScanString(kIdsSelectedAreasLabel));
-  SetDlgItemText(2226, ScanString(kIdsFilesFoundGroup));
+  SetDlgItemText(kIdcScanningLabel, ScanString(kIdsScanningLabel));
+  SetDlgItemText(kIdcVariantsLabel, ScanString(kIdsVariantsLabel));
+  SetDlgItemText(kIdcLogLabel, ScanString(kIdsLogLabel));
+  SetDlgItemText(kIdcSelectedAreasLabel, ScanString(kIdsSelectedAreasLabel));
+  SetDlgItemText(kIdcFilesFoundGroup, ScanString(kIdsFilesFoundGroup));
   m_helpButton.EnableWindow(TRUE);
   m_logList.ShowWindow(ui::SW_HIDE);
   m_variantsText.Format("%d", static_cast<int>(g_engineInfo.variantCount));
@@ -147,7 +146,7 @@ BOOL CScanningDlg::OnInitDialog() {
   if (m_counters.percentageFlag == 0) {
     m_progress.ShowWindow(ui::SW_HIDE);
     if (ui::Hwnd pct = ui::GetDlgItem(m_hWnd, kIdcScanPercentage)) ui::ShowWindow(pct, ui::SW_HIDE);
-    if (g_scanRun.targetMode != 1) g_scanRun.targetMode = 3;
+    if (g_scanRun.targetMode != TargetMode::kChosenPath) g_scanRun.targetMode = TargetMode::kDrivesWithoutPercentage;
   }
   m_progress.SetRange(0, 100);
 
@@ -167,7 +166,7 @@ BOOL CScanningDlg::OnInitDialog() {
   UpdateData(FALSE);
   plat::sync::Handle start = m_params ? m_params->startEvent : g_scanStartEvent;
   if (start) plat::sync::SetEvent(start);
-  if (g_msgSwitches & kMsgNoAbort) m_okButton.EnableWindow(FALSE);
+  if (g_msgSwitches & alerts::msg::kSwNoAbort) m_okButton.EnableWindow(FALSE);
   m_backgroundBrush = ui::GetSysColorBrush(ui::COLOR_BTNFACE);
   return TRUE;
 }
@@ -183,7 +182,7 @@ void CScanningDlg::OnTimer(uintptr_t id) {
       m_counters.bytesDone += static_cast<double>(m_counters.bytesSinceLastTick.exchange(0));
       percent = static_cast<unsigned>(m_counters.bytesDone / m_counters.totalUsedBytes * 100.0);
     }
-    if (m_counters.walkResult == 2) {
+    if (m_counters.walkResult == ScanResult::kDone) {
       m_percentageText = "100%";
       m_progress.SetPos(100);
     } else {
@@ -198,7 +197,7 @@ void CScanningDlg::OnTimer(uintptr_t id) {
 
 void CScanningDlg::OnOK() {
   if (!m_okButton.m_hWnd || !m_okButton.IsWindowEnabled()) return;
-  if (m_counters.walkResult == 3) {
+  if (m_counters.walkResult == ScanResult::kRunning) {
     plat::sync::Handle start = m_params ? m_params->startEvent : g_scanStartEvent;
     // Reset first: a signal left from an earlier No must not let the worker past the question.
     if (start) plat::sync::ResetEvent(start);
@@ -210,7 +209,7 @@ void CScanningDlg::OnOK() {
     if (start) plat::sync::SetEvent(start);
     return;
   }
-  g_scanRun.targetMode = 0;
+  g_scanRun.targetMode = TargetMode::kDrivesWithPercentage;
   SetWindowText("Doing cleanup, wait...");
   if (g_additionalOptions.MinimizeWhileScanning) {
     if (ui::Hwnd main = ui::GetMainWindow()) ui::ShowWindow(main, ui::SW_SHOW);
@@ -274,12 +273,12 @@ void CScanningDlg::UpdateActionButtons() {
   if (first < 0) return;
   // The engine serves one check at a time: nothing is repaired, moved or deleted while the
   // walk runs.
-  bool walking = m_counters.walkResult == 3;
+  bool walking = m_counters.walkResult == ScanResult::kRunning;
   std::string location = Upper(m_list.GetItemText(first, 0));
   bool document = location.find(".DO") != std::string::npos || location.find(".XL") != std::string::npos;
   ui::EnableWindow(ui::GetDlgItem(m_hWnd, kIdcRepairFile), document && !walking);
-  m_moveToButton.EnableWindow(!(g_msgSwitches & kMsgNoMove) && !walking);
-  m_deleteButton.EnableWindow(!(g_msgSwitches & kMsgNoDelete) && !walking);
+  m_moveToButton.EnableWindow(!(g_msgSwitches & alerts::msg::kSwNoMove) && !walking);
+  m_deleteButton.EnableWindow(!(g_msgSwitches & alerts::msg::kSwNoDelete) && !walking);
 }
 
 void CScanningDlg::OnItemChanging(ui::NotifyHeader* nh, Lresult* result) {

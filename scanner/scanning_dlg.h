@@ -39,10 +39,34 @@ enum ScanningDlgControl : int {
   kIdcDllFiles = 1056,
   kIdcOtherFiles = 1057,
   kIdcInfections = 1058,
+  // Labels.
+  kIdcScanningLabel = 1164,
+  kIdcVariantsLabel = 1080,
+  kIdcLogLabel = 1082,
+  kIdcSelectedAreasLabel = 1084,
+  kIdcFilesFoundGroup = 2226,
+  kIdcFilesFoundLabel = 1041,
+  kIdcComLabel = 1042,
+  kIdcSysLabel = 1043,
+  kIdcExeLabel = 1044,
+  kIdcInfectionsLabel = 1045,
+  kIdcScannedLabel = 1051,
+  kIdcDoLabel = 1052,
+  kIdcDllLabel = 1053,
+  kIdcOtherLabel = 1054,
 };
+// The counters of the group box, four to a row: each label and its number.
+struct CounterCell {
+  int label, number;
+};
+inline constexpr CounterCell kCounterCells[9] = {
+    {kIdcFilesFoundLabel, kIdcFilesFound}, {kIdcComLabel, kIdcComFiles},         {kIdcSysLabel, kIdcSysFiles},
+    {kIdcExeLabel, kIdcExeFiles},          {kIdcInfectionsLabel, kIdcInfections}, {kIdcScannedLabel, kIdcFilesScanned},
+    {kIdcDoLabel, kIdcDoFiles},            {kIdcDllLabel, kIdcDllFiles},         {kIdcOtherLabel, kIdcOtherFiles}};
 constexpr uintptr_t kScanTimerId = 123;
-// The alert template forbids stopping a scan.
-constexpr uint32_t kMsgNoAbort = 0x04;
+
+// What a list action on infected files ends with: every file handled, or one that was not.
+enum class ListActionResult : int { kFailed = 0, kAllHandled = 2 };
 
 // List actions, as SetInfectedItemStatus takes them.
 constexpr int kActionMoved = 1;
@@ -68,7 +92,7 @@ struct ScanCounters {
   std::atomic<int32_t> doFiles{0};
   std::atomic<int32_t> xlFiles{0};
   std::atomic<int32_t> notScanned{0};  // files and folders the walk left out, each named in the report
-  std::atomic<int32_t> walkResult{3};  // 3 while the scan runs
+  std::atomic<ScanResult> walkResult{ScanResult::kRunning};
   std::atomic<int32_t> stopRequest{0};
   std::atomic<int32_t> stopQuestionOpen{0};  // the stop question is being asked
   std::atomic<int32_t> percentageFlag{0};
@@ -93,10 +117,10 @@ class CScanningDlg : public plat::fw::CDialog {
   void AddInfectedItem(const char* location, const char* virus, uint32_t resultFlags);
   int SetInfectedItemStatus(int action, int index);
   int HasInfectedFileEntries();
-  int MoveInfectedFiles(ScanReport& report);
-  int DeleteInfectedFiles(ScanReport& report);
-  int MoveInfectedFile(const char* path, ScanReport& report);
-  int DeleteListedFile(const char* path, ScanReport& report);
+  ListActionResult MoveInfectedFiles(ScanReport& report);
+  ListActionResult DeleteInfectedFiles(ScanReport& report);
+  ListActionResult MoveInfectedFile(const char* path, ScanReport& report);
+  ListActionResult DeleteListedFile(const char* path, ScanReport& report);
 
   // Worker-side helpers over the controls.
   void SetSelectedAreas(const std::string& text);  // control 1085
@@ -153,7 +177,7 @@ class CScanningDlg : public plat::fw::CDialog {
   // Repair, Move to and Delete as the first selected item allows (on the dialog's thread).
   void UpdateActionButtons();
   // The twin bulk actions on the selected items (every selectable one unless a button started it).
-  int RunListAction(bool move, ScanReport& report);
+  ListActionResult RunListAction(bool move, ScanReport& report);
   // The next selected item after index (-1: the first), -1 when none.
   int NextSelectedItem(int after) const;
 

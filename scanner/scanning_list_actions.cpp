@@ -60,53 +60,55 @@ std::string FreeEightThreeName(const std::string& dir, std::string base, const s
 
 }  // namespace
 
-int CScanningDlg::DeleteListedFile(const char* path, ScanReport& report) {
-  if (!path || !plat::fs::DeleteFile(path)) return 0;
-  if (Exists(path)) return 0;
-  if (g_scanRun.reportLevel >= 1) report.WriteLine(ScanString(kIdsInfectedFile) + path + ScanString(kIdsWasDeleted));
-  return 2;
+ListActionResult CScanningDlg::DeleteListedFile(const char* path, ScanReport& report) {
+  if (!path || !plat::fs::DeleteFile(path)) return ListActionResult::kFailed;
+  if (Exists(path)) return ListActionResult::kFailed;
+  if (g_scanRun.reportLevel >= ReportLevel::kInfections)
+    report.WriteLine(ScanString(kIdsInfectedFile) + path + ScanString(kIdsWasDeleted));
+  return ListActionResult::kAllHandled;
 }
 
-int CScanningDlg::MoveInfectedFile(const char* path, ScanReport& report) {
+ListActionResult CScanningDlg::MoveInfectedFile(const char* path, ScanReport& report) {
   std::string source = path ? path : "";
   size_t slash = source.rfind('\\');
-  if (source.size() < 2 || source[1] != ':' || slash == std::string::npos) return 0;
+  if (source.size() < 2 || source[1] != ':' || slash == std::string::npos) return ListActionResult::kFailed;
   std::string dir = g_optionFlags.MoveDirectory;
   if (dir.empty() || dir.back() != '\\') dir += '\\';
   std::string name = source.substr(slash + 1);
   std::string target = dir + name;
   if (Exists(target)) {
-    if (SamePath(target, source)) return 0;  // it already lies in the infected-files directory
+    if (SamePath(target, source)) return ListActionResult::kFailed;  // it already lies in the infected-files directory
     size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return 0;
+    if (dot == std::string::npos) return ListActionResult::kFailed;
     target = FreeEightThreeName(dir, name.substr(0, dot), name.substr(dot));
-    if (target.empty()) return 0;
+    if (target.empty()) return ListActionResult::kFailed;
   }
-  if (!plat::fs::MoveFile(source, target)) return 0;
+  if (!plat::fs::MoveFile(source, target)) return ListActionResult::kFailed;
   if (Exists(source)) {
     plat::fs::DeleteFile(target);
-    return 0;
+    return ListActionResult::kFailed;
   }
-  if (g_scanRun.reportLevel >= 1) {
+  if (g_scanRun.reportLevel >= ReportLevel::kInfections) {
     report.WriteLine(ScanString(kIdsInfectedFile) + source + ScanString(kIdsMovedTo) + target);
   }
-  return 2;
+  return ListActionResult::kAllHandled;
 }
 
-int CScanningDlg::RunListAction(bool move, ScanReport& report) {
+ListActionResult CScanningDlg::RunListAction(bool move, ScanReport& report) {
   SetStatusLine(ScanString(move ? kIdsMovingFiles : kIdsDeletingFiles));
   EnableStopButton(false);
   SetActionButtons(false);
   g_listActionBusy = 1;
   if (!(move ? g_moveSelectedOnly : g_deleteSelectedOnly)) SelectAllItems();
   const int action = move ? kActionMoved : kActionDeleted;
-  int result = 2;
+  ListActionResult result = ListActionResult::kAllHandled;
   bool first = true;
   for (int index = NextSelectedItem(-1); index >= 0; index = NextSelectedItem(index)) {
     std::string path = Items().at(static_cast<size_t>(index)).location;
-    int done = move ? MoveInfectedFile(path.c_str(), report) : DeleteListedFile(path.c_str(), report);
-    if (done != 2) {
-      result = 0;
+    const ListActionResult done =
+        move ? MoveInfectedFile(path.c_str(), report) : DeleteListedFile(path.c_str(), report);
+    if (done != ListActionResult::kAllHandled) {
+      result = ListActionResult::kFailed;
       if (first) break;
       first = false;
       continue;
@@ -126,8 +128,8 @@ int CScanningDlg::RunListAction(bool move, ScanReport& report) {
   return result;
 }
 
-int CScanningDlg::MoveInfectedFiles(ScanReport& report) { return RunListAction(true, report); }
-int CScanningDlg::DeleteInfectedFiles(ScanReport& report) { return RunListAction(false, report); }
+ListActionResult CScanningDlg::MoveInfectedFiles(ScanReport& report) { return RunListAction(true, report); }
+ListActionResult CScanningDlg::DeleteInfectedFiles(ScanReport& report) { return RunListAction(false, report); }
 
 int CScanningDlg::NextSelectedItem(int after) const {
   int next = -1;
@@ -149,8 +151,8 @@ void CScanningDlg::OnMoveTo() {
   g_moveSelectedOnly = 1;
   CMoveInfectedDlg ask;
   if (ask.DoModal() == ui::IDOK) {
-    int done = MoveInfectedFiles(report);
-    MessageBox(ScanString(done == 2 ? kIdsFilesMoved : kIdsFilesNotMoved));
+    const ListActionResult done = MoveInfectedFiles(report);
+    MessageBox(ScanString(done == ListActionResult::kAllHandled ? kIdsFilesMoved : kIdsFilesNotMoved));
   }
   g_moveSelectedOnly = 0;
   SetActionButtons(false);
@@ -166,8 +168,8 @@ void CScanningDlg::OnDeleteFile() {
   g_deleteSelectedOnly = 1;
   CDeleteInfectedDlg ask;
   if (ask.DoModal() == ui::IDOK) {
-    int done = DeleteInfectedFiles(report);
-    MessageBox(ScanString(done == 2 ? kIdsFilesDeleted : kIdsFilesNotDeleted));
+    const ListActionResult done = DeleteInfectedFiles(report);
+    MessageBox(ScanString(done == ListActionResult::kAllHandled ? kIdsFilesDeleted : kIdsFilesNotDeleted));
   }
   g_deleteSelectedOnly = 0;
   SetActionButtons(false);

@@ -21,7 +21,6 @@ using plat::fw::UINT;
 
 namespace {
 
-constexpr int kIdVersionText = 1041, kIdCopyright = 1042, kIdPicture = 1157;
 constexpr int kNullBrush = 5;
 constexpr const char* kSnmpSuffix = " /SNMP";
 
@@ -54,7 +53,7 @@ void PaintPicture(CWnd* wnd, unsigned bitmap, int width, int height) {
 
 BEGIN_MESSAGE_MAP(CStartupInfoDlg, CDialog)
   ON_WM_TIMER()
-  ON_BN_CLICKED(kIdPicture, OnPictureClicked)
+  ON_BN_CLICKED(kPicture, OnPictureClicked)
   ON_WM_LBUTTONDOWN()
   ON_WM_CTLCOLOR()
   ON_WM_PAINT()
@@ -76,10 +75,10 @@ BOOL CStartupInfoDlg::OnInitDialog() {
   bool hasSuffix = length >= suffix && std::strcmp(g_versionText + length - suffix, kSnmpSuffix) == 0;
   if (!hasSuffix && plat::fs::GetAttributes("TCP_IP.CFG") != plat::fs::kInvalidAttributes)
     plat::core::AppendBounded(g_versionText, kSnmpSuffix);
-  SetDlgItemText(kIdVersionText, std::string(g_versionText) + dateText);
-  SetDlgItemText(kIdCopyright, ui::LoadString(0, kIdsCopyright));
+  SetDlgItemText(kVersionText, std::string(g_versionText) + dateText);
+  SetDlgItemText(kCopyright, ui::LoadString(0, kIdsCopyright));
 
-  m_picture.SubclassDlgItem(kIdPicture, this);
+  m_picture.SubclassDlgItem(kPicture, this);
   m_picture.LoadBitmaps(kBmpStartupPicture);
   ui::Size size = ViewBitmapSize(kBmpStartupPicture);
   m_width = size.cx;
@@ -90,8 +89,8 @@ BOOL CStartupInfoDlg::OnInitDialog() {
   MoveWindow(140, 140, m_width, m_height);
   ShowWindow(ui::SW_SHOW);
 
-  ui::MoveWindow(ui::GetDlgItem(m_hWnd, kIdCopyright), 47, 265, 150, 40);
-  ui::MoveWindow(ui::GetDlgItem(m_hWnd, kIdVersionText), 47, 235, 150, 50);
+  ui::MoveWindow(ui::GetDlgItem(m_hWnd, kCopyright), 47, 265, 150, 40);
+  ui::MoveWindow(ui::GetDlgItem(m_hWnd, kVersionText), 47, 235, 150, 50);
   m_brush = ui::GetStockObject(kNullBrush);
   SetTimer(kStartupInfoTimer, g_commandLineMode ? 2000 : 5000);
   return plat::fw::TRUE;
@@ -111,7 +110,7 @@ void CStartupInfoDlg::OnLButtonDown(UINT, ui::Point) {
 }
 
 ui::GdiObject CStartupInfoDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT) {
-  return ColourPictureText(dc, wnd && wnd->GetDlgCtrlID() == kIdCopyright, m_brush);
+  return ColourPictureText(dc, wnd && wnd->GetDlgCtrlID() == kCopyright, m_brush);
 }
 
 void CStartupInfoDlg::OnPaint() { PaintPicture(this, kBmpStartupPicture, m_width, m_height); }

@@ -28,6 +28,7 @@ void PaintPicture(plat::fw::CWnd* wnd, unsigned bitmap, int width, int height);
 
 class CStartupInfoDlg : public plat::fw::CDialog {
  public:
+  enum Control : int { kVersionText = 1041, kCopyright = 1042, kPicture = 1157 };
   CStartupInfoDlg() : CDialog(kIddStartupInfo) {}
   ~CStartupInfoDlg() override;
   plat::fw::BOOL OnInitDialog() override;

@@ -24,26 +24,6 @@ using plat::fw::Wparam;
 
 namespace {
 
-enum : int {
-  kCurrentLabel = 1144,
-  kEditGroup = 1148,
-  kNewCheck = 1142,
-  kNameEdit = 1029,
-  kAddStyle = 1143,
-  kStyleList = 1146,
-  kDeleteStyle = 1147,
-  kDefineGroup = 1149,
-  kDriveList = 1150,
-  kConfigure = 1151,
-  kMakeCurrent = 1152,
-  kDrivesLabel = 1153,
-  kStylesLabel = -1,
-
-  kNameLabel = 2222,
-  kNameCombo = 1030,
-  kMakeSavedCurrent = 2223,
-};
-
 constexpr size_t kMaxDriveLetters = 29;
 const char* const kUpdateHint = "To make this change permanent, click on 'Update'.";
 

@@ -44,6 +44,20 @@ struct StyleEntry {
 
 class CEditStylesDlg : public plat::fw::CDialog {
  public:
+  enum Control : int {
+    kCurrentLabel = 1144,
+    kEditGroup = 1148,
+    kNewCheck = 1142,
+    kNameEdit = 1029,
+    kAddStyle = 1143,
+    kStyleList = 1146,
+    kDeleteStyle = 1147,
+    kDefineGroup = 1149,
+    kDriveList = 1150,
+    kConfigure = 1151,
+    kMakeCurrent = 1152,
+    kDrivesLabel = 1153,
+  };
   // titleStyle: the style the frame's title shows; Update sets it ("" for none).
   explicit CEditStylesDlg(std::string* titleStyle, plat::fw::CWnd* parent = nullptr);
   ~CEditStylesDlg() override;
@@ -77,6 +91,11 @@ class CEditStylesDlg : public plat::fw::CDialog {
 
 class CSaveStyleDlg : public plat::fw::CDialog {
  public:
+  enum Control : int {
+    kNameLabel = 2222,
+    kNameCombo = 1030,
+    kMakeSavedCurrent = 2223,
+  };
   explicit CSaveStyleDlg(std::string* titleStyle, plat::fw::CWnd* parent = nullptr);
   ~CSaveStyleDlg() override;
   void DoDataExchange(plat::fw::CDataExchange*) override {}

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "guard/agent/resource_ids.h"
+#include "platform/ui/dialog_builder.h"
 #include "platform/ui/ui.h"
 
 namespace pelx {
@@ -23,11 +24,9 @@ struct AlarmDialog {
   std::vector<std::string> lines;
 };
 
-ui::DialogItem Static(int id, const std::string& text, int x, int y, int cx, int cy) {
-  return {id, ui::kStaticClass, text, x, y, cx, cy, ui::SS_LEFT};
-}
-ui::DialogItem Button(int id, const char* text, int x, int y, bool isDefault) {
-  return {id, ui::kButtonClass, text, x, y, 50, 14, (isDefault ? ui::BS_DEFPUSHBUTTON : ui::BS_PUSHBUTTON) | ui::WS_TABSTOP};
+// The alarm dialogs' push buttons, all of one size.
+ui::DialogItem AlarmButton(int id, const char* text, int x, int y, bool isDefault) {
+  return ui::build::Button(id, text, x, y, 50, 14, isDefault ? ui::build::kDefaultButton : ui::build::kPushButton);
 }
 
 ui::DialogTemplate Make(const AlarmDialog& d) {
@@ -39,33 +38,32 @@ ui::DialogTemplate Make(const AlarmDialog& d) {
   t.style = ui::WS_POPUP | ui::WS_CAPTION | ui::DS_MODALFRAME | ui::DS_SYSMODAL | ui::DS_CENTER | DS_SETFOREGROUND;
   t.cx = 280;
   int y = 8;
-  t.items.push_back(Static(kIdAlarmText, d.text, 8, y, 220, 24));
+  t.items.push_back(ui::build::Label(kIdAlarmText, d.text, 8, y, 220, 24));
   y += 28;
-  t.items.push_back(Static(-1, "File:", 8, y, 30, 8));
-  t.items.push_back(Static(kIdAlarmFile, "", 40, y, 188, 16));
+  t.items.push_back(ui::build::Label(-1, "File:", 8, y, 30, 8));
+  t.items.push_back(ui::build::Label(kIdAlarmFile, "", 40, y, 188, 16));
   y += 18;
   if (virus) {
-    t.items.push_back(Static(-1, "Virus:", 8, y, 30, 8));
-    t.items.push_back(Static(kIdAlarmVirus, "", 40, y, 188, 8));
+    t.items.push_back(ui::build::Label(-1, "Virus:", 8, y, 30, 8));
+    t.items.push_back(ui::build::Label(kIdAlarmVirus, "", 40, y, 188, 8));
     y += 12;
   }
   for (const std::string& line : d.lines) {
-    t.items.push_back(Static(-1, line, 8, y, 220, 16));
+    t.items.push_back(ui::build::Label(-1, line, 8, y, 220, 16));
     y += 20;
   }
   if (checkBox) {
-    t.items.push_back({kIdAlarmDontShow, ui::kButtonClass, "Don't show this message again today.", 8, y, 220, 10,
-                       ui::BS_AUTOCHECKBOX | ui::WS_TABSTOP});
+    t.items.push_back(ui::build::Check(kIdAlarmDontShow, "Don't show this message again today.", 8, y, 220, 10));
     y += 14;
   }
   y += 4;
   int x = 8;
   if (question) {
-    t.items.push_back(Button(kIdAlarmRemove, "&Remove", x, y, true));
+    t.items.push_back(AlarmButton(kIdAlarmRemove, "&Remove", x, y, true));
     x += 56;
   }
-  t.items.push_back(Button(kIdAlarmClose, "Close", x, y, !question));
-  t.items.push_back(Button(kIdAlarmHelp, "&Help", x + 56, y, false));
+  t.items.push_back(AlarmButton(kIdAlarmClose, "Close", x, y, !question));
+  t.items.push_back(AlarmButton(kIdAlarmHelp, "&Help", x + 56, y, false));
   t.cy = y + 22;
   return t;
 }

@@ -1,6 +1,9 @@
 // VANTUMX's dialogs, string table, icons and pictures.
+#include <string>
+
 #include "monitor/app/resource_ids.h"
 #include "monitor/app/settings_pages.h"
+#include "platform/ui/dialog_builder.h"
 #include "platform/ui/ui.h"
 
 namespace vantumx {
@@ -9,34 +12,9 @@ namespace {
 namespace ui = plat::ui;
 using Item = ui::DialogItem;
 
-constexpr uint32_t kPopup = ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU | ui::DS_MODALFRAME;
+using namespace ui::build;
+
 constexpr uint32_t kPage = ui::WS_CHILD | ui::WS_VISIBLE;
-constexpr uint32_t kCheck = ui::BS_AUTOCHECKBOX | ui::WS_TABSTOP;
-constexpr uint32_t kRadio = ui::BS_AUTORADIOBUTTON | ui::WS_TABSTOP;
-constexpr uint32_t kPush = ui::BS_PUSHBUTTON | ui::WS_TABSTOP;
-constexpr uint32_t kEdit = ui::ES_AUTOHSCROLL | ui::WS_BORDER | ui::WS_TABSTOP;
-
-Item Button(int id, const char* text, int x, int y, int cx, int cy, uint32_t style = kPush) {
-  return Item{id, ui::kButtonClass, text, x, y, cx, cy, style, 0};
-}
-Item Static(int id, const char* text, int x, int y, int cx, int cy, uint32_t style = ui::SS_LEFT) {
-  return Item{id, ui::kStaticClass, text, x, y, cx, cy, style, 0};
-}
-Item Edit(int id, int x, int y, int cx, int cy) { return Item{id, ui::kEditClass, "", x, y, cx, cy, kEdit, 0}; }
-Item Group(int id, const char* text, int x, int y, int cx, int cy) {
-  return Item{id, ui::kButtonClass, text, x, y, cx, cy, ui::BS_GROUPBOX, 0};
-}
-
-ui::DialogTemplate Dialog(int id, const char* title, int cx, int cy, uint32_t style, std::vector<Item> items) {
-  ui::DialogTemplate t;
-  t.id = id;
-  t.title = title;
-  t.cx = cx;
-  t.cy = cy;
-  t.style = style;
-  t.items = std::move(items);
-  return t;
-}
 
 // A list page: 301 x 116 dialog units at 8, 16 within the tab control.
 struct ListPageLook {
@@ -51,66 +29,56 @@ ui::DialogTemplate ListPage(const ListPageLook& p) {
   std::vector<Item> items = {
       Group(kIdListGroup, p.title, 4, 2, 293, 110),
       Edit(kIdListEdit, 12, 26, 110, 12),
-      Item{kIdListBox, ui::kListBoxClass, "", 180, 14, 110, 72,
-           ui::LBS_SORT | ui::LBS_NOTIFY | ui::WS_VSCROLL | ui::WS_BORDER | ui::WS_TABSTOP, 0},
-      Button(kIdListAdd, "Add->", 128, 26, 46, 14, kPush | ui::WS_DISABLED),
-      Button(kIdListRemove, "Remove<-", 128, 44, 46, 14, kPush | ui::WS_DISABLED),
+      ListBox(kIdListBox, 180, 14, 110, 72, ui::LBS_SORT | ui::LBS_NOTIFY | ui::WS_VSCROLL | ui::WS_BORDER | ui::WS_TABSTOP),
+      Button(kIdListAdd, "Add->", 128, 26, 46, 14, kPushButton | ui::WS_DISABLED),
+      Button(kIdListRemove, "Remove<-", 128, 44, 46, 14, kPushButton | ui::WS_DISABLED),
       Button(kIdListSwitch1, p.switch1, 12, 92, 82, 14),
       Button(kIdListReset, "Reset", 240, 92, 50, 14),
   };
-  if (p.label) items.push_back(Static(kIdListLabel, p.label, 12, 15, 100, 9));
+  if (p.label) items.push_back(Label(kIdListLabel, p.label, 12, 15, 100, 9));
   if (p.switch2) items.push_back(Button(kIdListSwitch2, p.switch2, 100, 92, 90, 14));
-  ui::DialogTemplate t = Dialog(p.id, "", 301, 116, kPage, std::move(items));
-  t.x = 8;
-  t.y = 16;
-  return t;
+  return DialogAt(p.id, "", 8, 16, 301, 116, kPage, std::move(items));
 }
 
 ui::DialogTemplate AlarmPage() {
-  ui::DialogTemplate t = Dialog(kIddAlarmPage, "", 301, 116, kPage, {
+  return DialogAt(kIddAlarmPage, "", 8, 16, 301, 116, kPage, {
       Group(0, "When a virus is found", 4, 2, 140, 72),
-      Button(kIdAlarmInteractive, "Enable interactive mode", 10, 14, 128, 10, kCheck),
-      Button(kIdAlarmContinue, "Force action on infection", 10, 28, 128, 10, kCheck),
-      Button(kIdAlarmSound, "Enable sound", 10, 42, 128, 10, kCheck),
-      Button(kIdAlarmLists, "Enable user include/exclude lists", 4, 82, 140, 10, kCheck),
+      Check(kIdAlarmInteractive, "Enable interactive mode", 10, 14, 128, 10),
+      Check(kIdAlarmContinue, "Force action on infection", 10, 28, 128, 10),
+      Check(kIdAlarmSound, "Enable sound", 10, 42, 128, 10),
+      Check(kIdAlarmLists, "Enable user include/exclude lists", 4, 82, 140, 10),
       Group(0, "Reports", 150, 2, 147, 90),
-      Button(kIdAlarmLog, "Log report to file", 156, 14, 100, 10, kCheck),
+      Check(kIdAlarmLog, "Log report to file", 156, 14, 100, 10),
       Edit(kIdAlarmLogName, 156, 27, 96, 12),
       Button(kIdAlarmViewLog, "View", 256, 26, 34, 14),
-      Button(kIdAlarmDump, "Dump Boot Sector to file", 156, 46, 110, 10, kCheck),
+      Check(kIdAlarmDump, "Dump Boot Sector to file", 156, 46, 110, 10),
       Edit(kIdAlarmDumpName, 156, 59, 96, 12),
       Button(kIdAlarmViewDump, "View", 256, 58, 34, 14),
       Button(kIdAlarmReset, "Reset", 247, 98, 50, 14),
   });
-  t.x = 8;
-  t.y = 16;
-  return t;
 }
 
 ui::DialogTemplate ProtectionPage() {
-  ui::DialogTemplate t = Dialog(kIddProtectionPage, "", 301, 116, kPage, {
+  return DialogAt(kIddProtectionPage, "", 8, 16, 301, 116, kPage, {
       Group(0, "Level of protection", 4, 2, 100, 50),
-      Button(kIdProtNormal, "Normal", 12, 16, 80, 10, kRadio | ui::WS_GROUP),
-      Button(kIdProtStrict, "Strict", 12, 32, 80, 10, kRadio),
+      Radio(kIdProtNormal, "Normal", 12, 16, 80, 10, kFirstRadioButton),
+      Radio(kIdProtStrict, "Strict", 12, 32, 80, 10, kRadioButton | ui::WS_TABSTOP),
       Group(0, "Areas", 112, 2, 185, 76),
-      Button(kIdProtFile, "Enable File Protection", 120, 16, 170, 10, kCheck | ui::WS_GROUP),
-      Button(kIdProtDisk, "Enable System Area Protection", 120, 30, 170, 10, kCheck),
-      Button(kIdProtPort, "Enable IO port protection", 120, 44, 170, 10, kCheck),
-      Button(kIdProtDos, "Enable DOS Integrity Protection", 120, 58, 170, 10, kCheck),
+      Check(kIdProtFile, "Enable File Protection", 120, 16, 170, 10, kCheckBox | ui::WS_GROUP),
+      Check(kIdProtDisk, "Enable System Area Protection", 120, 30, 170, 10),
+      Check(kIdProtPort, "Enable IO port protection", 120, 44, 170, 10),
+      Check(kIdProtDos, "Enable DOS Integrity Protection", 120, 58, 170, 10),
       Button(kIdProtReset, "Reset", 247, 98, 50, 14),
   });
-  t.x = 8;
-  t.y = 16;
-  return t;
 }
 
 ui::Resources Make() {
   ui::Resources r;
   r.dialogs = {
-      Dialog(kIddMonitor, "Ulbrek Drevix", 330, 200, kPopup | ui::WS_MINIMIZEBOX, {
+      Dialog(kIddMonitor, "Ulbrek Drevix", 330, 200, kModalDialog | ui::WS_MINIMIZEBOX, {
           Button(kIdPictureButton, "", 7, 5, 40, 24, ui::BS_OWNERDRAW),
-          Static(0, "On-access protection of this workstation", 56, 12, 200, 9),
-          Button(ui::IDOK, "OK", 7, 180, 50, 14, ui::BS_DEFPUSHBUTTON | ui::WS_TABSTOP),
+          Label(0, "On-access protection of this workstation", 56, 12, 200, 9),
+          Button(ui::IDOK, "OK", 7, 180, 50, 14, kDefaultButton),
           Button(ui::IDCANCEL, "Cancel", 61, 180, 50, 14),
           Button(kIdApplyButton, "&Apply", 115, 180, 50, 14),
           Button(kIdResetAllButton, "&Reset all", 169, 180, 50, 14),
@@ -119,24 +87,24 @@ ui::Resources Make() {
       }),
       Dialog(kIddSplash, "", 200, 110, ui::WS_POPUP | ui::WS_BORDER, {
           Button(kIdSplashPicture, "", 0, 0, 200, 50, ui::BS_OWNERDRAW),
-          Static(kIdSplashUpper, "Ulbrek Drevix", 10, 55, 180, 10, ui::SS_CENTER),
-          Static(kIdSplashLower, "On-access virus protection", 10, 68, 180, 10, ui::SS_CENTER),
-          Static(kIdSplashBottom, "Starting the monitor...", 10, 94, 180, 10, ui::SS_CENTER),
+          Label(kIdSplashUpper, "Ulbrek Drevix", 10, 55, 180, 10, ui::SS_CENTER),
+          Label(kIdSplashLower, "On-access virus protection", 10, 68, 180, 10, ui::SS_CENTER),
+          Label(kIdSplashBottom, "Starting the monitor...", 10, 94, 180, 10, ui::SS_CENTER),
       }),
-      Dialog(kIddAbout, "About", 200, 80, kPopup, {
-          Static(0, "#129", 10, 10, 20, 20, ui::SS_ICON),  // kIdiTray
-          Static(kIdAboutTitle, "", 40, 10, 150, 9),
-          Static(0, "Version 4.35", 40, 22, 150, 9),
-          Static(0, "Watches programs as they run and warns of viruses.", 40, 34, 150, 18),
-          Button(ui::IDOK, "OK", 75, 58, 50, 14, ui::BS_DEFPUSHBUTTON | ui::WS_TABSTOP),
+      Dialog(kIddAbout, "About", 200, 80, kModalDialog, {
+          Label(0, "#" + std::to_string(kIdiTray), 10, 10, 20, 20, ui::SS_ICON),
+          Label(kIdAboutTitle, "", 40, 10, 150, 9),
+          Label(0, "Version 4.35", 40, 22, 150, 9),
+          Label(0, "Watches programs as they run and warns of viruses.", 40, 34, 150, 18),
+          Button(ui::IDOK, "OK", 75, 58, 50, 14, kDefaultButton),
       }),
-      Dialog(kIddVirusWarning, "Virus Warning from Ulbrek Drevix", 260, 110, kPopup | ui::DS_SYSMODAL, {
+      Dialog(kIddVirusWarning, "Virus Warning from Ulbrek Drevix", 260, 110, kModalDialog | ui::DS_SYSMODAL, {
           Group(0, "", 40, 4, 214, 78),
-          Static(kIdWarningFirstLine + 0, "", 46, 14, 202, 9),
-          Static(kIdWarningFirstLine + 1, "", 46, 30, 202, 9),
-          Static(kIdWarningFirstLine + 2, "", 46, 46, 202, 9),
-          Static(kIdWarningFirstLine + 3, "", 46, 62, 202, 9),
-          Button(ui::IDOK, "OK", 70, 90, 50, 14, ui::BS_DEFPUSHBUTTON | ui::WS_TABSTOP),
+          Label(kIdWarningFirstLine + 0, "", 46, 14, 202, 9),
+          Label(kIdWarningFirstLine + 1, "", 46, 30, 202, 9),
+          Label(kIdWarningFirstLine + 2, "", 46, 46, 202, 9),
+          Label(kIdWarningFirstLine + 3, "", 46, 62, 202, 9),
+          Button(ui::IDOK, "OK", 70, 90, 50, 14, kDefaultButton),
           Button(kIdWarningHelp, "&Help", 140, 90, 50, 14),
       }),
       AlarmPage(),

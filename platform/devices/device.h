@@ -22,6 +22,8 @@ inline constexpr uint32_t kErrorInvalidHandle = 6;
 inline constexpr uint32_t kErrorGenFailure = 31;
 inline constexpr uint32_t kErrorNotSupported = 50;
 inline constexpr uint32_t kErrorInvalidFunction = 1;
+inline constexpr uint32_t kErrorAccessDenied = 5;
+inline constexpr uint32_t kErrorInvalidParameter = 87;
 
 // One open instance of a device.
 class Device {
@@ -31,6 +33,12 @@ class Device {
   virtual bool Control(uint32_t code, const void* in, uint32_t inSize, void* out, uint32_t outSize,
                        uint32_t* returned, uint32_t* error) = 0;
 };
+
+// What Control answers for a request it refuses.
+inline bool Refuse(uint32_t* error, uint32_t code) {
+  *error = code;
+  return false;
+}
 
 // What an open names: the text after "\\.\" and the bare device name taken from it (its last
 // path component, e.g. "UMXMON32.VXD" of "C:\DREVIX\UMXMON32.VXD").

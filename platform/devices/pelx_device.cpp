@@ -19,7 +19,6 @@ namespace {
 
 using pelx::AlarmRecord;
 using pelx::GuardSharedArea;
-constexpr uint32_t kErrorInvalidParameter = 87;
 
 struct Driver {
   std::mutex mutex;
@@ -80,11 +79,6 @@ PelxRaise WriteRecord(Driver& d, uint32_t code, const std::string& path, const s
   StoreWord(a, offsetof(GuardSharedArea, writeIndex), next);
   sync::SetEvent(d.state.eventHandle);
   return PelxRaise::kWritten;
-}
-
-bool Refuse(uint32_t* error, uint32_t code) {
-  *error = code;
-  return false;
 }
 
 // The outcome of a question answered by the reply (an answer that does not fit the question

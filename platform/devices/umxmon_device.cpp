@@ -23,7 +23,6 @@
 namespace plat::devices {
 namespace {
 
-constexpr uint32_t kErrorInvalidParameter = 87, kErrorAccessDenied = 5;
 
 // Option records (function -> size) and lists each target accepts beyond the common four.
 struct TargetTable {
@@ -65,11 +64,6 @@ ControlSocket& Socket() {
 bool Contains(const std::vector<uint32_t>& v, uint32_t x) {
   for (uint32_t y : v)
     if (y == x) return true;
-  return false;
-}
-
-bool Refuse(uint32_t* error, uint32_t code) {
-  *error = code;
   return false;
 }
 

@@ -18,14 +18,9 @@ class ZoldevDevice : public Device {
   bool Control(uint32_t code, const void* in, uint32_t inSize, void* out, uint32_t outSize, uint32_t* returned,
                uint32_t* error) override {
     *returned = 0;
-    if (code != umx::kIoctlZoldevInt13) {
-      *error = kErrorInvalidFunction;
-      return false;
-    }
-    if (!in || inSize < sizeof(umx::DiskRegs) || !out || outSize < sizeof(umx::DiskRegs)) {
-      *error = 87;
-      return false;
-    }
+    if (code != umx::kIoctlZoldevInt13) return Refuse(error, kErrorInvalidFunction);
+    if (!in || inSize < sizeof(umx::DiskRegs) || !out || outSize < sizeof(umx::DiskRegs))
+      return Refuse(error, kErrorInvalidParameter);
     umx::DiskRegs r;
     std::memcpy(&r, in, sizeof r);
     uint32_t edx = r.edx, ecx = r.ecx, eax = r.eax;

@@ -1,12 +1,12 @@
 #include "platform/proc/dos_paths.h"
 
 #include <dirent.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <climits>
 
+#include "platform/core/ascii.h"
 #include "platform/fs/path.h"
 #include "platform/root/root.h"
 
@@ -35,7 +35,7 @@ std::string FindNoCase(const std::string& hostFolder, std::string_view name) {
   if (!dir) return {};
   std::string found;
   while (dirent* e = readdir(dir)) {
-    if (strlen(e->d_name) == name.size() && strncasecmp(e->d_name, name.data(), name.size()) == 0) {
+    if (core::EqualNoCase(e->d_name, name)) {
       if (found.empty() || strcmp(e->d_name, found.c_str()) < 0) found = e->d_name;  // stable pick
     }
   }

@@ -1,10 +1,9 @@
 #include "platform/shell/help_file.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/core/ascii.h"
 #include "platform/core/le.h"
 
 namespace plat::shell {
@@ -37,10 +36,6 @@ bool Text(core::ByteReader& r, size_t length, std::string* out) {
 bool Text16(core::ByteReader& r, std::string* out) {
   uint16_t n = 0;
   return r.U16(n) && Text(r, n, out);
-}
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 }  // namespace
@@ -115,7 +110,7 @@ const HelpTopic* TopicByContext(const HelpFile& file, uint32_t context) {
 const HelpTopic* TopicByKeyword(const HelpFile& file, std::string_view keyword) {
   for (const HelpTopic& t : file.topics)
     for (const std::string& k : t.keywords)
-      if (SameNoCase(k, keyword)) return &t;
+      if (core::EqualNoCase(k, keyword)) return &t;
   return nullptr;
 }
 
@@ -124,7 +119,7 @@ std::vector<IndexEntry> HelpIndex(const HelpFile& file) {
   for (size_t i = 0; i < file.topics.size(); ++i)
     for (const std::string& k : file.topics[i].keywords) index.push_back({k, i});
   std::stable_sort(index.begin(), index.end(),
-                   [](const IndexEntry& a, const IndexEntry& b) { return strcasecmp(a.keyword.c_str(), b.keyword.c_str()) < 0; });
+                   [](const IndexEntry& a, const IndexEntry& b) { return core::CompareNoCase(a.keyword, b.keyword) < 0; });
   return index;
 }
 

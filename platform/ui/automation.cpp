@@ -390,6 +390,16 @@ void ResponderSkip(Hwnd dlg) {
   T().pending.erase(dlg);
 }
 
+void ResponderAnswer(Hwnd dlg) {
+  if (!ResponderActive() || !IsWindow(dlg)) return;
+  {
+    std::lock_guard<std::mutex> lk(T().mu);
+    T().skip.erase(dlg);
+  }
+  Print(DialogTexts(dlg));
+  Post(dlg, detail::kMsgAutomation, detail::kActRespond, 0);
+}
+
 std::vector<std::string> ResponderLog() {
   std::lock_guard<std::mutex> lk(T().mu);
   return T().log;

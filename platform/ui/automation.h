@@ -15,7 +15,8 @@
 //   -> <text of the button pressed>
 //
 // A dialog whose default button is disabled is answered when the button is enabled. A program
-// may exempt a dialog that ends by itself (a progress dialog) with ResponderSkip().
+// may exempt a dialog that ends by itself (a progress dialog) with ResponderSkip(), and have it
+// answered once its work is over with ResponderAnswer().
 #include <functional>
 #include <string>
 #include <string_view>
@@ -98,6 +99,7 @@ bool Close(Hwnd window);                  // the close box
 
 // ---- the responder ----
 void ResponderSkip(Hwnd dlg);
+void ResponderAnswer(Hwnd dlg);
 // Lines the responder printed so far in this process (also written to standard output).
 std::vector<std::string> ResponderLog();
 // Turns the responder on or off in process (tests); $ULBREK_UI=auto turns it on at start.

@@ -534,11 +534,11 @@ TEST_F(ArchiveRoad, TheWalkHandsEveryArchiveItFindsToTheRoad) {
   report.OpenForRun();
   ScanThreadParams params;
   CScanningDlg dlg;
-  int result = 0;
+  ScanResult result = ScanResult::kFailed;
   std::thread worker([&] { result = ScanDirectory("C:\\DIR\\*.*", 0, report, params, dlg, 0); });
   worker.join();
   report.Close();
-  EXPECT_EQ(result, 2);
+  EXPECT_EQ(result, ScanResult::kDone);
   EXPECT_EQ(Read("C:\\ULBREK.RPT"), kHeader + "** Processing archive file: IN.ZIP\r\n" + kHeading +
                                          Infected("IN.ZIP", "TEST.COM"));
   EXPECT_EQ(dlg.m_counters.infections.load(), 1);
@@ -575,13 +575,13 @@ TEST_F(ArchiveRoad, TheProgressDialogShowsTheArchiveAndListsItsInfectedMembers) 
     EXPECT_EQ(items[0].status, "Infected");
     EXPECT_TRUE(at::Enabled(ui::GetDlgItem(d, ui::IDOK)));
     // When the alert template forbids stopping, the button stays grey after an archive.
-    g_msgSwitches = kMsgNoAbort;
+    g_msgSwitches = alerts::msg::kSwNoAbort;
     ScanArchiveEntry("C:\\DIR\\*.*", "GOOD.ZIP", report, dlg);
     EXPECT_EQ(dlg.StatusLine(), "Archive file: GOOD.ZIP OK");
     EXPECT_FALSE(at::Enabled(ui::GetDlgItem(d, ui::IDOK)));
     g_msgSwitches = 0;
     report.Close();
-    dlg.m_counters.walkResult = 2;  // the worker's end
+    dlg.m_counters.walkResult = ScanResult::kDone;  // the worker's end
     dlg.EnableOkButton();
     ASSERT_TRUE(at::WaitUntil([&] { return at::ItemText(d, ui::IDOK) == "OK"; }));
     at::Click(d, ui::IDOK);

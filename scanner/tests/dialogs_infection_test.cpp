@@ -112,7 +112,7 @@ TEST_F(InfectionDialogs, VirusFoundAnswersAndTheNoAbortSwitch) {
   CVirusFoundDlg escape("D:\\A.EXE -> Abc");
   EXPECT_EQ(RunModal(escape, kVirusFoundDlgTemplate, [](ui::Hwnd d) { at::PressKey(d, ui::VK_ESCAPE); }), 2);
 
-  g_msgSwitches = kMsgNoAbort;
+  g_msgSwitches = alerts::msg::kSwNoAbort;
   CVirusFoundDlg only("D:\\A.EXE -> Abc");
   EXPECT_EQ(RunModal(only, kVirusFoundDlgTemplate,
                      [](ui::Hwnd d) {
@@ -154,7 +154,7 @@ TEST_F(InfectionDialogs, VirusFoundOwnedByTheMainWindowOnlyContinues) {
 
 TEST_F(InfectionDialogs, ResultsByRunResult) {
   struct Case {
-    int runResult;
+    ScanResult runResult;
     const char* title;  // alert title text, if any
     const char* general;
     const char* icon;
@@ -162,12 +162,16 @@ TEST_F(InfectionDialogs, ResultsByRunResult) {
     const char* shown;
   };
   const Case cases[] = {
-      {0, nullptr, nullptr, "virus_found.ico", "Scanning results", "An error occured during the scan!"},
-      {1, "T", "G", "no_virus_found.ico", "Scanning results", "No viruses were found in the scanned areas"},
-      {2, nullptr, nullptr, "no_virus_found.ico", "Scanning results", "No viruses were found in the scanned areas"},
-      {4, nullptr, nullptr, "virus_found.ico", "Scanning results",
+      {ScanResult::kFailed, nullptr, nullptr, "virus_found.ico", "Scanning results",
+       "An error occured during the scan!"},
+      {ScanResult::kStopped, "T", "G", "no_virus_found.ico", "Scanning results",
+       "No viruses were found in the scanned areas"},
+      {ScanResult::kDone, nullptr, nullptr, "no_virus_found.ico", "Scanning results",
+       "No viruses were found in the scanned areas"},
+      {ScanResult::kInfected, nullptr, nullptr, "virus_found.ico", "Scanning results",
        "Possible virus found! Press 'Help' for tips on virus repair."},
-      {4, "Virus alert", "Call the help desk.", "virus_found.ico", "Virus alert", "Call the help desk."},
+      {ScanResult::kInfected, "Virus alert", "Call the help desk.", "virus_found.ico", "Virus alert",
+       "Call the help desk."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -196,7 +200,7 @@ TEST_F(InfectionDialogs, ResultsByRunResult) {
 }
 
 TEST_F(InfectionDialogs, ResultsCloseThemselvesBeforeAScheduledScan) {
-  g_scanRun.runResult = 2;
+  g_scanRun.runResult = ScanResult::kDone;
   const int64_t now = plat::sync::Clock::NowMs() / 1000;
   struct Case {
     int scheduled;

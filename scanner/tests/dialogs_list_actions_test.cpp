@@ -23,7 +23,7 @@ class ListActions : public ScanTest {
     ui::SetMainWindow(0);
     plat::core::CopyBounded(g_optionFlags.MoveDirectory, "C:\\INFECTED");
     std::filesystem::create_directories(root_ + "/c/INFECTED");
-    g_scanRun.reportLevel = 1;
+    g_scanRun.reportLevel = ReportLevel::kInfections;
     Make("C:\\ULBREK.RPT", "");
   }
   bool Present(const std::string& dos) const { return std::filesystem::exists(Host(dos)); }
@@ -56,26 +56,27 @@ TEST_F(ListActions, MoveTakesTheNextFreeEightThreeName) {
   for (const char* held : {"A.EXE", "LONGNAME.EXE", "B.COM", "B@.COM", "B@@.COM", "B@@@.COM", "B@@@@.COM",
                            "B@@@@@.COM", "B@@@@@@.COM", "B@@@@@@@.COM", "NOEXT"})
     Make(std::string("C:\\INFECTED\\") + held, "held");
+  constexpr ListActionResult kMoved = ListActionResult::kAllHandled, kRefused = ListActionResult::kFailed;
   struct Case {
     const char* path;
-    int result;
+    ListActionResult result;
     const char* target;  // where the file is afterwards
   };
   const Case cases[] = {
-      {"C:\\D1\\A.EXE", 2, "C:\\INFECTED\\A@.EXE"},
-      {"C:\\D2\\A.EXE", 2, "C:\\INFECTED\\A@@.EXE"},
-      {"C:\\D3\\A.EXE", 2, "C:\\INFECTED\\A@@@.EXE"},
-      {"C:\\D1\\LONGNAME.EXE", 2, "C:\\INFECTED\\LONGNAM@.EXE"},
-      {"C:\\D2\\LONGNAME.EXE", 2, "C:\\INFECTED\\LONGNA@@.EXE"},
+      {"C:\\D1\\A.EXE", kMoved, "C:\\INFECTED\\A@.EXE"},
+      {"C:\\D2\\A.EXE", kMoved, "C:\\INFECTED\\A@@.EXE"},
+      {"C:\\D3\\A.EXE", kMoved, "C:\\INFECTED\\A@@@.EXE"},
+      {"C:\\D1\\LONGNAME.EXE", kMoved, "C:\\INFECTED\\LONGNAM@.EXE"},
+      {"C:\\D2\\LONGNAME.EXE", kMoved, "C:\\INFECTED\\LONGNA@@.EXE"},
       // Every padded name taken: the fill characters go in from the eighth place back.
-      {"C:\\D1\\B.COM", 2, "C:\\INFECTED\\B@@@@@@A.COM"},
-      {"C:\\D2\\B.COM", 2, "C:\\INFECTED\\B@@@@@AA.COM"},
-      {"C:\\D1\\FRESH.COM", 2, "C:\\INFECTED\\FRESH.COM"},
+      {"C:\\D1\\B.COM", kMoved, "C:\\INFECTED\\B@@@@@@A.COM"},
+      {"C:\\D2\\B.COM", kMoved, "C:\\INFECTED\\B@@@@@AA.COM"},
+      {"C:\\D1\\FRESH.COM", kMoved, "C:\\INFECTED\\FRESH.COM"},
       // No extension to keep apart from a taken name.
-      {"C:\\D1\\NOEXT", 0, "C:\\D1\\NOEXT"},
+      {"C:\\D1\\NOEXT", kRefused, "C:\\D1\\NOEXT"},
       // Already in the infected-files directory.
-      {"C:\\INFECTED\\A.EXE", 0, "C:\\INFECTED\\A.EXE"},
-      {"c:\\infected\\a@.exe", 0, "C:\\INFECTED\\A@.EXE"},
+      {"C:\\INFECTED\\A.EXE", kRefused, "C:\\INFECTED\\A.EXE"},
+      {"c:\\infected\\a@.exe", kRefused, "C:\\INFECTED\\A@.EXE"},
   };
   for (const Case& c : cases) {
     if (std::string(c.path).rfind("C:\\D", 0) == 0) Make(c.path, c.path);
@@ -88,14 +89,14 @@ TEST_F(ListActions, MoveTakesTheNextFreeEightThreeName) {
       SCOPED_TRACE(c.path);
       EXPECT_EQ(dlg.MoveInfectedFile(c.path, report), c.result);
       EXPECT_TRUE(Present(c.target));
-      if (c.result == 2) {
+      if (c.result == ListActionResult::kAllHandled) {
         EXPECT_FALSE(Present(c.path));
         EXPECT_EQ(Read(c.target), c.path);
       }
     }
     // Places that are no file: a boot area, an archive member, a path without a drive.
     for (const char* place : {"C:-> Master Boot Sector -> ", "C:\\Z.ZIP : BAR.EXE", "A.EXE", "\\D1\\A.EXE"})
-      EXPECT_EQ(dlg.MoveInfectedFile(place, report), 0) << place;
+      EXPECT_EQ(dlg.MoveInfectedFile(place, report), ListActionResult::kFailed) << place;
   }
   std::string text = Read("C:\\ULBREK.RPT");
   EXPECT_NE(text.find("Infected file C:\\D1\\A.EXE moved to C:\\INFECTED\\A@.EXE\r\n"), std::string::npos);
@@ -105,16 +106,16 @@ TEST_F(ListActions, MoveTakesTheNextFreeEightThreeName) {
 
 TEST_F(ListActions, DeleteListedFileReportsAtLevelOne) {
   Make("C:\\X\\GONE.COM", "x");
-  for (int level : {0, 1}) {
+  for (ReportLevel level : {ReportLevel::kNone, ReportLevel::kInfections}) {
     g_scanRun.reportLevel = level;
     Make("C:\\X\\GONE.COM", "x");
     ScanReport report;
     ASSERT_TRUE(report.OpenForListAction());
     CScanningDlg dlg;
-    EXPECT_EQ(dlg.DeleteListedFile("C:\\X\\GONE.COM", report), 2);
+    EXPECT_EQ(dlg.DeleteListedFile("C:\\X\\GONE.COM", report), ListActionResult::kAllHandled);
     EXPECT_FALSE(Present("C:\\X\\GONE.COM"));
-    EXPECT_EQ(dlg.DeleteListedFile("C:\\X\\GONE.COM", report), 0);
-    EXPECT_EQ(dlg.DeleteListedFile("C:-> Master Boot Sector -> ", report), 0);
+    EXPECT_EQ(dlg.DeleteListedFile("C:\\X\\GONE.COM", report), ListActionResult::kFailed);
+    EXPECT_EQ(dlg.DeleteListedFile("C:-> Master Boot Sector -> ", report), ListActionResult::kFailed);
   }
   EXPECT_EQ(Read("C:\\ULBREK.RPT"), "Infected file C:\\X\\GONE.COM was deleted \r\n");
 }
@@ -130,7 +131,7 @@ TEST_F(ListActions, BulkMoveMarksOnlyTheHandledPathAndItsMembers) {
     ScanReport report;
     ASSERT_TRUE(report.OpenForListAction());
     // Started by the worker: every selectable item; later failures do not end the action.
-    EXPECT_EQ(dlg.MoveInfectedFiles(report), 0);
+    EXPECT_EQ(dlg.MoveInfectedFiles(report), ListActionResult::kFailed);
     auto items = dlg.Items();
     ASSERT_EQ(items.size(), 5u);
     const char* moved = "Moved to: C:\\INFECTED";
@@ -153,7 +154,7 @@ TEST_F(ListActions, AFirstFileThatCannotBeHandledEndsTheAction) {
     dlg.AddInfectedItem("C:-> Master Boot Sector -> ", "Boot1", 0);
     ScanReport report;
     ASSERT_TRUE(report.OpenForListAction());
-    EXPECT_EQ(dlg.DeleteInfectedFiles(report), 0);
+    EXPECT_EQ(dlg.DeleteInfectedFiles(report), ListActionResult::kFailed);
     EXPECT_EQ(dlg.Items()[1].status, "Infected");
   });
   EXPECT_TRUE(Present("C:\\DIR\\A.EXE"));

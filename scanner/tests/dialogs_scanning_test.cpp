@@ -71,7 +71,7 @@ TEST_F(Scanning, StopAnsweredNoGoesOnAndYesEndsTheWalk) {
     last.join();
     EXPECT_TRUE(walk.Ended());
     EXPECT_EQ(walk.Entries(), 3);
-    EXPECT_EQ(dlg.m_counters.walkResult.load(), 1);
+    EXPECT_EQ(dlg.m_counters.walkResult.load(), ScanResult::kStopped);
     EXPECT_TRUE(at::WaitUntil([&] { return at::ItemText(d, ui::IDOK) == "OK"; }));
     EXPECT_EQ(at::ItemText(d, kIdcStatusLine), "** Scan was aborted by user **");
     EXPECT_EQ(g_scanRun.abortPercentage.load(), 30);
@@ -87,10 +87,12 @@ TEST_F(Scanning, CountersAndPercentageFollowTheTimer) {
   struct Case {
     int percentageFlag;
     double total;
-    int targetModeBefore, targetModeAfter;
+    TargetMode targetModeBefore, targetModeAfter;
   };
-  for (Case c : {Case{1, 400, 0, 0}, Case{0, 0, 0, 3}, Case{0, 0, 1, 1}}) {
-    SCOPED_TRACE(c.percentageFlag * 10 + c.targetModeBefore);
+  constexpr TargetMode kWith = TargetMode::kDrivesWithPercentage, kWithout = TargetMode::kDrivesWithoutPercentage,
+                       kChosen = TargetMode::kChosenPath;
+  for (Case c : {Case{1, 400, kWith, kWith}, Case{0, 0, kWith, kWithout}, Case{0, 0, kChosen, kChosen}}) {
+    SCOPED_TRACE(c.percentageFlag * 10 + static_cast<int>(c.targetModeBefore));
     g_scanRun.targetMode = c.targetModeBefore;
     g_optionFlags.ReportToFile = c.percentageFlag;
     plat::sync::Handle start = plat::sync::NewEvent(plat::sync::EventReset::kAuto, false);
@@ -133,14 +135,14 @@ TEST_F(Scanning, CountersAndPercentageFollowTheTimer) {
     });
     EXPECT_EQ(dlg.DoModal(), ui::IDOK);
     driver.join();
-    EXPECT_EQ(g_scanRun.targetMode.load(), 0);
+    EXPECT_EQ(g_scanRun.targetMode.load(), kWith);
     g_scanStartEvent = 0;
     plat::sync::Close(start);
   }
 }
 
 TEST_F(Scanning, NoAbortSwitchGreysStopUntilTheEnd) {
-  g_msgSwitches = kMsgNoAbort;
+  g_msgSwitches = alerts::msg::kSwNoAbort;
   plat::sync::Handle start = plat::sync::NewEvent(plat::sync::EventReset::kAuto, false);
   g_scanStartEvent = start;
   CScanningDlg dlg;
@@ -226,7 +228,7 @@ TEST_F(Scanning, ListItemsSelectabilityAndMarks) {
     EXPECT_TRUE(at::WaitUntil([&] { return enabled(kIdcMoveTo) && enabled(kIdcDeleteFile) && enabled(kIdcRepairFile); }));
     Deselect(list, 0);
     // The template's switches keep Move and Delete grey.
-    g_msgSwitches = kMsgNoMove | kMsgNoDelete;
+    g_msgSwitches = alerts::msg::kSwNoMove | alerts::msg::kSwNoDelete;
     ASSERT_TRUE(at::Select(list, 6));
     EXPECT_TRUE(at::WaitUntil([&] { return !enabled(kIdcRepairFile) && !enabled(kIdcMoveTo) && !enabled(kIdcDeleteFile); }));
 

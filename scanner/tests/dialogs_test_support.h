@@ -67,7 +67,7 @@ class DialogTest : public ::testing::Test {
     std::memset(&g_additionalOptions, 0, sizeof g_additionalOptions);
     g_msgSwitches = 0;
     ClearAlertTexts();
-    g_scanRun.targetMode = 0;
+    g_scanRun.targetMode = TargetMode::kDrivesWithPercentage;
     g_scanRun.abortPercentage = 0;
     g_listActionBusy = 0;
     ui::SetMainWindow(0);
@@ -129,7 +129,7 @@ class StandInWalk {
  private:
   void Run() {
     plat::sync::Wait(m_start);
-    int result = 2;
+    ScanResult result = ScanResult::kDone;
     for (;;) {
       {
         std::unique_lock<std::mutex> lk(m_mu);
@@ -141,7 +141,7 @@ class StandInWalk {
         plat::sync::Wait(m_start);
         SetBlocked(false);
         if (m_dialog.m_counters.stopRequest) {
-          result = 1;
+          result = ScanResult::kStopped;
           break;
         }
       }
@@ -156,7 +156,7 @@ class StandInWalk {
     }
     // The worker's end of a run.
     m_dialog.m_counters.walkResult = result;
-    m_dialog.SetStatusLine(result == 2 ? "** Scan completed **" : "** Scan was aborted by user **");
+    m_dialog.SetStatusLine(result == ScanResult::kDone ? "** Scan completed **" : "** Scan was aborted by user **");
     m_dialog.EnableOkButton();
     {
       std::lock_guard<std::mutex> lk(m_mu);

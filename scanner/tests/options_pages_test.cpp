@@ -231,11 +231,11 @@ TEST_F(OptionPages, ForcedSwitchesGreyWhatTheyForce) {
     std::vector<int> greyed, enabled;
   } cases[] = {
       {0, {}, {1006, 1014, 1013, 1100, 1141}},
-      {kMsgReportInfected, {1006}, {1014, 1013, 1100, 1141, 1015}},
+      {alerts::msg::kSwReportFileYes, {1006}, {1014, 1013, 1100, 1141, 1015}},
       {0x20, {1006, 1014, 1013, 1100, 1141, 1015, 1016, 1017}, {}},
       {0x40, {1006, 1014, 1013, 1100, 1141, 1015, 1016, 1017}, {}},
       {0x80, {1006, 1014, 1013}, {}},
-      {kMsgNoAutoContinue, {}, {1006, 1014}},
+      {alerts::msg::kSwNoAutoMode, {}, {1006, 1014}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.switches);
@@ -247,11 +247,11 @@ TEST_F(OptionPages, ForcedSwitchesGreyWhatTheyForce) {
       EXPECT_EQ(at::ItemText(sheet, ui::IDHELP), "&Help");
       EXPECT_EQ(at::Enabled(ui::GetDlgItem(sheet, plat::fw::CPropertySheet::kApplyId)), c.switches == 0);
       Hwnd scan = ShowPage(sheet, 0, kIddScanOptions);
-      EXPECT_EQ(EnabledItem(scan, 1009), !(c.switches & kMsgNoAutoContinue));
+      EXPECT_EQ(EnabledItem(scan, 1009), !(c.switches & alerts::msg::kSwNoAutoMode));
       Hwnd page = ShowPage(sheet, 1, kIddRepOptions);
       for (int id : c.greyed) EXPECT_FALSE(EnabledItem(page, id)) << id;
       for (int id : c.enabled) EXPECT_TRUE(EnabledItem(page, id)) << id;
-      if (c.switches == kMsgReportInfected) {
+      if (c.switches == alerts::msg::kSwReportFileYes) {
         // Switching report to file off and on again leaves the forced name locked.
         at::Click(page, 1014);
         Settle(sheet);

@@ -97,21 +97,23 @@ TEST_F(ScanCheck, CheckFileReportsVirusesAndFilesItCannotOpen) {
   ASSERT_TRUE(plat::fs::SetFileLockedForTests(Host("C:\\T\\LOCKED.COM"), true));
   struct Case {
     const char* path;
-    uint16_t result, status;
+    FileCheckResult result;
+    uint16_t status;
     const char* virus;
     uint32_t flags;
   };
   const Case cases[] = {
-      {"C:\\T\\CLEAN.COM", 1, 0, "", 0},
-      {"C:\\T\\TEST.COM", 2, engine::kStatusVirusFound, "AV-Test-File", 0},
-      {"C:\\T\\TEST.EXE", 2, engine::kStatusVirusFound, "Ulbrek-Test", engine::kResultPayload},
-      {"C:\\T\\LOCKED.COM", 2, engine::kStatusCannotOpen, "", 0},
+      {"C:\\T\\CLEAN.COM", FileCheckResult::kClean, 0, "", 0},
+      {"C:\\T\\TEST.COM", FileCheckResult::kSeeStatus, engine::kStatusVirusFound, "AV-Test-File", 0},
+      {"C:\\T\\TEST.EXE", FileCheckResult::kSeeStatus, engine::kStatusVirusFound, "Ulbrek-Test",
+       engine::kResultPayload},
+      {"C:\\T\\LOCKED.COM", FileCheckResult::kSeeStatus, engine::kStatusCannotOpen, "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     std::string content = Read(c.path);
     EXPECT_EQ(CheckFile(c.path, static_cast<uint32_t>(content.size())), c.result);
-    if (c.result == 1) continue;
+    if (c.result == FileCheckResult::kClean) continue;
     EXPECT_EQ(static_cast<int>(g_fileCheckRecord.status), c.status);
     if (c.status == engine::kStatusVirusFound) {
       EXPECT_EQ(std::string(g_virusResult.name).substr(0, std::string(c.virus).size()), c.virus);

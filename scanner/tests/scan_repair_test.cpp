@@ -87,7 +87,7 @@ TEST_F(ScanRepair, RepairRemovesTheViralMacroOnlyWhenTheOptionIsOn) {
     const std::string path = repair ? "C:\\DOCS\\ON.DOC" : "C:\\DOCS\\OFF.DOC";
     Make(path, document_);
     g_optionFlags.RepairFiles = repair;
-    ASSERT_EQ(CheckFile(path.c_str(), static_cast<uint32_t>(document_.size())), 2);
+    ASSERT_EQ(CheckFile(path.c_str(), static_cast<uint32_t>(document_.size())), FileCheckResult::kSeeStatus);
     EXPECT_EQ(static_cast<int>(g_fileCheckRecord.status), engine::kStatusVirusFound);
     EXPECT_STREQ(g_virusResult.name, "WM.Docgen");
     EXPECT_EQ(static_cast<uint32_t>(g_virusResult.resultFlags) & engine::kResultUpdate,
@@ -101,7 +101,8 @@ TEST_F(ScanRepair, RepairRemovesTheViralMacroOnlyWhenTheOptionIsOn) {
 
     // Checked again: the repaired document is clean, the other still infected.
     g_optionFlags.RepairFiles = 0;
-    EXPECT_EQ(CheckFile(path.c_str(), static_cast<uint32_t>(document_.size())), repair ? 1 : 2);
+    EXPECT_EQ(CheckFile(path.c_str(), static_cast<uint32_t>(document_.size())),
+              repair ? FileCheckResult::kClean : FileCheckResult::kSeeStatus);
   }
 }
 

@@ -54,11 +54,14 @@ TEST_F(Report, RunHeadersFollowTheOverwriteAndInfectionOptions) {
 
 TEST_F(Report, DetailLevelFollowsTheOptions) {
   struct Case {
-    int toFile, toPrinter, dirs, files, onlyIfInfection, level;
+    int toFile, toPrinter, dirs, files, onlyIfInfection;
+    ReportLevel level;
   };
+  constexpr ReportLevel kNone = ReportLevel::kNone, kInfections = ReportLevel::kInfections,
+                        kDirectories = ReportLevel::kDirectories, kFiles = ReportLevel::kFiles;
   const Case cases[] = {
-      {1, 0, 0, 0, 0, 1}, {1, 0, 1, 0, 0, 2}, {1, 0, 1, 1, 0, 3}, {0, 1, 0, 1, 0, 3},
-      {1, 0, 1, 1, 1, 1}, {0, 0, 1, 1, 0, 0},
+      {1, 0, 0, 0, 0, kInfections}, {1, 0, 1, 0, 0, kDirectories}, {1, 0, 1, 1, 0, kFiles},
+      {0, 1, 0, 1, 0, kFiles},      {1, 0, 1, 1, 1, kInfections},  {0, 0, 1, 1, 0, kNone},
   };
   for (const Case& c : cases) {
     g_optionFlags.ReportToFile = c.toFile;

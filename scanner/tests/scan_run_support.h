@@ -87,9 +87,9 @@ class ScanRunTest : public ScanTest {
     CQtxntView view;
     view.m_pDocument = &doc;
     if (path) {
-      doc.m_scanParams.targetKind = 1;
+      doc.m_scanParams.targetKind = TargetKind::kPath;
       plat::core::CopyBounded(doc.m_scanParams.path, path);
-      g_scanRun.targetMode = 1;
+      g_scanRun.targetMode = TargetMode::kChosenPath;
     }
     std::atomic<bool> done{false};
     std::thread answerer([&] {

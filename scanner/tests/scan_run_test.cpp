@@ -86,7 +86,7 @@ TEST_F(ScanRun, ReportAtEachDetailLevel) {
     g_optionFlags.LogFiles = c.files;
     Run("E");
     ExpectReport(c.golden);
-    EXPECT_EQ(g_scanRun.runResult.load(), 4);
+    EXPECT_EQ(g_scanRun.runResult.load(), ScanResult::kInfected);
     EXPECT_EQ(g_scanRun.infectionFound.load(), 1);
   }
 }
@@ -132,7 +132,7 @@ TEST_F(ScanRun, VirusQuestionContinueThenCancelScan) {
   const std::string report = Read("C:\\ULBREK.RPT");
   EXPECT_NE(report.find("** Scan was aborted when "), std::string::npos);
   EXPECT_NE(report.find("\tNumber of infections.........................:      2\r\n"), std::string::npos);
-  EXPECT_EQ(g_scanRun.runResult.load(), 4);
+  EXPECT_EQ(g_scanRun.runResult.load(), ScanResult::kInfected);
 }
 
 // The stop question while the worker is held in its delay between files (on the test clock):

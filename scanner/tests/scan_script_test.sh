@@ -34,4 +34,14 @@ grep -q '^\*\* Scan completed \*\*$' "$work/out" || fail "clean folder: no compl
 [ $? -eq 1 ] || fail "a single infected file is not found"
 "$script" "$work/missing" >/dev/null 2>&1
 [ $? -eq 2 ] || fail "a missing path is not an error"
+# QTX95 itself, unattended, with stored options that leave the program open after a scan: the
+# responder does not stop the scan at its start, answers the progress dialog once the scan is
+# over, and the command-line run then ends.
+mkdir "$work/root"
+dos="D:$(realpath "$work/infected" | tr / '\\')"
+ULBREK_ROOT=$work/root ULBREK_UI=auto timeout 60 "$program" "$dos" >"$work/out" 2>&1
+rc=$?
+[ $rc -ne 124 ] || { cat "$work/out" >&2; fail "the unattended run did not end"; }
+grep -q 'Do you want to abort the scan' "$work/out" && { cat "$work/out" >&2; fail "the unattended run was stopped"; }
+grep -qiF '\sub\TEST.COM -> AV-Test-File' "$work/out" || { cat "$work/out" >&2; fail "the unattended run did not reach the file"; }
 echo "scan script: ok"

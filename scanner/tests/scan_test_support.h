@@ -42,8 +42,8 @@ class ScanTest : public ::testing::Test {
     g_optionFlags.LogInfectedFiles = 1;
     plat::core::CopyBounded(g_optionFlags.ReportFileName, "C:\\ULBREK.RPT");
     g_commandLineMode = 0;
-    g_scanRun.reportLevel = 0;
-    g_scanRun.targetMode = 0;
+    g_scanRun.reportLevel = ReportLevel::kNone;
+    g_scanRun.targetMode = TargetMode::kDrivesWithPercentage;
     g_scanRun.userTypeListInUse = 0;
     g_scanRun.bootAreasScanned = 0;
     g_scanRun.anyDecompressed = g_scanRun.anyNotDecompressed = 0;

@@ -292,7 +292,7 @@ TEST_F(DriveView, TheMarkerFileLocksTheNetworkDrives) {
 struct CommandLineCase {
   const char* commandLine;
   const char* fileInStartFolder;  // made in the current directory first
-  int targetKind;
+  TargetKind targetKind;
   const char* path;
   int singleFile;
   std::vector<unsigned> commands;  // posted to the view before the scan
@@ -300,11 +300,11 @@ struct CommandLineCase {
 
 TEST_F(DriveView, CommandLineModePostsTheScanFourSecondsAfterTheStart) {
   const CommandLineCase cases[] = {
-      {"C: D:", nullptr, 0, "", 0, {}},
+      {"C: D:", nullptr, TargetKind::kDrives, "", 0, {}},
       // A file named like the drive list does not make it a path.
-      {"C: D: /NOMEM", "CD", 0, "", 0, {}},
-      {"C:\\DATA /R", nullptr, 1, "C:\\DATA", 0, {kCmdDeselectDrives}},
-      {"C:\\DATA\\A.COM", nullptr, 1, "C:\\DATA\\A.COM", 1, {kCmdDeselectDrives}},
+      {"C: D: /NOMEM", "CD", TargetKind::kDrives, "", 0, {}},
+      {"C:\\DATA /R", nullptr, TargetKind::kPath, "C:\\DATA", 0, {kCmdDeselectDrives}},
+      {"C:\\DATA\\A.COM", nullptr, TargetKind::kPath, "C:\\DATA\\A.COM", 1, {kCmdDeselectDrives}},
   };
   for (const CommandLineCase& c : cases) {
     SCOPED_TRACE(c.commandLine);
@@ -332,7 +332,7 @@ TEST_F(DriveView, CommandLineModePostsTheScanFourSecondsAfterTheStart) {
     EXPECT_EQ(posted_, c.commands);
     EXPECT_EQ(view_->GetDocument()->m_scanParams.targetKind.load(), c.targetKind);
     EXPECT_STREQ(view_->GetDocument()->m_scanParams.path, c.path);
-    EXPECT_EQ(g_pathTarget.load(), c.targetKind);
+    EXPECT_EQ(g_pathTarget.load(), c.targetKind == TargetKind::kPath ? 1 : 0);
     EXPECT_EQ(g_scanRun.singleFile.load(), c.singleFile);
     // Once only.
     Advance(8000);
@@ -402,7 +402,7 @@ TEST_F(DriveView, APathChosenForTheScanBecomesTheTarget) {
     SCOPED_TRACE(path);
     g_pathTarget = 0;
     g_scanRun.singleFile = 0;
-    view_->GetDocument()->m_scanParams.targetKind = 0;
+    view_->GetDocument()->m_scanParams.targetKind = TargetKind::kDrives;
     std::thread user([&] {
       ui::Hwnd d = at::WaitForWindow({.templateId = 161, .modal = true});
       ASSERT_NE(d, 0u);
@@ -422,7 +422,7 @@ TEST_F(DriveView, APathChosenForTheScanBecomesTheTarget) {
     // The drives were deselected first.
     EXPECT_STREQ(g_selectedDrives.text, "");
     bool chosen = *path != '\0';
-    EXPECT_EQ(view_->GetDocument()->m_scanParams.targetKind.load(), chosen ? 1 : 0);
+    EXPECT_EQ(view_->GetDocument()->m_scanParams.targetKind.load(), chosen ? TargetKind::kPath : TargetKind::kDrives);
     EXPECT_EQ(g_pathTarget.load(), chosen ? 1 : 0);
     if (chosen) EXPECT_STREQ(view_->GetDocument()->m_scanParams.path, path);
     EXPECT_EQ(g_scanRun.singleFile.load(), std::string(path).find(".COM") != std::string::npos ? 1 : 0);

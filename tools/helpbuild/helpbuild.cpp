@@ -11,7 +11,6 @@
 //
 // Keywords and context numbers must be unique within the file; every topic needs a title and
 // some text.
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/core/ascii.h"
 #include "platform/shell/help_file.h"
 
 namespace {
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     if (!ReadTopic(argv[i], &topic)) return 1;
     for (const std::string& k : topic.keywords) {
       std::string key = k;
-      for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      plat::core::MakeUpper(key);
       if (!keywords.emplace(key, argv[i]).second) return Fail(argv[i], "keyword \"" + k + "\" is also in " + keywords[key]), 1;
     }
     for (uint32_t c : topic.contexts)

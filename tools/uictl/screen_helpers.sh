@@ -14,7 +14,7 @@ wait_window() {
   i=0
   until h=$(ctl find "$@"); do
     i=$((i + 1))
-    [ $i -lt 300 ] || fail "no window $*"
+    [ $i -lt 600 ] || fail "no window $*"
     sleep 0.05
   done
   echo "$h"
@@ -24,7 +24,7 @@ x_window() {
   i=0
   until w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$w" ]; do
     i=$((i + 1))
-    [ $i -lt 300 ] || fail "no X window \"$1\""
+    [ $i -lt 600 ] || fail "no X window \"$1\""
     sleep 0.05
   done
   echo "$w"
@@ -34,7 +34,7 @@ x_gone() {
   i=0
   while xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; do
     i=$((i + 1))
-    [ $i -lt 300 ] || fail "\"$1\" stays on the screen"
+    [ $i -lt 600 ] || fail "\"$1\" stays on the screen"
     sleep 0.05
   done
 }

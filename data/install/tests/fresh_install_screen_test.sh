@@ -42,11 +42,21 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -eu -c '
   x_window Tray >/dev/null
   sleep 1.5
   no_errors
-  tray_click 3 1
-  sleep 0.7
-  import -window root "$SHOTS/fresh_vantumx_menu.png"
-  xdotool key Down Down Return
-  frame=$(wait_window QtxntClass "Ulbrek QTX for Windows 95")
+  # (The menu is tried again when the keys came before it was open.)
+  tries=0
+  until frame=$(ctl find QtxntClass "Ulbrek QTX for Windows 95"); do
+    tries=$((tries + 1))
+    [ $tries -le 3 ] || fail "Start Ulbrek QTX did not start QTX95"
+    tray_click 3 1
+    sleep 1
+    [ $tries -gt 1 ] || import -window root "$SHOTS/fresh_vantumx_menu.png"
+    xdotool key Down Down Return
+    i=0
+    until ctl find QtxntClass "" >/dev/null || [ $i -ge 100 ]; do
+      i=$((i + 1))
+      sleep 0.05
+    done
+  done
   no_errors
   ctl command "$frame" 32778
   # A double click opens the settings.

@@ -2,6 +2,7 @@
 // them: a program of the platform gets DOS paths, a host program host paths.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -175,6 +176,26 @@ TEST_F(ViewerTest, HelpViewerOpensTheTopicAskedForAndFollowsItsLinks) {
   ASSERT_TRUE(at::Click(help.Item(kHelpShow)));
   ASSERT_TRUE(at::WaitUntil([&] { return ShowsPage(list, "Scheduled scans"); }));
   EXPECT_FALSE(ui::IsWindowVisible(help.Item(kHelpFind)));
+}
+
+// Where no one sees its window (headless), a viewer ends with the program that started it, so
+// that nothing is left running that no one can close.
+TEST_F(ViewerTest, AViewerNoOneSeesEndsWithItsStarter) {
+  Write(root_ + "/c/DOCS/REPORT.TXT", "text\r\n");
+  std::string pidFile = root_ + "/viewer.pid";
+  // The starter sees the viewer run, then ends.
+  std::string starter = "ULBREK_UI=headless sh -c '\"$ULBREK_BIN/TEXTVIEW\" C:\\\\DOCS\\\\REPORT.TXT & echo $! > " +
+                        pidFile + "; sleep 1; kill -0 $! || exit 3'";
+  ASSERT_EQ(std::system(starter.c_str()), 0) << "the viewer did not run";
+  std::string pid = Read(pidFile);
+  ASSERT_FALSE(pid.empty());
+  pid.pop_back();
+  bool gone = false;
+  for (int i = 0; i < 500 && !gone; ++i) {
+    gone = access(("/proc/" + pid).c_str(), F_OK) != 0;
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(gone) << "TEXTVIEW " << pid << " still runs";
 }
 
 TEST(HelpArguments, ReadTheRequestOfTheCommandLine) {

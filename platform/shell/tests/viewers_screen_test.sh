@@ -11,7 +11,8 @@ trap 'rm -rf "$work"' EXIT
 export SHOTS="$PWD"
 
 # A report to look at: an unattended command-line scan of C:\DOCS, started in C:\, leaves
-# C:\ULBREK.RPT (the program is ended once the report has its summary).
+# C:\ULBREK.RPT (the run ends by itself; it is ended here if it has not once the report has its
+# summary).
 mkdir -p "$ULBREK_ROOT/c/DOCS"
 echo "a text" >"$ULBREK_ROOT/c/DOCS/README.TXT"
 (cd "$ULBREK_ROOT/c" && exec env ULBREK_UI=auto "$ULBREK_BIN/QTX95" "C:\\DOCS" >/dev/null) & scan=$!
@@ -20,7 +21,7 @@ until grep -q "gave the following results" "$ULBREK_ROOT/c/ULBREK.RPT" 2>/dev/nu
   i=$((i + 1)); [ $i -lt 600 ] || { echo "FAIL: no report"; kill $scan; exit 1; }
   sleep 0.1
 done
-kill $scan
+kill $scan 2>/dev/null || true
 wait $scan || true
 
 cd "$ULBREK_ROOT/c"

@@ -1,9 +1,8 @@
 #include "platform/shell/viewer/help_viewer.h"
 
-#include <strings.h>
-
 #include <cstdlib>
 
+#include "platform/core/ascii.h"
 #include "platform/fs/path.h"
 #include "platform/shell/viewer/text_lines.h"
 #include "platform/shell/viewer/viewer_window.h"
@@ -20,16 +19,16 @@ bool ParseHelpArguments(const std::vector<std::string>& args, std::string* file,
   if (args.size() == 1) return true;
   if (args.size() != 3) return false;
   const std::string& sw = args[1];
-  if (strcasecmp(sw.c_str(), "/CONTEXT") == 0) {
+  if (core::EqualNoCase(sw, "/CONTEXT")) {
     char* end = nullptr;
     unsigned long n = std::strtoul(args[2].c_str(), &end, 10);
     if (args[2].empty() || *end || n > 0xFFFFFFFFul) return false;
     request->kind = HelpRequest::kContext;
     request->context = static_cast<uint32_t>(n);
-  } else if (strcasecmp(sw.c_str(), "/KEY") == 0) {
+  } else if (core::EqualNoCase(sw, "/KEY")) {
     request->kind = HelpRequest::kKeyword;
     request->text = args[2];
-  } else if (strcasecmp(sw.c_str(), "/INDEX") == 0) {
+  } else if (core::EqualNoCase(sw, "/INDEX")) {
     request->kind = HelpRequest::kIndex;
     request->text = args[2];
   } else {
@@ -48,7 +47,7 @@ int LinkOf(const HelpFile& file, const std::string& line, size_t self) {
   if (text.compare(0, 2, "- ") == 0) text = text.substr(2);
   while (!text.empty() && (text.back() == ' ' || text.back() == '.')) text.pop_back();
   for (size_t i = 0; i < file.topics.size(); ++i)
-    if (i != self && strcasecmp(file.topics[i].title.c_str(), text.c_str()) == 0) return static_cast<int>(i);
+    if (i != self && core::EqualNoCase(file.topics[i].title, text)) return static_cast<int>(i);
   return -1;
 }
 
@@ -133,7 +132,7 @@ void SelectKeyword(const std::string& text) {
   Help& h = H();
   int found = -1;
   for (size_t i = 0; i < h.page.lines.size() && found < 0 && !text.empty(); ++i)
-    if (strncasecmp(h.page.lines[i].c_str(), text.c_str(), text.size()) == 0) found = static_cast<int>(i);
+    if (core::StartsWithNoCase(h.page.lines[i], text)) found = static_cast<int>(i);
   ui::Send(h.list, ui::LB_SETCURSEL, static_cast<ui::Wparam>(found));
 }
 
@@ -242,7 +241,7 @@ int RunHelpViewer(std::string_view dosPath, const HelpRequest& request) {
   }
   size_t cut = dosPath.find_last_of("\\/:");
   std::string name(cut == std::string_view::npos ? dosPath : dosPath.substr(cut + 1));
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  core::MakeUpper(name);
   h.firstPage = FirstPage(h.file, request, &h.firstTyped);
   std::string title = h.file.title + " (" + name + ")";
   return RunViewerWindow(ui::kHelpViewerClass, HelpProc, title, 0, 0);

@@ -1,9 +1,9 @@
 #include "platform/shell/viewer/text_lines.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
+#include "platform/core/ascii.h"
 #include "platform/fs/path.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/gdi.h"
@@ -125,7 +125,7 @@ bool ReadTextFile(std::string_view dosPath, std::string* text) {
 int FindLine(const std::vector<std::string>& lines, std::string_view what, int after, bool matchCase) {
   if (what.empty() || lines.empty()) return -1;
   auto same = [matchCase](char a, char b) {
-    return matchCase ? a == b : std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    return matchCase ? a == b : core::AsciiLower(a) == core::AsciiLower(b);
   };
   int n = static_cast<int>(lines.size());
   int start = after < -1 || after >= n ? -1 : after;

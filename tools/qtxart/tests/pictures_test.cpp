@@ -113,7 +113,9 @@ TEST(IconFile, ReadsBackEveryIconTheGeneratorWrites) {
           const uint8_t* q = &read.rgba[(static_cast<size_t>(y) * read.width + x) * 4];
           bool clear = c == art::kClear;
           ASSERT_EQ(q[3], clear ? 0 : 255) << p.file << " at " << x << "," << y;
-          if (!clear) ASSERT_TRUE(q[0] == c.r && q[1] == c.g && q[2] == c.b) << p.file << " at " << x << "," << y;
+          if (!clear) {
+            ASSERT_TRUE(q[0] == c.r && q[1] == c.g && q[2] == c.b) << p.file << " at " << x << "," << y;
+          }
         }
     }
   }
