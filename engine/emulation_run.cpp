@@ -13,10 +13,11 @@ constexpr uint8_t kAllModes = kModeLogWrites | kModeLoopGuard | kModeCompareLimi
 
 uint32_t g_stepsLeft = kEmuStepsPerFile;
 
-// The file's step budget, held in a register for the length of one run.
+// The file's step budget, held in a register for the length of one run. `busyEnds`: the run looks
+// at the busy writer bit after every step.
 class RunBudget {
  public:
-  explicit RunBudget(EmulatorState& s) : s_(s), left_(g_stepsLeft) {}
+  explicit RunBudget(EmulatorState& s, bool busyEnds = false) : s_(s), left_(g_stepsLeft), busyEnds_(busyEnds) {}
   ~RunBudget() {
     g_stepsLeft = left_;
     s_.runState &= static_cast<uint8_t>(~kRunBusyWriter);  // means something within a run only
@@ -34,7 +35,7 @@ class RunBudget {
     }
     if (s.code[0] == x86::kAddRmByte && s.code[1] == 0) {
       s.runState &= static_cast<uint8_t>(~(kRunNewJumpTarget | kRunWriteLogged | kRunTransferred | kRunBusyWriter));
-      if (uint32_t n = EmuRunZeroedCode(s, left_)) {
+      if (uint32_t n = EmuRunZeroedCode(s, left_, busyEnds_)) {
         left_ -= n;
         return true;
       }
@@ -47,6 +48,7 @@ class RunBudget {
  private:
   EmulatorState& s_;
   uint32_t left_;
+  const bool busyEnds_;
 };
 
 void Begin(EmulatorState& s, uint8_t modes) {
@@ -96,7 +98,7 @@ void EmuResetStepBudget() { g_stepsLeft = kEmuStepsPerFile; }
 uint32_t EmuStepsLeft() { return g_stepsLeft; }
 
 void EmuRunToDecryptor(EmulatorState& s) {
-  RunBudget budget(s);
+  RunBudget budget(s, true);
   s.decryptor = -1;
   s.lastSeenCount = 0;
   Begin(s, kAllModes);

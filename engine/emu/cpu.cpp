@@ -1131,7 +1131,7 @@ constexpr std::array<EmuHandler, 256> BuildHandlers(std::index_sequence<kOpcodes
 
 const std::array<EmuHandler, 256> kEmuHandlers = BuildHandlers(std::make_index_sequence<256>());
 
-uint32_t EmuRunZeroedCode(EmulatorState& s, uint32_t most) {
+uint32_t EmuRunZeroedCode(EmulatorState& s, uint32_t most, bool busyEnds) {
   // What each of the steps would need to leave to the next, checked once for the stretch:
   // nothing pending and the write target present. The code is read from memory: where the
   // queue holds a copy, the caller saw 00 00 there, and memory that differs ends the stretch at
@@ -1158,17 +1158,25 @@ uint32_t EmuRunZeroedCode(EmulatorState& s, uint32_t most) {
   uint32_t ip = s.ip;  // does not wrap: the queue's limit comes first
   uint32_t slot = static_cast<uint32_t>(s.currentWriter + 1);
   const uint16_t* byIp = s.writerByIp;
-  const WriterEntry* log = s.writeLog;
-  for (; n < most && Get16(code + 2 * n) == 0; ++n, ip += 2) {  // 00 00
+  WriterEntry* log = s.writeLog;
+  bool busy = false;
+  while (n < most && Get16(code + 2 * n) == 0) {  // 00 00
     if (logged) {
-      // Only writers that exist, write at their lowest address and are not yet busy: such a
-      // step changes nothing in the log but the current writer.
+      // The log's step for a writer that exists (a new one takes from the log's budget and is
+      // left to a single step): a write away from its lowest address counts.
       const uint32_t found = byIp[ip];
       if (!found) break;
-      const WriterEntry& w = log[found - 1];
-      if (w.lowest != linear || w.count > kEmuDecryptorWrites) break;
+      WriterEntry& w = log[found - 1];
+      if (linear != w.lowest) {
+        w.count++;
+        if (linear < w.lowest) w.lowest = linear;
+      }
       slot = found;
+      busy = w.count > kEmuDecryptorWrites;
     }
+    ++n;
+    ip += 2;
+    if (busy && busyEnds) break;  // the run looks at this step's writer
   }
   if (n == 0) return 0;
   // n times ADD [BX+SI],AL: the byte gains n x AL, the flags are those of the last addition.
@@ -1180,7 +1188,7 @@ uint32_t EmuRunZeroedCode(EmulatorState& s, uint32_t most) {
   s.queuePointer = s.code = code + 2 * n;
   if (logged) {
     s.currentWriter = static_cast<int32_t>(slot) - 1;
-    s.runState |= kRunWriteLogged;
+    s.runState |= kRunWriteLogged | (busy ? kRunBusyWriter : 0);
   }
   return n;
 }

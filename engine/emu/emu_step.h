@@ -22,10 +22,11 @@ extern const std::array<EmuHandler, 256> kEmuHandlers;
 void EmuTimerDue(EmulatorState& s);
 
 // Up to `most` steps of ADD [BX+SI],AL (bytes 00 00, what zeroed memory runs as) at once, as
-// many as single steps would run the same way: nothing else in the log, no timer, no write into
-// the code. Returns the steps taken (0: take a single step). The run loops call it in place of
-// that many steps of EmuStep, with the stop bit clear.
-uint32_t EmuRunZeroedCode(EmulatorState& s, uint32_t most);
+// many as single steps would run the same way: writers already in the log, no timer, no write
+// into the code that changes it. With `busyEnds` the stretch ends with the first step whose
+// writer is busy, for a run that looks at each one. Returns the steps taken (0: take a single
+// step). The run loops call it in place of that many steps of EmuStep, with the stop bit clear.
+uint32_t EmuRunZeroedCode(EmulatorState& s, uint32_t most, bool busyEnds);
 
 // The run loops step only while the stop bit is clear; EmulateInstructions keeps a stop that
 // stood before the step.
