@@ -1127,6 +1127,40 @@ constexpr std::array<EmuHandler, 256> BuildHandlers(std::index_sequence<kOpcodes
   return {&Handle<static_cast<uint8_t>(kOpcodes)>...};
 }
 
+// The 00 00 words at `code`, up to `most` of them; eight bytes at a time where it can.
+uint32_t ZeroedWords(const uint8_t* code, uint32_t most) {
+  uint32_t n = 0;
+  for (uint64_t v; n + 4 <= most; n += 4) {
+    memcpy(&v, code + 2 * n, sizeof v);
+    if (v) break;
+  }
+  while (n < most && Get16(code + 2 * n) == 0) ++n;
+  return n;
+}
+
+// The write log's steps for up to `steps` ADD [BX+SI],AL at IP, IP + 2, ... writing at `linear`:
+// each writer exists (a new one takes from the log's budget and is left to a single step), and a
+// write away from its lowest address counts. With kBusyEnds the first step whose writer is then
+// busy is the last. Returns the steps logged.
+template <bool kBusyEnds>
+uint32_t LogZeroedWrites(EmulatorState& s, uint32_t ip, uint32_t steps, uint32_t linear) {
+  const uint16_t* byIp = s.writerByIp + ip;
+  WriterEntry* log = s.writeLog;
+  uint32_t n = 0;
+  while (n < steps) {
+    const uint32_t slot = byIp[2 * n];
+    if (!slot) break;
+    WriterEntry& w = log[slot - 1];
+    ++n;
+    if (linear != w.lowest) {
+      w.count++;
+      if (linear < w.lowest) w.lowest = linear;
+    }
+    if (kBusyEnds && w.count > kEmuDecryptorWrites) break;
+  }
+  return n;
+}
+
 }  // namespace
 
 const std::array<EmuHandler, 256> kEmuHandlers = BuildHandlers(std::make_index_sequence<256>());
@@ -1153,31 +1187,19 @@ uint32_t EmuRunZeroedCode(EmulatorState& s, uint32_t most, bool busyEnds) {
   if (al != 0 && to >= at) {
     most = to < at + kQueueBytes ? 0 : std::min<uint32_t>(most, static_cast<uint32_t>((to - at - kQueueBytes) / 2));
   }
-  const bool logged = EmuLoggingWrites(s);
-  uint32_t n = 0;
+  uint32_t n = ZeroedWords(code, most);
   uint32_t ip = s.ip;  // does not wrap: the queue's limit comes first
-  uint32_t slot = static_cast<uint32_t>(s.currentWriter + 1);
-  const uint16_t* byIp = s.writerByIp;
-  WriterEntry* log = s.writeLog;
+  const bool logged = EmuLoggingWrites(s);
   bool busy = false;
-  while (n < most && Get16(code + 2 * n) == 0) {  // 00 00
-    if (logged) {
-      // The log's step for a writer that exists (a new one takes from the log's budget and is
-      // left to a single step): a write away from its lowest address counts.
-      const uint32_t found = byIp[ip];
-      if (!found) break;
-      WriterEntry& w = log[found - 1];
-      if (linear != w.lowest) {
-        w.count++;
-        if (linear < w.lowest) w.lowest = linear;
-      }
-      slot = found;
-      busy = w.count > kEmuDecryptorWrites;
+  if (logged && n) {
+    n = busyEnds ? LogZeroedWrites<true>(s, ip, n, linear) : LogZeroedWrites<false>(s, ip, n, linear);
+    if (n) {
+      const uint32_t slot = s.writerByIp[ip + 2 * (n - 1)];
+      s.currentWriter = static_cast<int32_t>(slot) - 1;
+      busy = s.writeLog[slot - 1].count > kEmuDecryptorWrites;
     }
-    ++n;
-    ip += 2;
-    if (busy && busyEnds) break;  // the run looks at this step's writer
   }
+  ip += 2 * n;
   if (n == 0) return 0;
   // n times ADD [BX+SI],AL: the byte gains n x AL, the flags are those of the last addition.
   const uint8_t before = static_cast<uint8_t>(*target + (n - 1) * al);
@@ -1186,10 +1208,7 @@ uint32_t EmuRunZeroedCode(EmulatorState& s, uint32_t most, bool busyEnds) {
   s.stepIp = static_cast<uint16_t>(ip - 2);
   s.ip = static_cast<uint16_t>(ip);
   s.queuePointer = s.code = code + 2 * n;
-  if (logged) {
-    s.currentWriter = static_cast<int32_t>(slot) - 1;
-    s.runState |= kRunWriteLogged | (busy ? kRunBusyWriter : 0);
-  }
+  if (logged) s.runState |= kRunWriteLogged | (busy ? kRunBusyWriter : 0);
   return n;
 }
 
