@@ -215,22 +215,42 @@ void Shift(EmulatorState& s, unsigned kind, uint8_t* dst, bool w, unsigned count
   Put(dst, w, r);
 }
 
+// SF, OF and PF one at a time, for the conditions, which read one or two of them: a waiting
+// step's flags are computed, not settled.
+inline bool Sign(const EmulatorState& s) {
+  if (s.lazyOp == kLazyNone) return s.status & kFlagSF;
+  return s.lazyResult & (s.lazyWide ? 0x8000 : 0x80);
+}
+inline bool Overflow(const EmulatorState& s) {
+  const uint32_t d = s.lazyDst, r = s.lazyResult, sign = s.lazyWide ? 0x8000 : 0x80;
+  switch (s.lazyOp) {
+    case kLazyNone: return s.status & kFlagOF;
+    case kAdd + 1:
+    case kAdc + 1: return ~(d ^ s.lazySrc) & (d ^ r) & sign;
+    case kSub + 1:
+    case kCmp + 1:
+    case kSbb + 1: return (d ^ s.lazySrc) & (d ^ r) & sign;
+    case kLazyInc: return ~(d ^ 1) & (d ^ r) & sign;
+    case kLazyDec: return (d ^ 1) & (d ^ r) & sign;
+    default: return false;
+  }
+}
+inline bool Parity(const EmulatorState& s) {
+  if (s.lazyOp == kLazyNone) return s.status & kFlagPF;
+  return !__builtin_parity(s.lazyResult & 0xFF);
+}
+
 inline bool Condition(EmulatorState& s, unsigned c) {
   bool r;
   switch (c >> 1) {
+    case 0: r = Overflow(s); break;
     case 1: r = Carry(s); break;
     case 2: r = Zero(s); break;
-    default: {
-      const uint16_t f = Status(s);
-      switch (c >> 1) {
-        case 0: r = f & kFlagOF; break;
-        case 3: r = f & (kFlagCF | kFlagZF); break;
-        case 4: r = f & kFlagSF; break;
-        case 5: r = f & kFlagPF; break;
-        case 6: r = ((f & kFlagSF) != 0) != ((f & kFlagOF) != 0); break;
-        default: r = (f & kFlagZF) || (((f & kFlagSF) != 0) != ((f & kFlagOF) != 0)); break;
-      }
-    }
+    case 3: r = Carry(s) || Zero(s); break;
+    case 4: r = Sign(s); break;
+    case 5: r = Parity(s); break;
+    case 6: r = Sign(s) != Overflow(s); break;
+    default: r = Zero(s) || Sign(s) != Overflow(s); break;
   }
   return (c & 1) ? !r : r;
 }
