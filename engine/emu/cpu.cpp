@@ -348,9 +348,7 @@ __attribute__((always_inline)) inline void WatchWrite(EmulatorState& s, const ui
   if (__builtin_expect(static_cast<uintptr_t>(to + 1 - s.code) <= kQueueBytes, 0)) SaveQueue(s);
 }
 
-inline void PassLoopGuard(EmulatorState& s) {
-  if (s.runMode & kModeLoopGuard) EmuPassLoopGuard(s);
-}
+inline void PassLoopGuard(EmulatorState& s) { EmuPassLoopGuardInline(s); }
 
 inline void TransferTo(EmulatorState& s, uint16_t ip) {
   s.ip = ip;

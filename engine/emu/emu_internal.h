@@ -35,6 +35,16 @@ inline void EmuLogWriteInline(EmulatorState& s, uint32_t linear) {
   EmuLogNewWriter(s, linear);
 }
 
+// The loop guard's step at a transfer's target: a known target counts its passes down inline; a
+// new one, or one whose passes ran out (slot given), goes to the slow path.
+void EmuLoopGuardSlow(EmulatorState& s, uint16_t slot);
+inline void EmuPassLoopGuardInline(EmulatorState& s) {
+  if (!(s.runMode & kModeLoopGuard)) return;
+  const uint16_t slot = s.jumpTargetByIp[s.ip];
+  if (slot && --s.jumpTargets[slot - 1].remaining != 0) return;
+  EmuLoopGuardSlow(s, slot);
+}
+
 inline uint8_t* EmuTranslate(EmulatorState& s, uint32_t linear, bool write) {
   linear &= 0xFFFFF;
   uint8_t* page = s.mem.ready[linear >> 11];

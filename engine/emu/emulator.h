@@ -229,7 +229,6 @@ void EmuSetStatusFlags(EmulatorState& s, uint16_t flags);
 
 // --- run tables fed by the steps ---
 void EmuLogWrite(EmulatorState& s, uint32_t linear);
-void EmuPassLoopGuard(EmulatorState& s);
 void EmuResetRunTables(EmulatorState& s);
 
 }  // namespace engine

@@ -44,13 +44,12 @@ void EmuLogNewWriter(EmulatorState& s, uint32_t linear) {
 
 void EmuLogWrite(EmulatorState& s, uint32_t linear) { EmuLogWriteInline(s, linear); }
 
-void EmuPassLoopGuard(EmulatorState& s) {
-  if (!(s.runMode & kModeLoopGuard)) return;
-  const uint16_t ip = s.ip;
-  if (const uint16_t slot = s.jumpTargetByIp[ip]) {
-    if (--s.jumpTargets[slot - 1].remaining == 0) ProgressCheck(s);
+void EmuLoopGuardSlow(EmulatorState& s, uint16_t slot) {
+  if (slot) {
+    ProgressCheck(s);
     return;
   }
+  const uint16_t ip = s.ip;
   if (--s.jumpTargetBudget <= 0 || s.jumpTargetCount >= s.jumpTargetCapacity) {
     s.runState |= kRunStop;
     return;
