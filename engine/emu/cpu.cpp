@@ -96,6 +96,31 @@ inline void SetStatus(EmulatorState& s, uint16_t mask, uint16_t value) {
 inline uint16_t Carry(const EmulatorState& s) { return s.cf; }
 inline bool Zero(const EmulatorState& s) { return s.lazyResult == 0; }
 
+// SF, OF and PF one at a time, for the conditions and shifts, which read one or two of them: a
+// waiting step's flags are computed, not settled.
+inline bool Sign(const EmulatorState& s) {
+  if (s.lazyOp == kLazyNone) return s.status & kFlagSF;
+  return s.lazyResult & (s.lazyWide ? 0x8000 : 0x80);
+}
+inline bool Overflow(const EmulatorState& s) {
+  const uint32_t d = s.lazyDst, r = s.lazyResult, sign = s.lazyWide ? 0x8000 : 0x80;
+  switch (s.lazyOp) {
+    case kLazyNone: return s.status & kFlagOF;
+    case kAdd + 1:
+    case kAdc + 1: return ~(d ^ s.lazySrc) & (d ^ r) & sign;
+    case kSub + 1:
+    case kCmp + 1:
+    case kSbb + 1: return (d ^ s.lazySrc) & (d ^ r) & sign;
+    case kLazyInc: return ~(d ^ 1) & (d ^ r) & sign;
+    case kLazyDec: return (d ^ 1) & (d ^ r) & sign;
+    default: return false;
+  }
+}
+inline bool Parity(const EmulatorState& s) {
+  if (s.lazyOp == kLazyNone) return s.status & kFlagPF;
+  return !__builtin_parity(s.lazyResult & 0xFF);
+}
+
 // Inlined: most callers pass a constant kind, and the ALU step is the hottest path. CF is
 // taken at once (bit 8 or 16 of the unmasked result); the other flags wait until something
 // reads them, and most are overwritten first.
@@ -148,16 +173,20 @@ void Shift(EmulatorState& s, unsigned kind, uint8_t* dst, bool w, unsigned count
   }
   uint32_t v = Get(dst, w);
   uint32_t r = v;
-  const uint16_t flags = Status(s);
-  uint16_t cf = flags & kFlagCF;
-  uint16_t of = flags & kFlagOF;
+  // Rotates change CF and OF only, and OF only by one; the shifts set all the flags anew.
+  uint16_t cf = Carry(s) ? kFlagCF : 0;
+  uint16_t of = Overflow(s) ? kFlagOF : 0;
+  const auto setRotateFlags = [&] {
+    if (byOne) SetStatus(s, kFlagCF | kFlagOF, cf | of);
+    else s.cf = cf ? 1 : 0;
+  };
   switch (kind) {
     case kRol: {
       unsigned n = count % bits;
       r = n ? ((v << n) | (v >> (bits - n))) & mask : v;
       cf = (r & 1) ? kFlagCF : 0;
       if (byOne) of = ((r & msb) != 0) != (cf != 0) ? kFlagOF : 0;
-      SetStatus(s, kFlagCF | kFlagOF, cf | of);
+      setRotateFlags();
       break;
     }
     case kRor: {
@@ -165,7 +194,7 @@ void Shift(EmulatorState& s, unsigned kind, uint8_t* dst, bool w, unsigned count
       r = n ? ((v >> n) | (v << (bits - n))) & mask : v;
       cf = (r & msb) ? kFlagCF : 0;
       if (byOne) of = (((r ^ (r << 1)) & msb) != 0) ? kFlagOF : 0;
-      SetStatus(s, kFlagCF | kFlagOF, cf | of);
+      setRotateFlags();
       break;
     }
     case kRcl:
@@ -187,7 +216,7 @@ void Shift(EmulatorState& s, unsigned kind, uint8_t* dst, bool w, unsigned count
       }
       cf = c ? kFlagCF : 0;
       if (kind == kRcl && byOne) of = (((r & msb) != 0) != (c != 0)) ? kFlagOF : 0;
-      SetStatus(s, kFlagCF | kFlagOF, cf | of);
+      setRotateFlags();
       break;
     }
     case kShl:
@@ -213,31 +242,6 @@ void Shift(EmulatorState& s, unsigned kind, uint8_t* dst, bool w, unsigned count
     }
   }
   Put(dst, w, r);
-}
-
-// SF, OF and PF one at a time, for the conditions, which read one or two of them: a waiting
-// step's flags are computed, not settled.
-inline bool Sign(const EmulatorState& s) {
-  if (s.lazyOp == kLazyNone) return s.status & kFlagSF;
-  return s.lazyResult & (s.lazyWide ? 0x8000 : 0x80);
-}
-inline bool Overflow(const EmulatorState& s) {
-  const uint32_t d = s.lazyDst, r = s.lazyResult, sign = s.lazyWide ? 0x8000 : 0x80;
-  switch (s.lazyOp) {
-    case kLazyNone: return s.status & kFlagOF;
-    case kAdd + 1:
-    case kAdc + 1: return ~(d ^ s.lazySrc) & (d ^ r) & sign;
-    case kSub + 1:
-    case kCmp + 1:
-    case kSbb + 1: return (d ^ s.lazySrc) & (d ^ r) & sign;
-    case kLazyInc: return ~(d ^ 1) & (d ^ r) & sign;
-    case kLazyDec: return (d ^ 1) & (d ^ r) & sign;
-    default: return false;
-  }
-}
-inline bool Parity(const EmulatorState& s) {
-  if (s.lazyOp == kLazyNone) return s.status & kFlagPF;
-  return !__builtin_parity(s.lazyResult & 0xFF);
 }
 
 inline bool Condition(EmulatorState& s, unsigned c) {
