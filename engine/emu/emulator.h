@@ -8,10 +8,6 @@
 
 #include "engine/emu/emu_records.h"
 
-// Nothing here is called from outside the engine's own link: hidden symbols are called
-// directly, without the i386 position-independent call sequence.
-#pragma GCC visibility push(hidden)
-
 namespace engine {
 
 constexpr uint32_t kEmuPageSize = 2048;
@@ -189,6 +185,15 @@ struct EmulatorState {
   uint16_t writerIps[0x10000];
   uint16_t jumpTargetIps[0x10000];
 };
+
+}  // namespace engine
+
+// None of the functions is called from outside the engine's own link: hidden symbols are called
+// directly, without the i386 position-independent call sequence. (The types stay as they are:
+// other headers name them.)
+#pragma GCC visibility push(hidden)
+
+namespace engine {
 
 // segment x 16 + offset, not yet wrapped at 1 MB.
 inline uint32_t EmuLinear(uint16_t segment, uint16_t offset) { return static_cast<uint32_t>(segment) * 16 + offset; }
