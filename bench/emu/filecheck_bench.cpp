@@ -21,14 +21,9 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: filecheck_bench DBDIR FILE...\n");
     return 2;
   }
-  std::string sig = std::string(argv[1]) + "/QTXBIN.DEF", macro = std::string(argv[1]) + "/QTXMACRO.DEF";
+  enginecheck::DatabasePaths paths;
   EngineInfo info{};
-  info.hostWord = 32;
-  info.hostByte = 8;
-  info.signatureDbPath = sig.c_str();
-  info.macroDbPath = macro.c_str();
-  info.host = enginecheck::PosixHostInterface();
-  if (!LoadSignatureDatabase(&info)) {
+  if (!enginecheck::LoadDatabases(argv[1], paths, info)) {
     fprintf(stderr, "filecheck_bench: cannot load the databases in %s\n", argv[1]);
     return 2;
   }
