@@ -126,6 +126,12 @@ void NoteNotScanned(ScanReport& report, CScanningDlg& dialog, const std::string&
   if (written) report.WriteLine("** Note! " + what + " " + path + " " + reason + " and was not scanned!");
 }
 
+// The file filter's answer for a file that is not checked; its counts go to a throw-away set.
+bool FilterWouldScan(char* name, const std::string& pattern) {
+  ScanCounters filterCounts;
+  return IsScannableFile(name, filterCounts, pattern.c_str());
+}
+
 // Why a folder found in the walk is not entered, or nullptr.
 const char* FolderSkipReason(const plat::fs::FindData& found, const std::string& path, const WalkTrail& trail,
                              bool linksNamed) {
@@ -195,18 +201,20 @@ ScanResult WalkDirectory(const std::string& pattern, int recurse, ScanReport& re
     char name[260];
     plat::core::CopyBounded(name, found.name);
     if (found.isLink && !linksNamed) {
-      // Its target is walked where it lies, or lies outside what was asked for.
-      UpperCase(found.name);
-      NoteNotScanned(report, dialog, "File", folder + found.name, "is a link",
-                     g_scanRun.reportLevel == ReportLevel::kFiles);
+      // Its target is walked where it lies, or lies outside what was asked for. Only a link
+      // the filter would have scanned counts as not scanned.
+      if (FilterWouldScan(name, pattern)) {
+        UpperCase(found.name);
+        NoteNotScanned(report, dialog, "File", folder + found.name, "is a link",
+                       g_scanRun.reportLevel == ReportLevel::kFiles);
+      }
       continue;
     }
     if (found.sizeHigh != 0) {
       // The check's record holds a 32-bit size: such a file is found and named, never counted
-      // as scanned (the filter's own counts go to a throw-away set).
+      // as scanned.
       ++dialog.m_counters.filesFound;
-      ScanCounters filterCounts;
-      if (IsScannableFile(name, filterCounts, pattern.c_str()))
+      if (FilterWouldScan(name, pattern))
         NoteNotScanned(report, dialog, "File", folder + name, "is too large", ReportTakesNotes());
       continue;
     }

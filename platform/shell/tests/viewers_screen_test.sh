@@ -63,7 +63,11 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -eu -c '
     sleep 0.05
   done
   x_window "Ulbrek QTX Help \\(QTX95\\.HLP\\)" >/dev/null
-  [ "$(pgrep -c -x HELPVIEW)" -eq 1 ] || fail "the first help window stays"
+  i=0
+  until [ "$(pgrep -c -x HELPVIEW)" -eq 1 ]; do
+    i=$((i + 1)); [ $i -lt 100 ] || fail "the first help window stays"
+    sleep 0.1
+  done
   sleep 1
   import -window root "$SHOTS/viewer_help_options.png"
   ctl click "$(ctl list | grep -A40 "\"Scanning options\"" | grep "id=2 " | head -n 1 | cut -c3-12)"
@@ -77,9 +81,12 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -eu -c '
   line 0
   import -window root "$SHOTS/viewer_chooser_c.png"
   # C: holds DOCS, WINDOWS and then ULBREK.RPT.
-  line 3
+  # The folder fills while the tree draws it: the line of the file is clicked until the name shows.
   dlg=$(ctl find "#32770" Open)
-  [ "$(ctl list | grep -A12 "$dlg" | grep "id=1152 " | cut -d\" -f2)" = "C:\\ULBREK.RPT" ] || fail "the tree did not give the file"
+  i=0
+  until line 3; [ "$(ctl list | grep -A12 "$dlg" | grep "id=1152 " | cut -d\" -f2)" = "C:\\ULBREK.RPT" ]; do
+    i=$((i + 1)); [ $i -lt 20 ] || fail "the tree did not give the file"
+  done
   xdotool mousemove $((X + 306 + 37)) $((Y + 227 + 11)) click 1
   hex=$(wait_window "#32770" "C:\\ULBREK.RPT")
   sleep 1
