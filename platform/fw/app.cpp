@@ -14,7 +14,8 @@ void RegisterFrameworkClasses() {
   ui::WindowClass c;
   c.name = kFrameClass;
   c.proc = CWnd::FrameworkProc;
-  c.holdsControls = true;
+  // Frames and views draw under their bars and controls.
+  c.style = ui::kClassSurface;
   ui::RegisterClass(c);
 }
 

@@ -95,6 +95,8 @@ void ThreadExit() {
   timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.thread == me; }),
                timers.end());
   S().threads.erase(me);
+  // Whoever waits for this thread to go idle stops waiting.
+  S().changed.notify_all();
   t_self.q.reset();
 }
 
@@ -295,6 +297,13 @@ std::string GetClassName(Hwnd h) {
   return ReadWindow(h, [](const Window& w) { return w.cls; });
 }
 
+uint32_t GetClassStyle(Hwnd h) {
+  return ReadWindow(h, [](const Window& w) {
+    auto it = S().classes.find(w.cls);
+    return it == S().classes.end() ? 0u : it->second.style;
+  });
+}
+
 bool SetWindowText(Hwnd h, std::string_view text) {
   std::string copy(text);
   if (h && !IsLocalHandle(h)) return false;
@@ -308,6 +317,10 @@ std::string GetWindowText(Hwnd h) {
 
 uint32_t GetStyle(Hwnd h) {
   return ReadWindow(h, [](const Window& w) { return w.style; });
+}
+
+uint32_t GetWindowFont(Hwnd h) {
+  return ReadWindow(h, [](const Window& w) { return w.font; });
 }
 
 void SetStyle(Hwnd h, uint32_t style) {
@@ -335,10 +348,7 @@ int GetDlgCtrlId(Hwnd h) {
 }
 
 Hwnd GetParent(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  if (!w) return 0;
-  return (w->style & WS_CHILD) ? w->parent : w->owner;
+  return ReadWindow(h, [](const Window& w) { return (w.style & WS_CHILD) ? w.parent : w.owner; });
 }
 
 Hwnd GetOwner(Hwnd h) {
@@ -382,6 +392,7 @@ Rect GetClientRect(Hwnd h) {
 }
 
 void MoveWindow(Hwnd h, int x, int y, int cx, int cy) {
+  bool resized = false;
   {
     auto lk = Lock();
     Window* w = Find(h);
@@ -389,11 +400,14 @@ void MoveWindow(Hwnd h, int x, int y, int cx, int cy) {
     Rect r{x, y, x + cx, y + cy};
     // Layout passes move every bar each time; a window that stays put hears nothing.
     if (r.left == w->rect.left && r.top == w->rect.top && r.right == w->rect.right && r.bottom == w->rect.bottom) return;
+    resized = r.Width() != w->rect.Width() || r.Height() != w->rect.Height();
     w->rect = r;
     Touch();
   }
   Notify(Event::kChanged, h);
   Send(h, WM_SIZE, 0, MakeLong(cx, cy));
+  // What a window draws often follows its size (the view lays its drive letters out by it).
+  if (resized) Invalidate(h);
 }
 
 uintptr_t GetUserData(Hwnd h) {
@@ -445,13 +459,17 @@ bool ShowWindow(Hwnd h, int cmd) {
     was = (w->style & WS_VISIBLE) != 0;
     if (show) {
       w->style |= WS_VISIBLE;
-      // Showing as it is keeps a minimised window minimised.
+      // Showing as it is keeps a minimised window minimised. Showing activates a window that
+      // was hidden or minimised; one already shown keeps its place (a busy dialog showing
+      // itself again must not come before its own message box).
+      bool wasIconic = w->iconic && !(cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED);
       if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED) {
         w->iconic = true;
       } else if (cmd != SW_SHOW && cmd != SW_SHOWNA) {
         w->iconic = false;
       }
-      if (!(w->style & WS_CHILD) && !w->iconic && cmd != SW_SHOWNA) Activate(w);
+      bool appears = !was || (wasIconic && !w->iconic);
+      if (!(w->style & WS_CHILD) && !w->iconic && cmd != SW_SHOWNA && appears) Activate(w);
     } else {
       w->style &= ~WS_VISIBLE;
     }
@@ -474,9 +492,7 @@ bool IsWindowVisible(Hwnd h) {
 }
 
 bool IsIconic(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w && w->iconic;
+  return ReadWindow(h, [](const Window& w) { return w.iconic; });
 }
 
 bool EnableWindow(Hwnd h, bool enable) {
@@ -509,9 +525,7 @@ bool EnableWindow(Hwnd h, bool enable) {
 }
 
 bool IsWindowEnabled(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w && !(w->style & WS_DISABLED);
+  return ReadWindow(h, [](const Window& w) { return !(w.style & WS_DISABLED); });
 }
 
 void UpdateWindow(Hwnd h) {
@@ -560,6 +574,8 @@ Hwnd SetFocus(Hwnd h) {
     Me().focus = h;
     Touch();
   }
+  // A backend that shows the keyboard focus moves it at once.
+  Notify(Event::kChanged, h ? h : old);
   if (old) Send(old, WM_KILLFOCUS, h);
   if (h) Send(h, WM_SETFOCUS, old);
   return old;
