@@ -7,7 +7,7 @@
 #include "extract/tests/fixtures.h"
 #include "platform/fs/drives.h"
 #include "platform/fs/file.h"
-#include "scanner/engine_host.h"
+#include "scanner/walk/engine_host.h"
 #include "tools/zipenc/zipenc.h"
 
 namespace extract::testing {

@@ -18,7 +18,7 @@
 #include "platform/ini/ini.h"
 #include "platform/root/root.h"
 #include "platform/sync/clock.h"
-#include "scanner/archive_unpack.h"
+#include "scanner/archive/archive_unpack.h"
 
 namespace qtx::testing {
 

@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include "platform/fs/path.h"
-#include "scanner/archive_road.h"
-#include "scanner/archive_unpack.h"
-#include "scanner/archive_workdir.h"
+#include "scanner/archive/archive_road.h"
+#include "scanner/archive/archive_unpack.h"
+#include "scanner/archive/archive_workdir.h"
 #include "scanner/tests/archive_test_support.h"
 
 namespace qtx::testing {

@@ -15,8 +15,8 @@
 #include "platform/fs/path.h"
 #include "platform/ini/ini.h"
 #include "platform/root/root.h"
-#include "scanner/engine_host.h"
 #include "scanner/tests/disk_image_support.h"
+#include "scanner/walk/engine_host.h"
 
 namespace {
 

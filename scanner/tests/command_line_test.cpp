@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "scanner/command_line.h"
+#include "scanner/options/command_line.h"
 #include "scanner/tests/settings_test_support.h"
 
 namespace qtx::testing {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/ui/shell.h"
-#include "scanner/alert_template.h"
-#include "scanner/infection_dialogs.h"
-#include "scanner/scheduler.h"
+#include "scanner/dialogs/infection_dialogs.h"
+#include "scanner/options/alert_template.h"
+#include "scanner/scheduler/scheduler.h"
 #include "scanner/tests/dialogs_test_support.h"
 #include "scanner/tests/scan_test_support.h"
 

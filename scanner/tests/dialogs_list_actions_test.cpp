@@ -4,9 +4,9 @@
 #include <string>
 #include <thread>
 
-#include "scanner/infection_dialogs.h"
-#include "scanner/path_choosers.h"
-#include "scanner/scan_report.h"
+#include "scanner/app/path_choosers.h"
+#include "scanner/dialogs/infection_dialogs.h"
+#include "scanner/report/scan_report.h"
 #include "scanner/tests/dialogs_test_support.h"
 #include "scanner/tests/scan_test_support.h"
 

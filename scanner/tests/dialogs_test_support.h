@@ -18,10 +18,10 @@
 #include "platform/sync/wait.h"
 #include "platform/ui/automation.h"
 #include "platform/ui/ui.h"
-#include "scanner/alert_template.h"
-#include "scanner/options.h"
-#include "scanner/scan_run.h"
-#include "scanner/scanning_dlg.h"
+#include "scanner/dialogs/scanning_dlg.h"
+#include "scanner/options/alert_template.h"
+#include "scanner/options/options.h"
+#include "scanner/run/scan_run.h"
 
 namespace qtx::testing {
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "platform/devices/device.h"
-#include "platform/fs/drives.h"
 #include "platform/fs/attrib.h"
+#include "platform/fs/drives.h"
 #include "platform/fs/file.h"
 #include "platform/ini/ini.h"
 #include "platform/root/root.h"
-#include "scanner/engine_host.h"
+#include "scanner/walk/engine_host.h"
 
 namespace {
 

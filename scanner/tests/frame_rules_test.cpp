@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/root/root.h"
-#include "scanner/alert_template.h"
-#include "scanner/exit_save.h"
+#include "scanner/app/exit_save.h"
+#include "scanner/options/alert_template.h"
 #include "scanner/tests/settings_test_support.h"
 
 namespace qtx::testing {

@@ -1,7 +1,7 @@
 #pragma once
 // For tests that start the whole application with its main frame: the frame's message pump.
 #include "platform/ui/ui.h"
-#include "scanner/main_frame.h"
+#include "scanner/app/main_frame.h"
 
 namespace qtx::testing {
 

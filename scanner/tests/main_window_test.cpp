@@ -6,9 +6,9 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/shell.h"
 #include "platform/ui/ui.h"
-#include "scanner/app.h"
-#include "scanner/main_frame.h"
-#include "scanner/resource_ids.h"
+#include "scanner/app/app.h"
+#include "scanner/app/main_frame.h"
+#include "scanner/resources/resource_ids.h"
 #include "scanner/tests/frame_test_support.h"
 #include "scanner/tests/settings_test_support.h"
 

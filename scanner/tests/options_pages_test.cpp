@@ -9,8 +9,8 @@
 #include "platform/fs/ops.h"
 #include "platform/fs/path.h"
 #include "platform/ui/shell.h"
-#include "scanner/alert_template.h"
-#include "scanner/option_pages.h"
+#include "scanner/options/alert_template.h"
+#include "scanner/options/option_pages.h"
 #include "scanner/tests/options_dialog_support.h"
 #include "scanner/tests/settings_test_support.h"
 

@@ -6,10 +6,10 @@
 
 #include "platform/core/bounded.h"
 #include "platform/ui/shell.h"
-#include "scanner/scan_run.h"
-#include "scanner/schedule_table.h"
-#include "scanner/style_lookup.h"
-#include "scanner/styles_dlg.h"
+#include "scanner/options/style_lookup.h"
+#include "scanner/options/styles_dlg.h"
+#include "scanner/run/scan_run.h"
+#include "scanner/scheduler/schedule_table.h"
 #include "scanner/tests/options_dialog_support.h"
 #include "scanner/tests/settings_test_support.h"
 

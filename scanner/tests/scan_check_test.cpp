@@ -6,10 +6,10 @@
 
 #include "engine/tests/dos_fixtures.h"
 #include "platform/fs/file.h"
-#include "scanner/scan_thread.h"
-#include "scanner/scan_walk.h"
-#include "scanner/scanning_dlg.h"
+#include "scanner/dialogs/scanning_dlg.h"
+#include "scanner/run/scan_thread.h"
 #include "scanner/tests/scan_test_support.h"
+#include "scanner/walk/scan_walk.h"
 
 namespace qtx::testing {
 namespace {

@@ -11,9 +11,9 @@
 
 #include "engine/engine.h"
 #include "platform/core/tests/command_output.h"
-#include "scanner/app.h"
-#include "scanner/scan_walk.h"
+#include "scanner/app/app.h"
 #include "scanner/tests/scan_test_support.h"
+#include "scanner/walk/scan_walk.h"
 #include "tools/defbuild/defbuild.h"
 
 namespace qtx::testing {

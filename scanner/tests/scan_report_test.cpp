@@ -9,9 +9,9 @@
 #include "platform/ini/ini.h"
 #include "platform/ui/automation.h"
 #include "platform/ui/gdi.h"
-#include "scanner/report_printer.h"
-#include "scanner/scan_report.h"
-#include "scanner/scanning_dlg.h"
+#include "scanner/dialogs/scanning_dlg.h"
+#include "scanner/report/report_printer.h"
+#include "scanner/report/scan_report.h"
 #include "scanner/tests/scan_test_support.h"
 
 namespace qtx::testing {

@@ -16,9 +16,9 @@
 #include "platform/fs/file.h"
 #include "platform/ui/automation.h"
 #include "platform/ui/ui.h"
-#include "scanner/doc_view.h"
-#include "scanner/infection_dialogs.h"
-#include "scanner/scanning_dlg.h"
+#include "scanner/app/doc_view.h"
+#include "scanner/dialogs/infection_dialogs.h"
+#include "scanner/dialogs/scanning_dlg.h"
 #include "scanner/tests/scan_test_support.h"
 
 namespace qtx::testing {

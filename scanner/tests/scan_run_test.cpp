@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "scanner/scan_report.h"
+#include "scanner/report/scan_report.h"
 #include "scanner/tests/scan_run_support.h"
 
 #ifndef ULBREK_SCAN_GOLDEN

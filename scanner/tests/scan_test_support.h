@@ -15,12 +15,12 @@
 #include "platform/fs/path.h"
 #include "platform/root/root.h"
 #include "platform/sync/clock.h"
-#include "scanner/app.h"
-#include "scanner/app_values.h"
-#include "scanner/engine_startup.h"
-#include "scanner/options.h"
-#include "scanner/scan_run.h"
-#include "scanner/start_options.h"
+#include "scanner/app/app.h"
+#include "scanner/app/engine_startup.h"
+#include "scanner/options/app_values.h"
+#include "scanner/options/options.h"
+#include "scanner/options/start_options.h"
+#include "scanner/run/scan_run.h"
 
 namespace qtx::testing {
 

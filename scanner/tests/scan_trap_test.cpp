@@ -7,8 +7,8 @@
 
 #include "alerts/snmp/tests/snmptrapd_harness.h"
 #include "platform/fs/path.h"
-#include "scanner/scan_walk.h"
 #include "scanner/tests/scan_test_support.h"
+#include "scanner/walk/scan_walk.h"
 
 namespace qtx::testing {
 namespace {

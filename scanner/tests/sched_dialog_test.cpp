@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "platform/ui/automation.h"
-#include "scanner/scan_run.h"
-#include "scanner/scheduler_dlg.h"
+#include "scanner/run/scan_run.h"
+#include "scanner/scheduler/scheduler_dlg.h"
 #include "scanner/tests/sched_test_support.h"
 
 namespace qtx::testing {

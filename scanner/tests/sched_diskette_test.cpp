@@ -7,8 +7,8 @@
 #include "platform/core/bounded.h"
 #include "platform/root/root.h"
 #include "platform/ui/automation.h"
-#include "scanner/scan_diskette_dlg.h"
-#include "scanner/scan_run.h"
+#include "scanner/run/scan_run.h"
+#include "scanner/scheduler/scan_diskette_dlg.h"
 
 namespace qtx::testing {
 namespace {

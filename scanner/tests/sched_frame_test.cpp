@@ -4,10 +4,10 @@
 #include <thread>
 
 #include "platform/ui/automation.h"
-#include "scanner/app.h"
-#include "scanner/doc_view.h"
-#include "scanner/main_frame.h"
-#include "scanner/scheduler_dlg.h"
+#include "scanner/app/app.h"
+#include "scanner/app/doc_view.h"
+#include "scanner/app/main_frame.h"
+#include "scanner/scheduler/scheduler_dlg.h"
 #include "scanner/tests/frame_test_support.h"
 #include "scanner/tests/sched_test_support.h"
 

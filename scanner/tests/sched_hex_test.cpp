@@ -17,10 +17,10 @@
 #include "platform/ui/automation.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/shell.h"
-#include "scanner/engine_host.h"
-#include "scanner/hex_display.h"
-#include "scanner/scan_run.h"
+#include "scanner/library/hex_display.h"
+#include "scanner/run/scan_run.h"
 #include "scanner/tests/disk_image_support.h"
+#include "scanner/walk/engine_host.h"
 
 namespace qtx::testing {
 namespace {

@@ -12,9 +12,9 @@
 #include "platform/root/root.h"
 #include "platform/ui/automation.h"
 #include "platform/ui/gdi.h"
-#include "scanner/engine_host.h"
-#include "scanner/engine_startup.h"
-#include "scanner/virus_library.h"
+#include "scanner/app/engine_startup.h"
+#include "scanner/library/virus_library.h"
+#include "scanner/walk/engine_host.h"
 
 namespace qtx::testing {
 namespace {

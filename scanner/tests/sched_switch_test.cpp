@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/ui/automation.h"
-#include "scanner/doc_view.h"
+#include "scanner/app/doc_view.h"
 #include "scanner/tests/sched_test_support.h"
 
 namespace qtx::testing {

@@ -7,10 +7,10 @@
 #include "platform/core/bounded.h"
 #include "platform/fw/fw.h"
 #include "platform/sync/clock.h"
-#include "scanner/app_values.h"
-#include "scanner/resource_ids.h"
-#include "scanner/schedule_table.h"
-#include "scanner/scheduler.h"
+#include "scanner/options/app_values.h"
+#include "scanner/resources/resource_ids.h"
+#include "scanner/scheduler/schedule_table.h"
+#include "scanner/scheduler/scheduler.h"
 #include "scanner/tests/settings_test_support.h"
 
 namespace qtx::testing {

@@ -9,10 +9,10 @@
 #include "platform/core/bounded.h"
 #include "platform/registry/registry.h"
 #include "platform/root/root.h"
-#include "scanner/app_values.h"
-#include "scanner/options.h"
-#include "scanner/settings_store.h"
-#include "scanner/start_options.h"
+#include "scanner/options/app_values.h"
+#include "scanner/options/options.h"
+#include "scanner/options/settings_store.h"
+#include "scanner/options/start_options.h"
 
 namespace qtx::testing {
 

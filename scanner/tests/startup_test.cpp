@@ -10,11 +10,11 @@
 #include "platform/fs/path.h"
 #include "platform/proc/process.h"
 #include "platform/root/root.h"
-#include "platform/ui/ui.h"
 #include "platform/ui/automation.h"
-#include "scanner/app.h"
-#include "scanner/app_values.h"
-#include "scanner/engine_startup.h"
+#include "platform/ui/ui.h"
+#include "scanner/app/app.h"
+#include "scanner/app/engine_startup.h"
+#include "scanner/options/app_values.h"
 #include "scanner/tests/settings_test_support.h"
 
 namespace qtx::testing {

@@ -12,10 +12,10 @@
 #include "platform/sync/clock.h"
 #include "platform/ui/automation.h"
 #include "platform/ui/ui.h"
-#include "scanner/about_dlg.h"
-#include "scanner/app_values.h"
-#include "scanner/engine_startup.h"
-#include "scanner/startup_info_dlg.h"
+#include "scanner/app/about_dlg.h"
+#include "scanner/app/engine_startup.h"
+#include "scanner/app/startup_info_dlg.h"
+#include "scanner/options/app_values.h"
 #include "scanner/tests/view_test_support.h"
 
 namespace qtx::testing {

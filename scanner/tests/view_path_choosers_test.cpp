@@ -13,8 +13,8 @@
 #include "platform/root/root.h"
 #include "platform/ui/automation.h"
 #include "platform/ui/shell.h"
-#include "scanner/path_choosers.h"
-#include "scanner/scan_run.h"
+#include "scanner/app/path_choosers.h"
+#include "scanner/run/scan_run.h"
 #include "scanner/tests/view_test_support.h"
 
 namespace qtx::testing {

@@ -5,8 +5,9 @@ Usage: layers.py SOURCE_DIR
 
 Reads the #include lines of the C and C++ files below SOURCE_DIR and prints one line per include
 that reaches a layer above its own, or a module beside its own in the same layer; exits 1 when
-there is any (or when a source folder belongs to no layer), 0 otherwise. Tests, tools/, bench/
-and fuzz/ may include anything. The layers are the ones DESIGN.md describes.
+there is any (or when a source folder belongs to no layer, or a source of a module with subsystem
+folders lies outside them), 0 otherwise. Tests, tools/, bench/ and fuzz/ may include anything.
+The layers and the subsystem folders are the ones DESIGN.md describes.
 """
 import os
 import re
@@ -26,6 +27,11 @@ LAYERS = [
     ["scanner", "monitor", "guard", "distrib", "setup"],
 ]
 FREE = {"tools", "bench", "fuzz"}  # fixture builders, benchmarks and fuzz targets
+# Modules whose sources live in subsystem folders, never loose at the module's top.
+SUBSYSTEMS = {
+    "scanner": ["app", "options", "run", "walk", "archive", "report", "dialogs", "scheduler", "library",
+                "resources"],
+}
 SOURCE = re.compile(r"\.(c|cc|cpp|h|hpp|inc)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]')
 
@@ -59,6 +65,9 @@ def problems(root):
         own = module_of(path)
         if own not in RANK:
             yield f"{path}: its folder belongs to no layer"
+            continue
+        if own in SUBSYSTEMS and (len(parts) < 3 or parts[1] not in SUBSYSTEMS[own]):
+            yield f"{path}: {own} keeps its sources in its subsystem folders ({', '.join(SUBSYSTEMS[own])})"
             continue
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
             for number, line in enumerate(f, 1):

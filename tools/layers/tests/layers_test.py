@@ -38,6 +38,12 @@ class Layers(unittest.TestCase):
              "distrib/d.cpp:1: includes tools/zipenc/zipenc.h, which no layer may use"),
             ("a folder in no layer", {"newlib/n.cpp": '#include "platform/core/le.h"\n'},
              "newlib/n.cpp: its folder belongs to no layer"),
+            ("a scanner file outside its subsystems", {"scanner/loose.cpp": '#include "scanner/run/scan_run.h"\n'},
+             "scanner/loose.cpp: scanner keeps its sources in its subsystem folders (app, options, run, walk, "
+             "archive, report, dialogs, scheduler, library, resources)"),
+            ("a scanner folder that is no subsystem", {"scanner/misc/m.h": '#pragma once\n'},
+             "scanner/misc/m.h: scanner keeps its sources in its subsystem folders (app, options, run, walk, "
+             "archive, report, dialogs, scheduler, library, resources)"),
         ]
         for name, files, expected in cases:
             with self.subTest(name):
@@ -49,7 +55,9 @@ class Layers(unittest.TestCase):
             "platform/fs/path.cpp": '#include "platform/core/le.h"\n#include "platform/root/root.h"\n',
             "platform/fw/fw.h": '#include "platform/ui/ui.h"\n#include "platform/sync/wait.h"\n',
             "engine/lib/host.cpp": '#include "sectorbridge/sector_bridge.h"\n#include "platform/ui/ui.h"\n',
-            "scanner/scan.cpp": '#include "engine/engine.h"\n#include "alerts/ipxclient/c.h"\n#include "FL/Fl.H"\n',
+            "scanner/walk/scan.cpp": '#include "engine/engine.h"\n#include "alerts/ipxclient/c.h"\n#include "FL/Fl.H"\n',
+            "scanner/run/run.cpp": '#include "scanner/walk/scan.h"\n#include "scanner/app/app.h"\n',
+            "scanner/tests/t.cpp": '#include "scanner/run/run.h"\n',
             "platform/core/tests/t.cpp": '#include "scanner/app.h"\n',
             "tools/defbuild/b.cpp": '#include "engine/engine.h"\n#include "monitor/lib/records.h"\n',
             "bench/scan/s.cpp": '#include "scanner/scan.h"\n',

@@ -9,7 +9,7 @@
 #include "guard/config/resource_ids.h"
 #include "platform/ui/icon_file.h"
 #include "platform/ui/ui.h"
-#include "scanner/drive_button.h"
+#include "scanner/app/drive_button.h"
 #include "tools/qtxart/pictures.h"
 
 namespace {
