@@ -58,8 +58,13 @@ bool GetDiskSpace(std::string_view path, DiskSpace* out) {
   uint64_t clusterBytes = unit < 512 ? 512 : unit / 512 * 512;
   uint64_t total = static_cast<uint64_t>(vfs.f_blocks) * unit;
   uint64_t avail = static_cast<uint64_t>(vfs.f_bavail) * unit;
+  // A large disk is reported at the limit with its used part kept (as far as it fits): capping
+  // both figures alone would report a nearly empty disk as full and a full one as empty, and
+  // the scan's percentage (done of used) would stay at 0.
+  uint64_t used = total > avail ? total - avail : 0;
   if (total > kMaxReported) total = kMaxReported;
-  if (avail > total) avail = total;
+  if (used > total) used = total;
+  avail = total - used;
   out->bytesPerSector = 512;
   out->sectorsPerCluster = static_cast<uint32_t>(clusterBytes / 512);
   out->totalClusters = static_cast<uint32_t>(total / clusterBytes);

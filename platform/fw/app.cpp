@@ -16,6 +16,8 @@ void RegisterFrameworkClasses() {
   ui::WindowClass c;
   c.name = kFrameClass;
   c.proc = CWnd::FrameworkProc;
+  // Frames and views draw under their bars and controls.
+  c.style = ui::kClassSurface;
   ui::RegisterClass(c);
 }
 

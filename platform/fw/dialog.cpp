@@ -295,7 +295,8 @@ intptr_t CPropertySheet::DoModal() {
   t.cy = tabCy + kTabY + 24;
   t.style = ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU | ui::DS_MODALFRAME;
   int by = kTabY + tabCy + 6, bw = 50;
-  t.items = {{kTabId, ui::kTabClass, "", kTabX, kTabY, tabCx, tabCy, ui::WS_TABSTOP, 0},
+  // Tabs that do not fit one row wrap into more; the sheet makes room for them when it opens.
+  t.items = {{kTabId, ui::kTabClass, "", kTabX, kTabY, tabCx, tabCy, ui::WS_TABSTOP | ui::TCS_MULTILINE, 0},
              {ui::IDOK, ui::kButtonClass, "OK", t.cx - 4 * (bw + 4), by, bw, 14, ui::WS_TABSTOP | ui::BS_DEFPUSHBUTTON, 0},
              {ui::IDCANCEL, ui::kButtonClass, "Cancel", t.cx - 3 * (bw + 4), by, bw, 14, ui::WS_TABSTOP, 0},
              {kApplyId, ui::kButtonClass, "&Apply", t.cx - 2 * (bw + 4), by, bw, 14, ui::WS_TABSTOP | ui::WS_DISABLED, 0},
@@ -319,6 +320,7 @@ bool CPropertySheet::OnWndMsg(uint32_t msg, Wparam wp, Lparam lp, Lresult* resul
       m_tab.InsertItem(m_tab.GetItemCount(), caption);
       p->m_pSheet = this;
     }
+    MakeRoomForPages();
     m_active = -1;
     SetActivePage(static_cast<int>(std::min<size_t>(m_nStartPage, m_pages.size() - 1)));
     *result = TRUE;
@@ -329,6 +331,34 @@ bool CPropertySheet::OnWndMsg(uint32_t msg, Wparam wp, Lparam lp, Lresult* resul
     for (CPropertyPage* p : m_pages) p->m_pSheet = nullptr;
   }
   return CWnd::OnWndMsg(msg, wp, lp, result);
+}
+
+// The page area is what the tab control leaves under its rows of tabs; when the largest page
+// does not fit it, the tab control and the sheet grow and the buttons move down.
+void CPropertySheet::MakeRoomForPages() {
+  int cy = 0;
+  for (CPropertyPage* p : m_pages) {
+    if (const ui::DialogTemplate* t = ui::FindDialogTemplate(AfxGetResourceHandle(), static_cast<int>(p->m_nIDTemplate))) {
+      cy = std::max(cy, ui::DialogUnitsToPixelsY(t->cy));
+    }
+  }
+  Hwnd tab = m_tab.m_hWnd;
+  ui::Rect r = ui::GetWindowRect(tab);
+  m_pageArea = r;
+  m_tab.AdjustRect(FALSE, &m_pageArea);
+  int grow = cy - m_pageArea.Height();
+  if (grow <= 0) return;
+  for (Hwnd c : ui::Children(m_hWnd)) {
+    ui::Rect cr = ui::GetWindowRect(c);
+    if (c == tab) {
+      ui::MoveWindow(c, cr.left, cr.top, cr.Width(), cr.Height() + grow);
+    } else if (cr.top >= r.bottom) {
+      ui::MoveWindow(c, cr.left, cr.top + grow, cr.Width(), cr.Height());
+    }
+  }
+  ui::Rect me = ui::GetWindowRect(m_hWnd);
+  ui::MoveWindow(m_hWnd, me.left, me.top, me.Width(), me.Height() + grow);
+  m_pageArea.bottom += grow;
 }
 
 BOOL CPropertySheet::SetActivePage(int index) {
@@ -347,9 +377,9 @@ BOOL CPropertySheet::SetActivePage(int index) {
     if (!t) return FALSE;
     ui::DialogTemplate child = *t;
     child.style = (child.style & ~(ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU | ui::WS_VISIBLE)) | ui::WS_CHILD;
-    child.x = kTabX + kMargin;
-    child.y = kTabY + kTabTop;
-    if (!ui::CreateDialogIndirect(child, m, m_hWnd, FrameworkDlgProc, reinterpret_cast<Lparam>(page))) return FALSE;
+    Hwnd h = ui::CreateDialogIndirect(child, m, m_hWnd, FrameworkDlgProc, reinterpret_cast<Lparam>(page));
+    if (!h) return FALSE;
+    ui::MoveWindow(h, m_pageArea.left, m_pageArea.top, ui::DialogUnitsToPixelsX(t->cx), ui::DialogUnitsToPixelsY(t->cy));
   }
   m_active = index;
   m_tab.SetCurSel(index);

@@ -482,8 +482,10 @@ class CPropertySheet : public CWnd {
   void OnTabChanging(ui::NotifyHeader*, Lresult*);
   bool OnWndMsg(uint32_t msg, Wparam wp, Lparam lp, Lresult* result) override;
   Lresult DefWindowProc(uint32_t, Wparam, Lparam) override { return 0; }
+  void MakeRoomForPages();
   std::vector<CPropertyPage*> m_pages;
   int m_active = -1;
+  ui::Rect m_pageArea;  // in the sheet's client coordinates
   CTabCtrl m_tab;
   friend class CPropertyPage;
   DECLARE_MESSAGE_MAP()

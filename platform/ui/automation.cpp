@@ -166,6 +166,9 @@ Hwnd WaitForWindow(const WindowQuery& q, int timeoutMs) {
 
 bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  // A condition may read what the model does not know of (a flag of the test's): it is looked
+  // at again after a short slice even when nothing in the model changed.
+  constexpr auto kSlice = std::chrono::milliseconds(100);
   auto lk = Lock();
   for (;;) {
     // What the condition changed itself (a send it made) is no news: only others' changes wake it.
@@ -174,7 +177,9 @@ bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
     if (pred()) return true;
     lk.lock();
     gen += OwnChanges() - own;
-    if (!S().changed.wait_until(lk, deadline, [&] { return S().generation != gen; })) {
+    auto until = std::min(deadline, std::chrono::steady_clock::now() + kSlice);
+    S().changed.wait_until(lk, until, [&] { return S().generation != gen; });
+    if (std::chrono::steady_clock::now() >= deadline) {
       lk.unlock();
       return pred();
     }
@@ -197,7 +202,19 @@ bool WaitGone(Hwnd h, int timeoutMs) {
 }
 
 std::string Text(Hwnd h) { return GetWindowText(h); }
+
+Hwnd Focus(ThreadId t) {
+  auto lk = Lock();
+  auto it = S().threads.find(t);
+  return it == S().threads.end() ? 0 : it->second->focus;
+}
 std::string ItemText(Hwnd dlg, int id) { return GetWindowText(GetDlgItem(dlg, id)); }
+
+std::pair<int, int> EditSelection(Hwnd edit) {
+  auto lk = Lock();
+  auto* s = StateOf<EditState>(edit);
+  return s ? std::pair<int, int>(std::min(s->selStart, s->selEnd), std::max(s->selStart, s->selEnd)) : std::pair<int, int>();
+}
 
 int CheckState(Hwnd button) {
   auto lk = Lock();
@@ -293,6 +310,28 @@ std::vector<std::string> Columns(Hwnd lv) {
   return out;
 }
 
+std::vector<int> ColumnWidths(Hwnd lv) {
+  auto lk = Lock();
+  std::vector<int> out;
+  if (auto* s = StateOf<ListViewState>(lv)) {
+    for (auto& c : s->columns) out.push_back(c.cx);
+  }
+  return out;
+}
+
+std::vector<std::string> RowImages(Hwnd lv) {
+  std::vector<std::pair<ImageList, int>> rows;
+  {
+    auto lk = Lock();
+    if (auto* s = StateOf<ListViewState>(lv)) {
+      for (auto& r : s->rows) rows.emplace_back(s->images[LVSIL_SMALL], r.image);
+    }
+  }
+  std::vector<std::string> out;
+  for (auto& [il, i] : rows) out.push_back(il ? ImageListImage(il, i) : std::string());
+  return out;
+}
+
 namespace {
 void Walk(TreeState& s, const std::vector<TreeItem>& items, int depth, std::vector<TreeLine>* out) {
   for (TreeItem i : items) {
@@ -366,9 +405,11 @@ bool Scroll(Hwnd bar, int code, int pos) {
 }
 bool PressKey(Hwnd h, uint32_t vk) {
   if (!IsWindow(h) || !Enabled(h)) return false;
-  if (!Post(h, WM_KEYDOWN, vk, 0)) return false;
+  // With Alt held the keys are system keys (mnemonics, the menu).
+  bool alt = GetKeyState(VK_MENU) < 0;
+  if (!Post(h, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, 0)) return false;
   // The key may already have closed the window; the release then goes nowhere.
-  Post(h, WM_KEYUP, vk, 0);
+  Post(h, alt ? WM_SYSKEYUP : WM_KEYUP, vk, 0);
   return true;
 }
 bool PickMenu(Hwnd window, int command) { return Act(window, kActCommand, command); }
@@ -379,6 +420,7 @@ bool HoverToolButton(Hwnd toolBar, int command) {
   if (!IsWindow(toolBar) || !IsWindowVisible(toolBar)) return false;
   return Post(toolBar, kMsgAutomation, kActHover, command);
 }
+bool FocusControl(Hwnd h) { return Act(h, kActFocus, 0); }
 bool Close(Hwnd window) {
   if (!IsWindow(window)) return false;
   return Post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -430,6 +472,11 @@ Lresult RunAutomationAction(Hwnd h, Wparam action, Lparam arg) {
     case kActSetText: {
       std::string t = Take(arg);
       SetWindowText(h, t);
+      // The text of a drop-down combo box is the user's typing there.
+      if (CompareNoCase(GetClassName(h), kComboBoxClass) == 0 && (GetStyle(h) & 0x3) != CBS_DROPDOWNLIST) {
+        NotifyParent(h, CBN_EDITUPDATE);
+        NotifyParent(h, CBN_EDITCHANGE);
+      }
       return 1;
     }
     case kActSelect: {
@@ -447,12 +494,7 @@ Lresult RunAutomationAction(Hwnd h, Wparam action, Lparam arg) {
         NotifyParent(h, CBN_SELCHANGE);
         NotifyParent(h, CBN_SELENDOK);
       } else if (CompareNoCase(cls, kTabClass) == 0) {
-        NotifyHeader nh;
-        nh.code = TCN_SELCHANGING;
-        if (NotifyParentNm(h, &nh)) return 0;
-        Send(h, TCM_SETCURSEL, i);
-        nh.code = TCN_SELCHANGE;
-        NotifyParentNm(h, &nh);
+        return SelectTabByUser(h, i) ? 1 : 0;
       } else if (CompareNoCase(cls, kListViewClass) == 0) {
         ListViewSelectByUser(h, i);
       }
@@ -506,6 +548,9 @@ Lresult RunAutomationAction(Hwnd h, Wparam action, Lparam arg) {
     }
     case kActHover:
       return ToolBarSetHot(h, static_cast<int>(arg));
+    case kActFocus:
+      SetFocus(h);
+      return 1;
     default:
       return 0;
   }

@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/controls.h"
@@ -50,8 +51,11 @@ bool WaitGone(Hwnd h, int timeoutMs = 20000);
 
 // ---- reading ----
 std::string Text(Hwnd h);
+Hwnd Focus(ThreadId t);  // the window with the keyboard focus on that thread (0: none)
 std::string ItemText(Hwnd dlg, int id);
 int CheckState(Hwnd button);
+// An edit's selection: its start and end (equal for a caret).
+std::pair<int, int> EditSelection(Hwnd edit);
 // The image file that a static icon or bitmap, or a button, shows ("" when none).
 std::string ImageName(Hwnd control);
 bool Enabled(Hwnd h);  // itself and its top-level window
@@ -66,6 +70,9 @@ ProgressInfo ScrollBar(Hwnd bar);  // range and position of a scroll bar
 // List view rows: each the item text followed by its sub-items.
 std::vector<std::vector<std::string>> Rows(Hwnd listView);
 std::vector<std::string> Columns(Hwnd listView);
+std::vector<int> ColumnWidths(Hwnd listView);
+// Each row's small image (its resource name), empty where it has none.
+std::vector<std::string> RowImages(Hwnd listView);
 // Tree view items in display order with their depth (0 = root).
 struct TreeLine {
   TreeItem item;
@@ -80,14 +87,17 @@ std::vector<std::string> DialogTexts(Hwnd dlg);
 bool Click(Hwnd button);
 bool Click(Hwnd dlg, int id);
 bool Type(Hwnd edit, std::string_view text);  // as typed keys, after the current selection
-bool SetText(Hwnd edit, std::string_view text);  // replaces the whole text, then EN_CHANGE
+// Replaces the whole text, then EN_CHANGE (a drop-down combo box: CBN_EDITCHANGE, as typed).
+bool SetText(Hwnd edit, std::string_view text);
 bool Select(Hwnd ctl, int index);  // as a user's click: list box, combo box, tab, list view
 bool SelectTree(Hwnd treeView, TreeItem item);
 bool ExpandTree(Hwnd treeView, TreeItem item);
 bool ClickColumn(Hwnd listView, int column);
 // The user scrolling with a scroll bar: an SB_* code (and the thumb's position) to its parent.
 bool Scroll(Hwnd scrollBar, int code, int pos = 0);
-bool PressKey(Hwnd h, uint32_t vk);  // WM_KEYDOWN and WM_KEYUP to the window
+// WM_KEYDOWN and WM_KEYUP to the window (the system keys while Alt is held); modifiers are
+// held with SetKeyDown.
+bool PressKey(Hwnd h, uint32_t vk);
 bool PickMenu(Hwnd window, int command);  // a menu or tool-bar command
 // The user's highlight resting on a menu item (WM_MENUSELECT); command 0: the menu closed.
 bool SelectMenuItem(Hwnd window, int command);
@@ -95,6 +105,7 @@ bool SelectMenuItem(Hwnd window, int command);
 bool SelectMenuPopup(Hwnd window, int position);
 // The pointer resting on the tool-bar button of a command (0: it left the buttons).
 bool HoverToolButton(Hwnd toolBar, int command);
+bool FocusControl(Hwnd h);  // the user putting the focus into a control (a click in an edit)
 bool Close(Hwnd window);                  // the close box
 
 // ---- the responder ----

@@ -21,6 +21,7 @@ enum AutomationAction : uint32_t {
   kActMenuSelectPopup,
   kActHover,
   kActScroll,
+  kActFocus,
 };
 
 Lresult RunAutomationAction(Hwnd h, Wparam action, Lparam arg);
@@ -33,5 +34,7 @@ bool TreeSelectByUser(Hwnd h, TreeItem item);
 bool TreeExpandByUser(Hwnd h, TreeItem item);
 bool ListViewSelectByUser(Hwnd h, int index);
 bool ListViewColumnClick(Hwnd h, int column);
+// The user picking a tab: TCN_SELCHANGING (which may refuse), the selection, TCN_SELCHANGE.
+bool SelectTabByUser(Hwnd tab, int index);
 
 }  // namespace plat::ui::detail

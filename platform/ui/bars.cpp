@@ -1,8 +1,9 @@
-// Progress bars, tab controls, tool bars and status bars.
+// Progress bars, tool bars and status bars.
 #include <algorithm>
 #include <cstring>
 
 #include "platform/core/bounded.h"
+#include "platform/ui/automation_internal.h"
 #include "platform/ui/controls_internal.h"
 
 namespace plat::ui::detail {
@@ -63,110 +64,6 @@ Lresult ProgressProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
     Touch();
   }
   Changed(h);
-  return r;
-}
-
-Lresult TabProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
-  if (msg == WM_CREATE) {
-    MakeState<TabState>(h);
-    return 0;
-  }
-  if (msg < TCM_FIRST || msg > TCM_ADJUSTRECT) return DefWindowProc(h, msg, wp, lp);
-  int index = static_cast<int>(static_cast<intptr_t>(wp));
-  auto* item = reinterpret_cast<TabItem*>(lp);
-  Lresult r = 0;
-  bool changed = false;
-  {
-    auto lk = Lock();
-    auto* s = StateOf<TabState>(h);
-    if (!s) return 0;
-    int n = static_cast<int>(s->items.size());
-    switch (msg) {
-      case TCM_GETITEMCOUNT:
-        return n;
-      case TCM_INSERTITEM: {
-        if (!item || index < 0) return -1;
-        int at = std::min(index, n);
-        s->items.insert(s->items.begin() + at, *item);
-        if (s->cur >= at) ++s->cur;
-        if (s->cur < 0) s->cur = 0;
-        r = at;
-        changed = true;
-        break;
-      }
-      case TCM_DELETEITEM:
-        if (index < 0 || index >= n) return 0;
-        s->items.erase(s->items.begin() + index);
-        if (s->cur >= static_cast<int>(s->items.size())) s->cur = static_cast<int>(s->items.size()) - 1;
-        r = 1;
-        changed = true;
-        break;
-      case TCM_DELETEALLITEMS:
-        s->items.clear();
-        s->cur = -1;
-        r = 1;
-        changed = true;
-        break;
-      case TCM_GETITEM:
-        if (index < 0 || index >= n || !item) return 0;
-        if (item->mask & TCIF_TEXT) item->text = s->items[index].text;
-        if (item->mask & TCIF_IMAGE) item->image = s->items[index].image;
-        if (item->mask & TCIF_PARAM) item->param = s->items[index].param;
-        return 1;
-      case TCM_SETITEM:
-        if (index < 0 || index >= n || !item) return 0;
-        if (item->mask & TCIF_TEXT) s->items[index].text = item->text;
-        if (item->mask & TCIF_IMAGE) s->items[index].image = item->image;
-        if (item->mask & TCIF_PARAM) s->items[index].param = item->param;
-        r = 1;
-        changed = true;
-        break;
-      case TCM_GETCURSEL:
-        return s->cur;
-      case TCM_SETCURSEL:
-        // Setting the selection sends no notification.
-        if (index < -1 || index >= n) return -1;
-        r = s->cur;
-        s->cur = index;
-        changed = true;
-        break;
-      case TCM_SETIMAGELIST:
-        r = s->images;
-        s->images = static_cast<ImageList>(lp);
-        break;
-      case TCM_GETIMAGELIST:
-        return s->images;
-      case TCM_GETITEMRECT: {
-        auto* rc = reinterpret_cast<Rect*>(lp);
-        if (index < 0 || index >= n || !rc) return 0;
-        int x = 2;
-        for (int i = 0; i < index; ++i) x += static_cast<int>(s->items[i].text.size()) * kBaseUnitX + 12;
-        *rc = Rect{x, 2, x + static_cast<int>(s->items[index].text.size()) * kBaseUnitX + 12, 2 + kBaseUnitY + 6};
-        return 1;
-      }
-      case TCM_ADJUSTRECT: {
-        auto* rc = reinterpret_cast<Rect*>(lp);
-        if (!rc) return 0;
-        int tabs = kBaseUnitY + 8;
-        if (wp) {
-          rc->top -= tabs;
-          rc->left -= 4;
-          rc->right += 4;
-          rc->bottom += 4;
-        } else {
-          rc->top += tabs;
-          rc->left += 4;
-          rc->right -= 4;
-          rc->bottom -= 4;
-        }
-        return 0;
-      }
-      default:
-        return 0;
-    }
-    if (changed) Touch();
-  }
-  if (changed) Changed(h);
   return r;
 }
 
@@ -358,6 +255,12 @@ std::vector<ToolBarButton> ToolBarButtons(Hwnd tb) {
     }
   }
   return out;
+}
+
+Bitmap ToolBarStrip(Hwnd tb) {
+  auto lk = Lock();
+  auto* s = StateOf<ToolBarState>(tb);
+  return s ? s->strip : 0;
 }
 
 std::vector<std::string> StatusBarTexts(Hwnd sb) {

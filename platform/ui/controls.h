@@ -41,6 +41,15 @@ struct TabItem {
   int image = -1;
   Lparam param = 0;
 };
+// Where the tabs lie, in the control's client coordinates (tabs scrolled out of a single row
+// lie left of it).
+struct TabGeometry {
+  std::vector<Rect> items;
+  std::vector<std::string> images;  // each tab's image (its resource name), empty for none
+  int rows = 1;
+  Rect arrows;  // a single row that does not fit scrolls with these; empty otherwise
+};
+TabGeometry GetTabGeometry(Hwnd tab);
 
 // ---- tree view ----
 using TreeItem = uintptr_t;
@@ -120,6 +129,7 @@ bool ImageListDestroy(ImageList il);
 int ImageListAddIcon(ImageList il, Icon icon);
 int ImageListAddBitmap(ImageList il, Bitmap bmp);
 int ImageListCount(ImageList il);
+bool ImageListGetIconSize(ImageList il, int* cx, int* cy);
 // The resource name of image i (what a backend shows).
 std::string ImageListImage(ImageList il, int i);
 
@@ -134,6 +144,7 @@ struct ToolBarButton {
 };
 bool ToolBarSetButtons(Hwnd tb, Bitmap strip, const std::vector<ToolBarButton>& buttons);
 std::vector<ToolBarButton> ToolBarButtons(Hwnd tb);
+Bitmap ToolBarStrip(Hwnd tb);  // the bitmap whose images the buttons show
 // TBN_HOTITEMCHANGE's record: the commands of the buttons the pointer left and entered (0: none).
 struct ToolBarHotItem {
   NotifyHeader hdr;

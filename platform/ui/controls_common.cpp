@@ -37,6 +37,23 @@ Lresult DefWindowProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
       plat::core::CopyBounded(buf, wp, w->title);
       return static_cast<Lresult>(std::strlen(buf));
     }
+    case WM_SETFONT: {
+      {
+        auto lk = Lock();
+        Window* w = Find(h);
+        if (!w || w->font == static_cast<uint32_t>(wp)) return 0;
+        w->font = static_cast<uint32_t>(wp);
+        Touch();
+      }
+      Notify(Event::kChanged, h);
+      if (lp) Invalidate(h);
+      return 0;
+    }
+    case WM_GETFONT: {
+      auto lk = Lock();
+      Window* w = Find(h);
+      return w ? static_cast<Lresult>(w->font) : 0;
+    }
     case WM_GETTEXTLENGTH: {
       auto lk = Lock();
       Window* w = Find(h);
@@ -111,14 +128,15 @@ Lresult NotifyParentNm(Hwnd ctl, void* hdr) {
 void RegisterControlClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
-    auto add = [](const char* name, WndProc proc) {
+    auto add = [](const char* name, WndProc proc, uint32_t style = 0) {
       auto lk = Lock();
       WindowClass c;
       c.name = name;
       c.proc = proc;
+      c.style = style;
       S().classes[name] = c;
     };
-    add(kDialogClass, DefDialogProc);
+    add(kDialogClass, DefDialogProc, kClassSurface);
     add(kButtonClass, ButtonProc);
     add(kStaticClass, StaticProc);
     add(kEditClass, EditProc);
@@ -142,6 +160,7 @@ namespace {
 struct ImageLists {
   std::mutex mu;
   std::map<ImageList, std::vector<std::string>> lists;
+  std::map<ImageList, std::pair<int, int>> sizes;
   ImageList next = 1;
 };
 ImageLists& IL() {
@@ -155,12 +174,23 @@ ImageList ImageListCreate(int cx, int cy, uint32_t, int, int) {
   std::lock_guard<std::mutex> lk(IL().mu);
   ImageList h = IL().next++;
   IL().lists[h];
+  IL().sizes[h] = {cx, cy};
   return h;
 }
 
 bool ImageListDestroy(ImageList il) {
   std::lock_guard<std::mutex> lk(IL().mu);
+  IL().sizes.erase(il);
   return IL().lists.erase(il) > 0;
+}
+
+bool ImageListGetIconSize(ImageList il, int* cx, int* cy) {
+  std::lock_guard<std::mutex> lk(IL().mu);
+  auto it = IL().sizes.find(il);
+  if (it == IL().sizes.end()) return false;
+  *cx = it->second.first;
+  *cy = it->second.second;
+  return true;
 }
 
 int ImageListAddIcon(ImageList il, Icon icon) {

@@ -71,6 +71,7 @@ struct ScrollBarState : ControlState {
 struct TabState : ControlState {
   std::vector<TabItem> items;
   int cur = -1;
+  int first = 0;  // the first tab shown of a single row that scrolls
   ImageList images = 0;
 };
 

@@ -1,10 +1,14 @@
 // Dialogs: creation from templates, modal loops, default dialog handling, dialog items.
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/core/bounded.h"
 #include "platform/ui/automation_internal.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/model.h"
 
 namespace plat::ui {
@@ -41,18 +45,44 @@ void PressCommand(Hwnd dlg, int id) {
   Send(dlg, WM_COMMAND, MakeLong(id, BN_CLICKED), btn);
 }
 
+// The Help command of the application framework, the id its dialogs give their Help button.
+constexpr int kFrameworkHelpId = 0xE145;
+
 bool IsPushButton(Hwnd h) {
   if (CompareNoCase(GetClassName(h), kButtonClass) != 0) return false;
   uint32_t t = GetStyle(h) & BS_TYPEMASK;
   return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_OWNERDRAW;
 }
 
+bool IsChildDialog(Hwnd h) { return CompareNoCase(GetClassName(h), kDialogClass) == 0; }
+
+// The controls Tab visits, in tab order; a visible child dialog (a property page) lends its own
+// controls at its place, also when it lies inside another control (a tab control's page).
+void CollectTabStops(Hwnd parent, std::vector<Hwnd>* stops) {
+  for (Hwnd c : Children(parent)) {
+    if (!IsWindowVisible(c)) continue;
+    if (IsChildDialog(c)) {
+      if (IsWindowEnabled(c)) CollectTabStops(c, stops);
+      continue;
+    }
+    uint32_t s = GetStyle(c);
+    if ((s & WS_TABSTOP) && !(s & WS_DISABLED)) stops->push_back(c);
+    for (Hwnd page : Children(c)) {
+      if (IsChildDialog(page) && IsWindowVisible(page)) CollectTabStops(page, stops);
+    }
+  }
+}
+
+// The focus as the dialog gives it (opening, Tab, a label's mnemonic): an edit's whole text is
+// selected, so that typing replaces it.
+void FocusByDialog(Hwnd c) {
+  SetFocus(c);
+  if (CompareNoCase(GetClassName(c), kEditClass) == 0) Send(c, EM_SETSEL, 0, -1);
+}
+
 void MoveFocus(Hwnd dlg, bool back) {
   std::vector<Hwnd> stops;
-  for (Hwnd c : Children(dlg)) {
-    uint32_t s = GetStyle(c);
-    if ((s & WS_TABSTOP) && (s & WS_VISIBLE) && !(s & WS_DISABLED)) stops.push_back(c);
-  }
+  CollectTabStops(dlg, &stops);
   if (stops.empty()) return;
   Hwnd f = GetFocus();
   size_t i = 0;
@@ -63,7 +93,7 @@ void MoveFocus(Hwnd dlg, bool back) {
   } else {
     i = back ? (i + stops.size() - 1) % stops.size() : (i + 1) % stops.size();
   }
-  SetFocus(stops[i]);
+  FocusByDialog(stops[i]);
 }
 
 Hwnd FirstTabStop(Hwnd dlg) {
@@ -142,9 +172,7 @@ void SetDialogResult(Hwnd dlg, Lresult result) {
 }
 
 DlgProc GetDialogProc(Hwnd dlg) {
-  auto lk = Lock();
-  Window* w = Find(dlg);
-  return w ? w->dlgProc : nullptr;
+  return ReadWindow(dlg, [](const Window& w) { return w.dlgProc; });
 }
 
 DlgProc SetDialogProc(Hwnd dlg, DlgProc proc) {
@@ -157,15 +185,11 @@ DlgProc SetDialogProc(Hwnd dlg, DlgProc proc) {
 }
 
 bool IsModalDialog(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w && w->modal;
+  return ReadWindow(h, [](const Window& w) { return w.modal; });
 }
 
 int DialogTemplateId(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->templateId : 0;
+  return ReadWindow(h, [](const Window& w) { return w.templateId; });
 }
 
 Hwnd CreateDialogIndirect(const DialogTemplate& t, Module m, Hwnd owner, DlgProc proc, Lparam initParam) {
@@ -183,6 +207,14 @@ Hwnd CreateDialogIndirect(const DialogTemplate& t, Module m, Hwnd owner, DlgProc
   p.y = DialogUnitsToPixelsY(t.y);
   p.cx = DialogUnitsToPixelsX(t.cx);
   p.cy = DialogUnitsToPixelsY(t.cy);
+  if (!child) {
+    // A pop-up opens centred on its owner (the screen without a visible one); a program that
+    // wants it elsewhere moves it while it starts.
+    Rect around = ScreenRect();
+    if (owner && IsWindowVisible(owner) && !IsIconic(owner)) around = GetWindowRect(owner);
+    p.x = std::max(0, around.left + (around.Width() - p.cx) / 2);
+    p.y = std::max(0, around.top + (around.Height() - p.cy) / 2);
+  }
   p.parent = owner;
   p.module = m;
   Hwnd dlg = CreateWindow(p);
@@ -220,7 +252,7 @@ Hwnd CreateDialogIndirect(const DialogTemplate& t, Module m, Hwnd owner, DlgProc
     }
   }
   Hwnd first = FirstTabStop(dlg);
-  if (Send(dlg, WM_INITDIALOG, first, initParam) && first && IsWindow(dlg)) SetFocus(first);
+  if (Send(dlg, WM_INITDIALOG, first, initParam) && first && IsWindow(dlg)) FocusByDialog(first);
   if (IsWindow(dlg) && (t.style & WS_VISIBLE)) ShowWindow(dlg, SW_SHOW);
   return IsWindow(dlg) ? dlg : 0;
 }
@@ -319,9 +351,85 @@ bool EndDialog(Hwnd dlg, intptr_t result) {
   return true;
 }
 
+namespace {
+
+// The mnemonic of a control's text: the letter after a single '&' (upper case), or 0.
+char Mnemonic(const std::string& text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
+  }
+  return 0;
+}
+
+// Alt+letter: a button whose text carries the letter is pressed (a check box or radio button
+// clicked); a label or group box gives the focus to the next control that takes it.
+bool PressMnemonic(Hwnd dlg, char letter) {
+  std::vector<Hwnd> all;
+  std::function<void(Hwnd)> walk = [&](Hwnd parent) {
+    for (Hwnd c : Children(parent)) {
+      if (!IsWindowVisible(c)) continue;
+      all.push_back(c);
+      walk(c);
+    }
+  };
+  walk(dlg);
+  for (size_t i = 0; i < all.size(); ++i) {
+    Hwnd c = all[i];
+    if (IsChildDialog(c) || Mnemonic(GetWindowText(c)) != letter) continue;
+    bool button = CompareNoCase(GetClassName(c), kButtonClass) == 0;
+    uint32_t kind = GetStyle(c) & BS_TYPEMASK;
+    if (button && kind != BS_GROUPBOX) {
+      if (!IsWindowEnabled(c)) return true;
+      SetFocus(c);
+      Send(c, BM_CLICK);
+      return true;
+    }
+    for (size_t j = i + 1; j < all.size(); ++j) {
+      uint32_t s = GetStyle(all[j]);
+      if ((s & WS_TABSTOP) && !(s & WS_DISABLED) && !IsChildDialog(all[j])) {
+        FocusByDialog(all[j]);
+        return true;
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
+// Ctrl+Tab / Ctrl+PgDn (forward) and with Shift / Ctrl+PgUp (back) turn the pages of the
+// dialog's tab control, as a click on the neighbouring tab does.
+bool TurnPage(Hwnd dlg, bool back) {
+  Hwnd tab = 0;
+  for (Hwnd c : Children(dlg)) {
+    if (CompareNoCase(GetClassName(c), kTabClass) == 0 && IsWindowVisible(c) && IsWindowEnabled(c)) tab = c;
+  }
+  int n = tab ? static_cast<int>(Send(tab, TCM_GETITEMCOUNT)) : 0;
+  if (n <= 0) return false;
+  int cur = static_cast<int>(Send(tab, TCM_GETCURSEL));
+  int next = ((cur < 0 ? 0 : cur) + (back ? n - 1 : 1)) % n;
+  SelectTabByUser(tab, next);
+  return true;
+}
+
+}  // namespace
+
 bool IsDialogMessage(Hwnd dlg, const Msg& m) {
   if (!m.hwnd || (m.hwnd != dlg && !IsDescendantOf(m.hwnd, dlg))) return false;
+  bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
+  if (m.message == WM_SYSKEYDOWN) {
+    uint32_t key = static_cast<uint32_t>(m.wParam);
+    bool letter = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+    return letter && PressMnemonic(dlg, static_cast<char>(key));
+  }
   if (m.message != WM_KEYDOWN) return false;
+  if (ctrl && (m.wParam == VK_TAB || m.wParam == VK_NEXT || m.wParam == VK_PRIOR)) {
+    return TurnPage(dlg, m.wParam == VK_PRIOR || (m.wParam == VK_TAB && shift));
+  }
   switch (m.wParam) {
     case VK_RETURN: {
       Hwnd f = GetFocus();
@@ -332,8 +440,19 @@ bool IsDialogMessage(Hwnd dlg, const Msg& m) {
     case VK_ESCAPE:
       PressCommand(dlg, IDCANCEL);
       return true;
+    case VK_F1: {
+      // F1 is the dialog's Help button; without one the key goes on to the window.
+      for (int id : {IDHELP, kFrameworkHelpId}) {
+        Hwnd btn = GetDlgItem(dlg, id);
+        if (btn && IsPushButton(btn) && IsWindowVisible(btn)) {
+          PressCommand(dlg, id);
+          return true;
+        }
+      }
+      return false;
+    }
     case VK_TAB:
-      MoveFocus(dlg, false);
+      MoveFocus(dlg, shift);
       return true;
     default:
       return false;
@@ -402,6 +521,18 @@ Lresult SendDlgItemMessage(Hwnd dlg, int id, uint32_t msg, Wparam wp, Lparam lp)
 
 namespace {
 std::atomic<int> g_beeps{0};
+std::mutex g_screenMu;
+Rect g_screen{0, 0, 1024, 768};
+}  // namespace
+
+Rect ScreenRect() {
+  std::lock_guard<std::mutex> lk(g_screenMu);
+  return g_screen;
+}
+
+void SetScreenRect(const Rect& r) {
+  std::lock_guard<std::mutex> lk(g_screenMu);
+  g_screen = r;
 }
 
 void MessageBeep(uint32_t) { ++g_beeps; }

@@ -91,6 +91,7 @@ struct ResourceRegistrar {
 // last active pop-up of the main window.
 intptr_t DialogBox(Module m, int templateId, Hwnd owner, DlgProc proc, Lparam initParam = 0);
 intptr_t DialogBoxIndirect(const DialogTemplate& t, Module m, Hwnd owner, DlgProc proc, Lparam initParam = 0);
+// A pop-up dialog starts centred on its owner (or the screen); WM_INITDIALOG may move it.
 // Modeless (also the child dialogs of tab pages: give WS_CHILD in the template's style and the
 // parent as owner).
 Hwnd CreateDialog(Module m, int templateId, Hwnd owner, DlgProc proc, Lparam initParam = 0);
@@ -130,6 +131,10 @@ inline constexpr const char* kMessageBoxClass = "#32770";
 constexpr int kMessageBoxTextId = 0xFFFF;
 constexpr int kMessageBoxIconId = 0x14;
 bool IsMessageBox(Hwnd h);
+
+// The screen the windows are placed on (a backend with a real screen sets it; 1024x768 without).
+Rect ScreenRect();
+void SetScreenRect(const Rect& r);
 
 void MessageBeep(uint32_t type);
 int BeepCount();  // beeps so far in this process (tests of refused entries)

@@ -251,7 +251,9 @@ bool RunFileChooser(FileDialog& d, bool save) {
     chooser->typedPattern = d.file;
     Reopen(dlg);
   }
+  // The name field has the keyboard with its text selected: what the user types replaces it.
   SetFocus(GetDlgItem(dlg, kFileNameId));
+  Send(GetDlgItem(dlg, kFileNameId), EM_SETSEL, 0, -1);
   return RunModalLoop(dlg) == IDOK;
 }
 

@@ -126,6 +126,11 @@ GdiObject GetStockObject(int index) {
 GdiObject CreateFont(int, int, std::string_view face) {
   return NewObj(Obj{ObjKind::kFont, 0, 0, std::string(face)});
 }
+std::string FontFace(GdiObject font) {
+  std::lock_guard<std::mutex> lk(G().mu);
+  auto it = G().objs.find(font);
+  return it != G().objs.end() && it->second.kind == ObjKind::kFont ? it->second.face : std::string();
+}
 GdiObject CreateBitmapObject(Bitmap bmp, int, int) { return NewObj(Obj{ObjKind::kBitmap, 0, bmp, {}}); }
 
 GdiObject SelectObject(Dc dc, GdiObject obj) {
@@ -207,7 +212,10 @@ int DrawText(Dc dc, std::string_view text, Rect* r, uint32_t format) {
   }
   Rect at = r ? *r : Rect{};
   std::lock_guard<std::mutex> lk(G().mu);
-  Record(dc, DrawOp{DrawOp::kText, at, std::string(text), G().dcs[dc].text, 0, {}});
+  DrawOp op{DrawOp::kText, at, std::string(text), G().dcs[dc].text, 0, {}};
+  op.lines = !(format & DT_SINGLELINE) && r;
+  op.wrap = op.lines && (format & DT_WORDBREAK);
+  Record(dc, std::move(op));
   return s.cy;
 }
 

@@ -44,6 +44,7 @@ constexpr uint32_t DT_LEFT = 0x0;
 constexpr uint32_t DT_CENTER = 0x1;
 constexpr uint32_t DT_RIGHT = 0x2;
 constexpr uint32_t DT_VCENTER = 0x4;
+constexpr uint32_t DT_WORDBREAK = 0x10;
 constexpr uint32_t DT_SINGLELINE = 0x20;
 constexpr uint32_t DT_CALCRECT = 0x400;
 constexpr uint32_t SRCCOPY = 0x00CC0020;
@@ -56,6 +57,7 @@ GdiObject CreateSolidBrush(Color color);
 GdiObject GetSysColorBrush(int index);
 GdiObject GetStockObject(int index);
 GdiObject CreateFont(int height, int weight, std::string_view face);
+std::string FontFace(GdiObject font);  // empty for what is no font
 GdiObject CreateBitmapObject(Bitmap bmp, int cx, int cy);
 GdiObject SelectObject(Dc dc, GdiObject obj);  // returns the previous object of that kind
 bool DeleteObject(GdiObject obj);
@@ -87,6 +89,8 @@ struct DrawOp {
   Color color = 0;   // text colour, brush or pen colour
   Color bkColor = 0;
   Point source;      // bitmaps: the source point in the image
+  bool lines = false;  // a text drawn into its rectangle: broken at line ends, and at words
+  bool wrap = false;   //   too when asked (TextOut's text is one line)
 };
 std::vector<DrawOp> DrawnOps(Hwnd h);
 void ClearDrawnOps(Hwnd h);

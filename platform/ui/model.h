@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -38,6 +39,7 @@ struct Window {
   std::vector<Hwnd> children;
   Menu menu = 0;
   Icon icon = 0;
+  uint32_t font = 0;  // WM_SETFONT's (a GDI font object), 0: the dialog font
   bool destroying = false;
   bool iconic = false;
   bool invalid = false;
@@ -131,6 +133,15 @@ bool IsDescendantOf(Hwnd h, Hwnd ancestor);
 // Backend and responder notifications.
 enum class Event { kCreated, kChanged, kDestroyed, kModalStart, kModalEnd };
 void Notify(Event e, Hwnd h);
+
+// A field of a window read under the lock (lock not held on entry): read(window), or fallback
+// when there is no such window.
+template <class Read, class T = std::invoke_result_t<Read, const Window&>>
+T ReadWindow(Hwnd h, Read read, T fallback = T()) {
+  auto lk = Lock();
+  const Window* w = Find(h);
+  return w ? read(*w) : fallback;
+}
 
 // Control state of the given kind, or null (lock held).
 template <class T>

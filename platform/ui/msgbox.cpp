@@ -88,9 +88,7 @@ int MessageBox(Hwnd owner, std::string_view text, std::string_view caption, uint
 }
 
 bool IsMessageBox(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w && w->isMessageBox;
+  return ReadWindow(h, [](const Window& w) { return w.isMessageBox; });
 }
 
 }  // namespace plat::ui

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -127,14 +128,23 @@ std::string ListLocal() {
     }
     out += buf + ui::GetClassName(h) + "\t" + title + "\n";
   };
+  // Controls inside controls too (the pages a tab control holds), a few levels deep.
+  std::function<void(Hwnd, int)> below = [&](Hwnd h, int depth) {
+    for (Hwnd c : ui::Children(h)) {
+      line(c);
+      if (depth < 4) below(c, depth + 1);
+    }
+  };
   for (Hwnd top : ui::TopLevelWindows()) {
     line(top);
-    for (Hwnd c : ui::Children(top)) line(c);
+    below(top, 1);
   }
   return out;
 }
 
-Answer Serve(const Request& q, const std::string& text, std::string* outText) {
+// The answer to a request; a post is made only once the answer is on its way (*after), since the
+// message may end this process before it could answer.
+Answer Serve(const Request& q, const std::string& text, std::string* outText, std::function<void()>* after) {
   Answer a{0, 0, 0};
   Hwnd h = q.hwnd;
   bool mine = h && detail::IsLocalHandle(h) && ui::IsWindow(h);
@@ -166,7 +176,9 @@ Answer Serve(const Request& q, const std::string& text, std::string* outText) {
       } else if (q.op == kSend) {
         a.result = ui::Send(h, q.msg, wp, lp);
       } else {
-        a.result = ui::Post(h, q.msg, wp, lp);
+        a.result = 1;
+        uint32_t msg = q.msg;
+        *after = [h, msg, wp, lp] { ui::Post(h, msg, wp, lp); };
       }
       break;
     }
@@ -203,8 +215,11 @@ void ServeConnection(int fd) {
     std::string text(q.textLen, '\0');
     if (q.textLen && !ReadAll(fd, text.data(), q.textLen)) break;
     std::string out;
-    Answer a = Serve(q, text, &out);
-    if (!WriteAll(fd, &a, sizeof a) || (!out.empty() && !WriteAll(fd, out.data(), out.size()))) break;
+    std::function<void()> after;
+    Answer a = Serve(q, text, &out, &after);
+    bool sent = WriteAll(fd, &a, sizeof a) && (out.empty() || WriteAll(fd, out.data(), out.size()));
+    if (after) after();
+    if (!sent) break;
   }
   ::close(fd);
 }

@@ -106,12 +106,19 @@ Lresult EditProc(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
       return 0;
     }
     case WM_SETTEXT: {
-      DefWindowProc(h, msg, wp, lp);
       {
+        // The text and its caret at the end change together: no one sees the new text with
+        // the old caret.
+        const char* text = reinterpret_cast<const char*>(lp);
         auto lk = Lock();
         Window* w = Find(h);
+        if (!w) return 0;
+        w->title = text ? text : "";
         if (auto* s = StateOf<EditState>(h)) s->selStart = s->selEnd = static_cast<int>(w->title.size());
+        Touch();
       }
+      Notify(Event::kChanged, h);
+      Invalidate(h);
       // Single-line edits report a changed text also when a program set it.
       if (!(GetStyle(h) & ES_MULTILINE)) Changed(h);
       return 1;

@@ -80,6 +80,9 @@ struct WindowClass {
   uint32_t style = 0;
   std::string menuName;
 };
+// Class style of windows whose own drawing lies under their child windows (dialogs, views and
+// frames): a backend shows both, the drawing first.
+inline constexpr uint32_t kClassSurface = 0x80000000u;
 // False when a class of that name exists (names compare without regard to case).
 bool RegisterClass(const WindowClass& cls);
 bool GetClassInfo(std::string_view name, WindowClass* out);
@@ -123,10 +126,12 @@ bool DestroyWindow(Hwnd h);
 bool IsWindow(Hwnd h);
 
 std::string GetClassName(Hwnd h);
+uint32_t GetClassStyle(Hwnd h);  // the style its class was registered with
 // Text goes through WM_SETTEXT / WM_GETTEXT so that controls can react.
 bool SetWindowText(Hwnd h, std::string_view text);
 std::string GetWindowText(Hwnd h);
 uint32_t GetStyle(Hwnd h);
+uint32_t GetWindowFont(Hwnd h);  // WM_SETFONT's font, read without a message (0: the dialog font)
 void SetStyle(Hwnd h, uint32_t style);
 uint32_t GetExStyle(Hwnd h);
 void SetExStyle(Hwnd h, uint32_t exStyle);

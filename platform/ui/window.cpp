@@ -107,6 +107,8 @@ void ThreadExit() {
   timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.thread == me; }),
                timers.end());
   S().threads.erase(me);
+  // Whoever waits for this thread to go idle stops waiting.
+  S().changed.notify_all();
   t_self.q.reset();
 }
 
@@ -303,9 +305,14 @@ bool IsWindow(Hwnd h) {
 // ---- properties ----
 
 std::string GetClassName(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->cls : std::string();
+  return ReadWindow(h, [](const Window& w) { return w.cls; });
+}
+
+uint32_t GetClassStyle(Hwnd h) {
+  return ReadWindow(h, [](const Window& w) {
+    auto it = S().classes.find(w.cls);
+    return it == S().classes.end() ? 0u : it->second.style;
+  });
 }
 
 bool SetWindowText(Hwnd h, std::string_view text) {
@@ -316,15 +323,15 @@ bool SetWindowText(Hwnd h, std::string_view text) {
 
 std::string GetWindowText(Hwnd h) {
   if (h && !IsLocalHandle(h)) return remote::GetWindowText(h);
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->title : std::string();
+  return ReadWindow(h, [](const Window& w) { return w.title; });
 }
 
 uint32_t GetStyle(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->style : 0;
+  return ReadWindow(h, [](const Window& w) { return w.style; });
+}
+
+uint32_t GetWindowFont(Hwnd h) {
+  return ReadWindow(h, [](const Window& w) { return w.font; });
 }
 
 void SetStyle(Hwnd h, uint32_t style) {
@@ -339,9 +346,7 @@ void SetStyle(Hwnd h, uint32_t style) {
 }
 
 uint32_t GetExStyle(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->exStyle : 0;
+  return ReadWindow(h, [](const Window& w) { return w.exStyle; });
 }
 
 void SetExStyle(Hwnd h, uint32_t exStyle) {
@@ -350,22 +355,15 @@ void SetExStyle(Hwnd h, uint32_t exStyle) {
 }
 
 int GetDlgCtrlId(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->id : 0;
+  return ReadWindow(h, [](const Window& w) { return w.id; });
 }
 
 Hwnd GetParent(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  if (!w) return 0;
-  return (w->style & WS_CHILD) ? w->parent : w->owner;
+  return ReadWindow(h, [](const Window& w) { return (w.style & WS_CHILD) ? w.parent : w.owner; });
 }
 
 Hwnd GetOwner(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->owner : 0;
+  return ReadWindow(h, [](const Window& w) { return w.owner; });
 }
 
 void SetOwner(Hwnd h, Hwnd owner) {
@@ -374,15 +372,11 @@ void SetOwner(Hwnd h, Hwnd owner) {
 }
 
 ThreadId GetWindowThread(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->thread : 0;
+  return ReadWindow(h, [](const Window& w) { return w.thread; });
 }
 
 std::vector<Hwnd> Children(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->children : std::vector<Hwnd>();
+  return ReadWindow(h, [](const Window& w) { return w.children; });
 }
 
 std::vector<Hwnd> TopLevelWindows() {
@@ -396,15 +390,11 @@ std::vector<Hwnd> TopLevelWindows() {
 }
 
 Module GetWindowModule(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->module : 0;
+  return ReadWindow(h, [](const Window& w) { return w.module; });
 }
 
 Rect GetWindowRect(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->rect : Rect{};
+  return ReadWindow(h, [](const Window& w) { return w.rect; });
 }
 
 Rect GetClientRect(Hwnd h) {
@@ -413,6 +403,7 @@ Rect GetClientRect(Hwnd h) {
 }
 
 void MoveWindow(Hwnd h, int x, int y, int cx, int cy) {
+  bool resized = false;
   {
     auto lk = Lock();
     Window* w = Find(h);
@@ -420,17 +411,18 @@ void MoveWindow(Hwnd h, int x, int y, int cx, int cy) {
     Rect r{x, y, x + cx, y + cy};
     // Layout passes move every bar each time; a window that stays put hears nothing.
     if (r.left == w->rect.left && r.top == w->rect.top && r.right == w->rect.right && r.bottom == w->rect.bottom) return;
+    resized = r.Width() != w->rect.Width() || r.Height() != w->rect.Height();
     w->rect = r;
     Touch();
   }
   Notify(Event::kChanged, h);
   Send(h, WM_SIZE, 0, MakeLong(cx, cy));
+  // What a window draws often follows its size (the view lays its drive letters out by it).
+  if (resized) Invalidate(h);
 }
 
 uintptr_t GetUserData(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->userData : 0;
+  return ReadWindow(h, [](const Window& w) { return w.userData; });
 }
 
 void SetUserData(Hwnd h, uintptr_t data) {
@@ -448,9 +440,7 @@ WndProc SetWindowProc(Hwnd h, WndProc proc) {
 }
 
 WndProc GetWindowProc(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w ? w->proc : nullptr;
+  return ReadWindow(h, [](const Window& w) { return w.proc; });
 }
 
 Lresult CallWindowProc(WndProc proc, Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
@@ -480,13 +470,17 @@ bool ShowWindow(Hwnd h, int cmd) {
     was = (w->style & WS_VISIBLE) != 0;
     if (show) {
       w->style |= WS_VISIBLE;
-      // Showing as it is keeps a minimised window minimised.
+      // Showing as it is keeps a minimised window minimised. Showing activates a window that
+      // was hidden or minimised; one already shown keeps its place (a busy dialog showing
+      // itself again must not come before its own message box).
+      bool wasIconic = w->iconic && !(cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED);
       if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED) {
         w->iconic = true;
       } else if (cmd != SW_SHOW && cmd != SW_SHOWNA) {
         w->iconic = false;
       }
-      if (!(w->style & WS_CHILD) && !w->iconic && cmd != SW_SHOWNA) Activate(w);
+      bool appears = !was || (wasIconic && !w->iconic);
+      if (!(w->style & WS_CHILD) && !w->iconic && cmd != SW_SHOWNA && appears) Activate(w);
     } else {
       w->style &= ~WS_VISIBLE;
     }
@@ -509,9 +503,7 @@ bool IsWindowVisible(Hwnd h) {
 }
 
 bool IsIconic(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w && w->iconic;
+  return ReadWindow(h, [](const Window& w) { return w.iconic; });
 }
 
 bool EnableWindow(Hwnd h, bool enable) {
@@ -544,9 +536,7 @@ bool EnableWindow(Hwnd h, bool enable) {
 }
 
 bool IsWindowEnabled(Hwnd h) {
-  auto lk = Lock();
-  Window* w = Find(h);
-  return w && !(w->style & WS_DISABLED);
+  return ReadWindow(h, [](const Window& w) { return !(w.style & WS_DISABLED); });
 }
 
 void UpdateWindow(Hwnd h) {
@@ -595,6 +585,8 @@ Hwnd SetFocus(Hwnd h) {
     Me().focus = h;
     Touch();
   }
+  // A backend that shows the keyboard focus moves it at once.
+  Notify(Event::kChanged, h ? h : old);
   if (old) Send(old, WM_KILLFOCUS, h);
   if (h) Send(h, WM_SETFOCUS, old);
   return old;

@@ -7,7 +7,7 @@ ULBREK_ROOT=$work/root
 export ULBREK_ROOT
 trap 'rm -rf "$work"' EXIT
 shot="$PWD/qtx95_main_window.png"
-xvfb-run -a -s "-screen 0 800x600x24" sh -c '
+sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 800x600x24" sh -c '
   ULBREK_UI=fltk "$ULBREK_BIN/QTX95" & scanner=$!
   i=0
   until ULBREK_UI=headless "$ULBREK_TOOLS/ui-ctl" find QtxntClass "Ulbrek QTX for Windows 95" >/dev/null; do

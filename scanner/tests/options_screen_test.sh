@@ -8,7 +8,7 @@ ULBREK_ROOT=$work/root
 export ULBREK_ROOT
 trap 'rm -rf "$work"' EXIT
 shot="$PWD/qtx95_options.png"
-xvfb-run -a -s "-screen 0 800x600x24" sh -c '
+sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 800x600x24" sh -c '
   set -eu
   ctl() { ULBREK_UI=headless "$ULBREK_TOOLS/ui-ctl" "$@"; }
   ULBREK_UI=fltk "$ULBREK_BIN/QTX95" & scanner=$!

@@ -12,7 +12,7 @@ echo 'start=63, type=6, bootable' | sfdisk -q "$ULBREK_ROOT/disks/hd.img" >/dev/
 printf '[A]\nPath=a\nType=removable\n\n[C]\nPath=c\nType=fixed\nBios=128\nImage=hd.img\n\n[D]\nPath=/\nType=fixed\n' >"$ULBREK_ROOT/drives.ini"
 mkdir -p "$ULBREK_ROOT/a"
 shots="$PWD/qtx95_scheduler.png $PWD/qtx95_hex_display.png"
-xvfb-run -a -s "-screen 0 800x600x24" sh -c '
+sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 800x600x24" sh -c '
   ctl() { ULBREK_UI=headless "$ULBREK_TOOLS/ui-ctl" "$@"; }
   wait_for() {
     i=0

@@ -1,8 +1,10 @@
 // Automation of the windows of the programs running on the system root, from the command line.
 //
-//   ui-ctl list                      every window: handle, class, id, title (controls indented)
+//   ui-ctl list                      every window: handle, class, id, title (controls indented),
+//                                    then "disabled" and "hidden" where they apply
 //   ui-ctl find CLASS [TITLE]        the handle of the first top-level window that matches
 //   ui-ctl text HWND                 its text
+//   ui-ctl item HWND ID              the control of that id inside it (its own first, then its pages')
 //   ui-ctl click HWND                a click on a button
 //   ui-ctl select HWND INDEX         a user's selection in a list, combo box, tab or list view
 //   ui-ctl command HWND ID           a menu or tool-bar command
@@ -11,6 +13,7 @@
 //   ui-ctl front HWND                brings it (and its last active pop-up) to the front
 //   ui-ctl close HWND
 // Numbers may be decimal or 0x hexadecimal. Exit code 0 on success, 1 on failure, 2 on misuse.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +35,7 @@ bool Number(const char* s, long long* out) {
 }
 
 int Usage() {
-  std::fputs("usage: ui-ctl list | find CLASS [TITLE] | text HWND | click HWND | select HWND INDEX |\n"
+  std::fputs("usage: ui-ctl list | find CLASS [TITLE] | text HWND | item HWND ID | click HWND | select HWND INDEX |\n"
              "       command HWND ID | send HWND MSG [WP [LP]] | post HWND MSG [WP [LP]] | front HWND | close HWND\n",
              stderr);
   return 2;
@@ -46,8 +49,8 @@ int main(int argc, char** argv) {
   if (cmd == "list") {
     for (const remote::WindowInfo& w : remote::ListWindows()) {
       bool child = (w.style & ui::WS_CHILD) != 0;
-      std::printf("%s0x%08X %s id=%d \"%s\"%s\n", child ? "  " : "", w.hwnd, w.cls.c_str(), w.id, w.title.c_str(),
-                  (w.style & ui::WS_DISABLED) ? " disabled" : "");
+      std::printf("%s0x%08X %s id=%d \"%s\"%s%s\n", child ? "  " : "", w.hwnd, w.cls.c_str(), w.id, w.title.c_str(),
+                  (w.style & ui::WS_DISABLED) ? " disabled" : "", (w.style & ui::WS_VISIBLE) ? "" : " hidden");
     }
     return 0;
   }
@@ -65,6 +68,30 @@ int main(int argc, char** argv) {
   if (cmd == "text") {
     if (!remote::IsWindow(h)) return 1;
     std::printf("%s\n", remote::GetWindowText(h).c_str());
+    return 0;
+  }
+  if (cmd == "item") {
+    if (argc < 4 || !Number(argv[3], &a)) return Usage();
+    std::vector<remote::WindowInfo> all = remote::ListWindows();
+    // How deep inside it a window lies (1: a control of its own), 0 when not inside.
+    auto depthIn = [&](ui::Hwnd w) {
+      for (int depth = 1; w && depth < 16; ++depth) {
+        auto it = std::find_if(all.begin(), all.end(), [&](const remote::WindowInfo& i) { return i.hwnd == w; });
+        if (it == all.end()) return 0;
+        if (it->parent == h) return depth;
+        w = it->parent;
+      }
+      return 0;
+    };
+    // Its own control before one of that id on a page.
+    ui::Hwnd best = 0;
+    int bestDepth = 0;
+    for (const remote::WindowInfo& w : all) {
+      int d = (w.id == a && (w.style & ui::WS_CHILD)) ? depthIn(w.hwnd) : 0;
+      if (d && (!best || d < bestDepth)) best = w.hwnd, bestDepth = d;
+    }
+    if (!best) return 1;
+    std::printf("0x%08X\n", best);
     return 0;
   }
   if (cmd == "click") return remote::Click(h) ? 0 : 1;

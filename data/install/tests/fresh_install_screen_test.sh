@@ -13,85 +13,75 @@ trap 'rm -rf "$work"' EXIT
 export SHOTS="$PWD"
 cd "$ULBREK_BIN"
 
-xvfb-run -a -s "-screen 0 1024x768x24" sh -eu -c '
+sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 1024x768x24" sh -eu -c '
   . "$ULBREK_SOURCE/tools/uictl/screen_helpers.sh"
   # No message box or dialog of the root says that something went wrong.
   no_errors() {
-    if ctl list | grep -E "Fatal error|Critical error|Unable to|ERROR|cannot|Cannot"; then fail "an error was shown"; fi
+    # (A message starts with the word; a label may have it inside.)
+    if ctl list | grep -E "\"(Fatal error|Critical error|Unable to|ERROR|Cannot|cannot)"; then fail "an error was shown"; fi
   }
   # Clicks (button 1 or 3, once or twice) on the tray'"'"'s one icon.
   tray_click() {
-    tray=$(x_window Tray)
-    eval $(xdotool getwindowgeometry --shell "$tray")
+    geometry Tray
     xdotool mousemove $((X + 14)) $((Y + 14)) click --repeat "$2" --delay 120 "$1"
   }
 
   # QTX95: its main window.
   ULBREK_UI=fltk ./QTX95 & qtx=$!
-  frame=$(wait_window QtxntClass "Ulbrek QTX for Windows 95")
-  x_window "Ulbrek QTX for Windows 95" >/dev/null
-  sleep 1
+  frame=$(model QtxntClass "Ulbrek QTX for Windows 95")
+  window "Ulbrek QTX for Windows 95" >/dev/null
+  screen_shot fresh_qtx95
   no_errors
-  import -window root "$SHOTS/fresh_qtx95.png"
   ctl command "$frame" 32778
   wait $qtx
 
   # VANTUMX: its tray icon; the right button, then Start Ulbrek QTX from the menu by keys.
   ULBREK_UI=fltk ./VANTUMX /NOLOGO & monitor=$!
-  dlg=$(wait_window "#32770" "Ulbrek Drevix")
-  x_window Tray >/dev/null
-  sleep 1.5
+  dlg=$(model "#32770" "Ulbrek Drevix")
+  window Tray >/dev/null
+  screen_shot fresh_vantumx
   no_errors
-  # (The menu is tried again when the keys came before it was open.)
-  tries=0
-  until frame=$(ctl find QtxntClass "Ulbrek QTX for Windows 95"); do
-    tries=$((tries + 1))
-    [ $tries -le 3 ] || fail "Start Ulbrek QTX did not start QTX95"
-    tray_click 3 1
-    sleep 1
-    [ $tries -gt 1 ] || import -window root "$SHOTS/fresh_vantumx_menu.png"
-    xdotool key Down Down Return
-    i=0
-    until ctl find QtxntClass "" >/dev/null || [ $i -ge 100 ]; do
-      i=$((i + 1))
-      sleep 0.05
-    done
-  done
+  # The menu is an unnamed window of its own; once it is open, the keys go to it.
+  unnamed() { xwininfo -root -children | grep -c "has no name" || true; }
+  more_unnamed() { [ "$(unnamed)" -gt "$1" ]; }
+  before=$(unnamed)
+  tray_click 3 1
+  poll more_unnamed "$before" || fail "no tray menu"
+  screen_shot fresh_vantumx_menu
+  xdotool key Down Down Return
+  frame=$(model QtxntClass "Ulbrek QTX for Windows 95")
   no_errors
   ctl command "$frame" 32778
   # A double click opens the settings.
   tray_click 1 2
-  x_window "Ulbrek Drevix" >/dev/null
-  sleep 0.7
-  import -window root "$SHOTS/fresh_vantumx_settings.png"
+  window "Ulbrek Drevix" >/dev/null
+  screen_shot fresh_vantumx_settings
   no_errors
   ctl post "$dlg" 0x113 13
   wait $monitor
 
   # PELX95: its tray icon; the right button shows the splash.
   ULBREK_UI=fltk ./PELX95 /NOLOGO & agent=$!
-  main=$(wait_window PELLIX95 "Pellix v4.35")
-  x_window Tray >/dev/null
-  sleep 1
+  main=$(model PELLIX95 "Pellix v4.35")
+  window Tray >/dev/null
+  screen_shot fresh_pelx95
   no_errors
   ! ctl find PELLIX95_SPLASH "" >/dev/null || fail "a splash without /NOLOGO"
   # It found the Run key of a fresh machine and put itself there: it starts with the system.
   grep -q "^\"Pellix\"=\"D:" "$ULBREK_ROOT/registry/HKLM.reg" || fail "PELX95 is not in the Run key"
   tray_click 3 1
-  wait_window PELLIX95_SPLASH "" >/dev/null
-  sleep 0.5
-  import -window root "$SHOTS/fresh_pelx95_splash.png"
+  model PELLIX95_SPLASH "" >/dev/null
+  screen_shot fresh_pelx95_splash
 
   # pelxcfg: its dialog, the one window of its title on the screen.
   ULBREK_UI=fltk ./pelxcfg & config=$!
-  sheet=$(wait_window "#32770" "Pellix v4.35 Configuration")
-  x_window "Pellix v4.35 Configuration" >/dev/null
-  sleep 1
+  sheet=$(model "#32770" "Pellix v4.35 Configuration")
+  window "Pellix v4.35 Configuration" >/dev/null
+  screen_shot fresh_pelxcfg
   no_errors
   n=$(xdotool search --onlyvisible --name "^Pellix v4.35 Configuration\$" | wc -l)
   [ "$n" -eq 1 ] || fail "$n windows titled Pellix v4.35 Configuration on the screen"
-  import -window root "$SHOTS/fresh_pelxcfg.png"
-  ctl click "$(ctl list | grep -A8 "\"Pellix v4.35 Configuration\"" | grep "id=2 " | head -n 1 | cut -c3-12)"
+  ctl click "$(item "$sheet" 2)"
   wait $config
   ctl post "$main" 0x10
   wait $agent

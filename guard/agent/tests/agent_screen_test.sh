@@ -16,7 +16,7 @@ echo driver > "$folder/PELX95.VXD"
 printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Ulbrek\\Pellix]\r\n"Show Taskbar Icon"=dword:00000001\r\n"Alarm log options"=dword:0000003f\r\n"Alarm log file"="C:\\\\PELLIX\\\\ALARMS.LOG"\r\n' \
   > "$folder/PELX95.REG"
 
-xvfb-run -a -s "-screen 0 800x600x24" sh -c '
+sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 800x600x24" sh -c '
   cd "$2"
   ULBREK_UI=fltk ./PELX95 /NOLOGO & agent=$!
   i=0

@@ -12,7 +12,7 @@ folder=$ULBREK_ROOT/c/PELLIX
 mkdir -p "$folder"
 cp "$ULBREK_BIN/pelxcfg" "$ULBREK_BIN/QTXMACRO.DEF" "$folder/"
 
-xvfb-run -a -s "-screen 0 800x600x24" sh -c '
+sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 800x600x24" sh -c '
   cd "$2"
   ULBREK_UI=fltk ./pelxcfg & config=$!
   i=0

@@ -24,7 +24,7 @@ mkfs.fat --offset=63 "$image" 8000 >/dev/null
 printf '[C]\nPath=c\nType=fixed\nBios=0x80\nImage=hd0.img\nCylinders=4\nHeads=255\nSectors=63\n[D]\nPath=/\nType=fixed\n' \
   > "$ULBREK_ROOT/drives.ini"
 
-xvfb-run -a -s "-screen 0 800x600x24" sh -c '
+sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 800x600x24" sh -c '
   cd "$2"
   ULBREK_UI=fltk ./VANTUMX /NOLOGO & monitor=$!
   i=0

@@ -1,5 +1,6 @@
 // Drive types, the drive mask, free space (checked against df), the system folders and INI
 // files named by DOS paths.
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/fs/drives.h"
@@ -63,9 +64,10 @@ TEST_F(FsTest, FreeSpaceAgreesWithDf) {
   pclose(p);
   uint64_t total = size > 0x7FFFFFFF ? 0x7FFFFFFF : size;
   EXPECT_EQ(s.totalClusters, total / cluster);
-  uint64_t freeBytes = avail > total ? total : avail;
+  // A disk past the limit keeps its used part (up to the limit), not its free part.
+  uint64_t used = std::min<uint64_t>(size - avail, total);
   // Other writers may change the free space a little between the two looks.
-  EXPECT_NEAR(double(s.freeClusters), double(freeBytes / cluster), 1024.0);
+  EXPECT_NEAR(double(s.totalClusters - s.freeClusters), double(used / cluster), 1024.0);
   EXPECT_FALSE(GetDiskSpace("Q:\\", &s));
 }
 

@@ -16,7 +16,7 @@ namespace ui = plat::ui;
 namespace at = plat::ui::automation;
 using ui::DialogItem;
 
-constexpr int kDataDlg = 200, kPage1 = 201, kPage2 = 202, kFrameRes = 128;
+constexpr int kDataDlg = 200, kPage1 = 201, kPage2 = 202, kPage3 = 203, kPage4 = 204, kPage5 = 205, kFrameRes = 128;
 constexpr UINT kViewCmd = 32800, kDocCmd = 32801, kFrameCmd = 32802, kAppCmd = 32803, kOrphanCmd = 32804;
 
 const ui::ResourceRegistrar kResources(
@@ -40,6 +40,9 @@ const ui::ResourceRegistrar kResources(
                                    .items = {{1100, ui::kButtonClass, "Subfolders", 5, 5, 80, 10, ui::BS_AUTOCHECKBOX, 0}}},
                 ui::DialogTemplate{.id = kPage2, .title = "Reporting", .cx = 150, .cy = 80,
                                    .items = {{1200, ui::kEditClass, "", 5, 5, 80, 12, 0, 0}}},
+                ui::DialogTemplate{.id = kPage3, .title = "Managing infections", .cx = 200, .cy = 90},
+                ui::DialogTemplate{.id = kPage4, .title = "Additional options", .cx = 140, .cy = 80},
+                ui::DialogTemplate{.id = kPage5, .title = "User-specified extensions", .cx = 150, .cy = 80},
             },
         .strings = {{kFrameRes, "Test frame\nTest"},
                     {kViewCmd, "Scan the view\nView"},
@@ -195,6 +198,51 @@ TEST_F(FwTest, PropertySheetCreatesPageWhenFirstShown) {
   EXPECT_EQ(second.inits, 1);
   EXPECT_EQ(first.oks, 1);
   EXPECT_EQ(second.oks, 1);
+}
+
+// Tabs that do not fit one row wrap into more rows, and the sheet grows so that the largest
+// page fits under them, its buttons below.
+TEST_F(FwTest, PropertySheetMakesRoomForEveryRowOfTabs) {
+  struct Case {
+    std::vector<int> pages;
+    int rows;
+  };
+  const Case cases[] = {{{kPage1, kPage2}, 1}, {{kPage1, kPage2, kPage3, kPage4, kPage5}, 2}};
+  for (const Case& c : cases) {
+    std::vector<std::unique_ptr<CPropertyPage>> pages;
+    CPropertySheet sheet("Scanning options");
+    for (int id : c.pages) {
+      pages.push_back(std::make_unique<CPropertyPage>(static_cast<UINT>(id)));
+      sheet.AddPage(pages.back().get());
+    }
+    std::thread driver([&] {
+      Hwnd s = at::WaitForWindow({.title = "Scanning options", .modal = true});
+      ASSERT_NE(s, 0u);
+      Hwnd tab = ui::GetDlgItem(s, CPropertySheet::kTabId);
+      EXPECT_NE(ui::GetStyle(tab) & ui::TCS_MULTILINE, 0u);
+      EXPECT_EQ(ui::Send(tab, ui::TCM_GETROWCOUNT), c.rows);
+      ui::Rect area = ui::GetWindowRect(tab);
+      ui::Send(tab, ui::TCM_ADJUSTRECT, 0, reinterpret_cast<ui::Lparam>(&area));
+      for (int i = 0; i < static_cast<int>(c.pages.size()); ++i) {
+        at::Select(tab, i);
+        Hwnd page = 0;
+        ASSERT_TRUE(at::WaitUntil([&] { return (page = sheet.GetPage(i)->m_hWnd) && ui::IsWindowVisible(page); }));
+        ui::Rect r = ui::GetWindowRect(page);
+        const ui::DialogTemplate* t = ui::FindDialogTemplate(AfxGetResourceHandle(), c.pages[static_cast<size_t>(i)]);
+        EXPECT_EQ(r.Height(), ui::DialogUnitsToPixelsY(t->cy));
+        EXPECT_GE(r.left, area.left);
+        EXPECT_GE(r.top, area.top);
+        EXPECT_LE(r.right, area.right);
+        EXPECT_LE(r.bottom, area.bottom);
+      }
+      ui::Rect ok = ui::GetWindowRect(ui::GetDlgItem(s, ui::IDOK));
+      EXPECT_GE(ok.top, ui::GetWindowRect(tab).bottom);
+      EXPECT_LE(ok.bottom, ui::GetClientRect(s).bottom);
+      at::Click(s, ui::IDCANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), ui::IDCANCEL);
+    driver.join();
+  }
 }
 
 class CTestDoc : public CDocument {

@@ -2,7 +2,8 @@
 // What a program drew into a window (a window without controls, an owner-drawn button, the
 // surface of a dialog or view under its controls): the recorded drawing replayed (fills, frames,
 // lines, texts, and bitmaps from the image files beside the program). With a callback it takes
-// clicks. FLTK thread only.
+// clicks; as the surface of a window it passes the mouse buttons on to that window. FLTK thread
+// only.
 #include <FL/Fl_Widget.H>
 
 #include <string>
@@ -17,9 +18,12 @@ class DrawnWindow : public Fl_Widget {
   DrawnWindow(int x, int y, int w, int h, std::vector<DrawOp> ops);
   void draw() override;
   int handle(int event) override;
+  // The window that hears the left and right buttons pressed and released on it.
+  void MouseTo(Hwnd h) { mouseTo_ = h; }
 
  private:
   std::vector<DrawOp> ops_;
+  Hwnd mouseTo_ = 0;
 };
 
 // What changes when the window's drawing changes (part of the backend's rebuild signature).

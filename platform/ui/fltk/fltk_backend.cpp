@@ -1,24 +1,19 @@
 // The on-screen backend: FLTK widgets mirroring the model. FLTK runs on a thread of its own;
 // the model tells it which windows changed (from any thread) and it rebuilds those from the
-// model's public state; status-bar texts change in place, so that what the pointer is over
-// stays put. Clicks, typing and selections go back as the model's own input.
+// model's public state, or brings the widgets' live state (progress, texts, checks, focus) into
+// line in place. Windows are stacked and activated as the model says. Clicks, typing, keys and
+// selections go back as the model's own input. The thread never sends to a program's thread.
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
-#include <FL/Fl_Button.H>
-#include <FL/Fl_Check_Button.H>
-#include <FL/Fl_Choice.H>
 #include <FL/Fl_Double_Window.H>
-#include <FL/Fl_Hold_Browser.H>
-#include <FL/Fl_Input.H>
-#include <FL/fl_draw.H>
-#include <FL/Fl_Progress.H>
-#include <FL/Fl_Round_Button.H>
-#include <FL/Fl_Scrollbar.H>
+#include <FL/Fl_Input_.H>
 #include <FL/Fl_Tooltip.H>
+#include <FL/x.H>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -29,12 +24,14 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "platform/ui/automation.h"
 #include "platform/ui/backend.h"
+#include "platform/proc/program_main.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/fltk/builders.h"
 #include "platform/ui/fltk/drawn_window.h"
-#include "platform/ui/fltk/images.h"
 #include "platform/ui/fltk/menu_bar.h"
 #include "platform/ui/fltk/tool_strip.h"
 #include "platform/ui/fltk/tray_window.h"
@@ -71,19 +68,66 @@ using fltk::DataOf;
 using fltk::HandleOf;
 using fltk::kMenuBarHeight;
 using fltk::Label;
+using fltk::Shown;
 
-bool Is(const std::string& cls, const char* name) { return CompareNoCase(cls, name) == 0; }
-
-// The texts a status bar shows, as one line.
-std::string StatusLine(Hwnd sb) {
-  std::string t;
-  for (auto& p : StatusBarTexts(sb)) t += (t.empty() ? "" : " | ") + p;
-  return Label(t);
+// The top-level window of a window.
+Hwnd TopOf(Hwnd h) {
+  Hwnd top = h;
+  while (GetStyle(top) & WS_CHILD) {
+    Hwnd p = GetParent(top);
+    if (!p) break;
+    top = p;
+  }
+  return top;
 }
+
+// The key a desktop gives a dialog (or a frame) itself; the rest FLTK's widgets take.
+uint32_t ModelKey(int key, bool alt) {
+  switch (key) {
+    case FL_Enter:
+    case FL_KP_Enter: return VK_RETURN;
+    case FL_Escape: return VK_ESCAPE;
+    case FL_Tab:
+    case 0xFE20:  // Tab with Shift held (ISO_Left_Tab)
+      return VK_TAB;
+    case FL_Page_Down: return VK_NEXT;
+    case FL_Page_Up: return VK_PRIOR;
+    case FL_F + 1: return VK_F1;
+    default: break;
+  }
+  if (alt && key < 0x80 && std::isalnum(key)) return static_cast<uint32_t>(std::toupper(key));
+  return 0;
+}
+
+// A top-level window on screen. A disabled window (the owner of a running modal dialog) takes
+// no input: a click on it brings its enabled pop-up forward instead. The close box is the
+// model's close; Esc never closes a window here (the model decides what Esc means).
+class ModelWindow : public Fl_Double_Window {
+ public:
+  ModelWindow(Hwnd h, int x, int y, int w, int hgt) : Fl_Double_Window(x, y, w, hgt), hwnd_(h) {
+    callback([](Fl_Widget*, void* data) {
+      if (Fl::event() == FL_SHORTCUT || Fl::event() == FL_KEYBOARD) return;
+      at::Close(HandleOf(data));
+    }, DataOf(h));
+  }
+  Hwnd Handle() const { return hwnd_; }
+  int handle(int event) override {
+    bool input = event == FL_PUSH || event == FL_RELEASE || event == FL_DRAG || event == FL_MOUSEWHEEL ||
+                 event == FL_KEYBOARD || event == FL_SHORTCUT;
+    if (input && !IsWindowEnabled(hwnd_)) return 1;
+    return Fl_Double_Window::handle(event);
+  }
+
+ private:
+  Hwnd hwnd_;
+};
 
 class Fltk : public Backend {
  public:
   Fltk() {
+    // The screen's size is known before the first window is placed.
+    fl_open_display();
+    SetScreenRect(Rect{0, 0, Fl::w(), Fl::h()});
     std::thread t([this] { Loop(); });
     thread_ = t.get_id();
     t.detach();
@@ -95,12 +139,7 @@ class Fltk : public Backend {
   const char* Name() const override { return "fltk"; }
 
   void OnEvent(Event e, Hwnd h) override {
-    Hwnd top = h;
-    while (GetStyle(top) & WS_CHILD) {
-      Hwnd p = GetParent(top);
-      if (!p) break;
-      top = p;
-    }
+    Hwnd top = TopOf(h);
     {
       std::lock_guard<std::mutex> lk(mu_);
       dirty_.insert(e == Event::kDestroyed && top == h ? h : top);
@@ -134,27 +173,56 @@ class Fltk : public Backend {
   }
 
  private:
-  struct Shown {
-    Fl_Double_Window* window = nullptr;
-    std::map<Hwnd, Fl_Widget*> widgets;
-    std::string signature;  // what the widgets were built from
-    std::string title;
-    std::deque<std::string> labels;  // FLTK keeps label pointers; these stay put
-    std::map<Hwnd, Fl_Box*> status;  // status bars, updated in place
-    Point placed;                    // where the program last put the window
-  };
-
   void Loop() {
     Fl::lock();
     Fl::visual(FL_DOUBLE | FL_INDEX);
     Fl_Tooltip::delay(0.5f);
+    static Fltk* self = this;
+    Fl::event_dispatch([](int event, Fl_Window* w) { return self->Dispatch(event, w); });
     // Changes are taken before every wait, also the waits of an open menu.
-    Fl::add_check([](void* self) { static_cast<Fltk*>(self)->TakeChanges(); }, this);
+    Fl::add_check([](void* me) { static_cast<Fltk*>(me)->TakeChanges(); }, this);
     for (;;) {
-      Fl::wait(0.2);
+      // Nothing to do means no wake-ups: the thread sleeps until X or the model has news
+      // (a window waiting to be mapped is looked at again shortly).
+      Fl::wait(pendingFocus_ ? 0.05 : 1e9);
       ParkIfStopping();
       RunPopups();
     }
+  }
+
+  // Keys for the model go to the window with the model's focus (the dialog keyboard:
+  // Enter, Esc, Tab, Alt+letter, Ctrl+Tab, Ctrl+PgDn and F1); menus keep their own keys.
+  int Dispatch(int event, Fl_Window* w) {
+    auto* mw = dynamic_cast<ModelWindow*>(w);
+    if (mw && event == FL_PUSH) {
+      // A click activates the window, or, while it is disabled, its last active pop-up.
+      Hwnd top = mw->Handle();
+      Hwnd target = IsWindowEnabled(top) ? top : GetLastActivePopup(top);
+      if (target) SetForegroundWindow(target);
+      foreground_ = 0;  // restacked and focused at the next pass, also when it was in front
+    }
+    if (mw && (event == FL_KEYBOARD || event == FL_SHORTCUT) && !fltk::MenuBar::Open() && !Fl::grab()) {
+      Hwnd top = mw->Handle();
+      bool alt = Fl::event_state(FL_ALT) != 0;
+      bool dialog = CompareNoCase(GetClassName(top), kDialogClass) == 0;
+      uint32_t vk = ModelKey(Fl::event_key(), alt);
+      // A frame's Alt+letter opens its menu; a multi-line edit keeps its Enter.
+      Fl_Widget* f = Fl::focus();
+      bool multiline = f && f->type() == FL_MULTILINE_INPUT;
+      if (vk && !(alt && !dialog) && !(vk == VK_RETURN && multiline)) {
+        if (!IsWindowEnabled(top)) return 1;
+        SetKeyDown(VK_SHIFT, Fl::event_state(FL_SHIFT) != 0);
+        SetKeyDown(VK_CONTROL, Fl::event_state(FL_CTRL) != 0);
+        SetKeyDown(VK_MENU, alt);
+        Hwnd focus = at::Focus(GetWindowThread(top));
+        // A focus left on a hidden or disabled control (a page turned away) hears nothing.
+        bool usable = focus && TopOf(focus) == top && IsWindowVisible(focus) && at::Enabled(focus);
+        Hwnd target = usable ? focus : top;
+        at::PressKey(target, vk);
+        return 1;
+      }
+    }
+    return Fl::handle_(event, w);
   }
 
   // Pop-up menus run from the outermost loop, one at a time.
@@ -211,33 +279,25 @@ class Fltk : public Backend {
       work.insert(waiting_.begin(), waiting_.end());
       waiting_.clear();
     }
-    for (Hwnd h : work) Sync(h);
+    bool restack = false;
+    for (Hwnd h : work) restack |= Sync(h);
     tray_.Sync();
+    Hwnd fg = GetForegroundWindow();
+    if (fg != foreground_) restack = true;
+    if (restack) Restack();
+    FocusWhenMapped();
   }
 
   // The model's state of a top-level window and its controls, as one text: a change of it
   // means the widgets must be rebuilt.
   static std::string Signature(Hwnd top, const std::vector<Hwnd>& controls) {
-    std::string s = GetClassName(top) + "|" + GetWindowText(top) + "|" + std::to_string(GetStyle(top)) +
+    std::string s = GetClassName(top) + "|" + GetWindowText(top) + "|" + std::to_string(GetStyle(top) & ~WS_DISABLED) +
                     (IsIconic(top) ? "|iconic" : "");
     if (Menu bar = GetMenu(top)) {
       s += "|menu" + std::to_string(bar);
       for (int i = 0; i < GetMenuItemCount(bar); ++i) s += ":" + GetMenuString(bar, static_cast<uint32_t>(i), MF_BYPOSITION);
     }
-    for (Hwnd c : controls) {
-      s += "|" + std::to_string(c) + ":" + GetWindowText(c) + ":" + std::to_string(GetStyle(c)) + ":" +
-           std::to_string(at::CheckState(c)) + ":" + std::to_string(at::Selection(c)) + ":" +
-           std::to_string(at::Progress(c).pos) + ":" + std::to_string(at::ScrollBar(c).pos) + "/" +
-           std::to_string(at::ScrollBar(c).max) + ":" + at::ImageName(c);
-      for (auto& i : at::Items(c)) s += "," + i;
-      for (auto& r : at::Rows(c)) s += ";" + (r.empty() ? std::string() : r[0]);
-      for (auto& l : at::Tree(c)) s += "/" + l.text;
-      for (auto& b : ToolBarButtons(c)) s += "#" + std::to_string(b.command) + (b.enabled ? "e" : "d");
-      s += "$" + std::to_string(StatusBarTexts(c).size());
-      Rect r = GetWindowRect(c);
-      s += "@" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
-    }
+    for (Hwnd c : controls) s += "|" + fltk::ControlSignature(c);
     return s;
   }
 
@@ -250,19 +310,18 @@ class Fltk : public Backend {
       if (!IsWindowVisible(c)) continue;
       // A dialog or view comes first (its own drawing, under its controls), then what it holds.
       out->push_back({c, Point{dx, dy}});
-      if (IsContainer(c)) {
+      if (fltk::IsSurface(c)) {
         Collect(c, dx + r.left, dy + r.top, out);
         continue;
       }
       for (Hwnd page : Children(c)) {
-        if (!IsContainer(page) || !IsWindowVisible(page)) continue;
+        if (!fltk::IsSurface(page) || !IsWindowVisible(page)) continue;
         Rect pr = GetWindowRect(page);
         out->push_back({page, Point{dx + r.left, dy + r.top}});
         Collect(page, dx + r.left + pr.left, dy + r.top + pr.top, out);
       }
     }
   }
-  static bool IsContainer(Hwnd c) { return Is(GetClassName(c), kDialogClass) || Is(GetClassName(c), "AfxFrameOrView"); }
 
   void Drop(Hwnd top) {
     auto it = shown_.find(top);
@@ -274,15 +333,19 @@ class Fltk : public Backend {
     it->second.window->hide();
     Fl::delete_widget(it->second.window);
     shown_.erase(it);
+    if (pendingFocus_ == top) pendingFocus_ = 0;
+    // The keyboard goes back to the foreground window.
+    foreground_ = 0;
   }
 
-  void Sync(Hwnd top) {
+  // Brings a top-level window into line with the model; true when it was newly shown.
+  bool Sync(Hwnd top) {
     // A window wholly left of or above the screen (pelxcfg's, which is there only to give the
     // program a taskbar entry) shows nothing.
     Rect placed = IsWindow(top) ? GetWindowRect(top) : Rect{};
     if (!IsWindow(top) || !IsWindowVisible(top) || placed.right <= 0 || placed.bottom <= 0) {
       Drop(top);
-      return;
+      return false;
     }
     std::vector<std::pair<Hwnd, Point>> controls;
     Collect(top, 0, 0, &controls);
@@ -292,33 +355,28 @@ class Fltk : public Backend {
     // What the window, its dialogs and views and its owner-drawn buttons drew.
     sig += fltk::DrawingSignature(top);
     for (Hwnd c : hs) {
-      if (IsContainer(c) || (Is(GetClassName(c), kButtonClass) && (GetStyle(c) & BS_TYPEMASK) == BS_OWNERDRAW))
+      if (fltk::IsSurface(c) || (CompareNoCase(GetClassName(c), kButtonClass) == 0 && (GetStyle(c) & BS_TYPEMASK) == BS_OWNERDRAW))
         sig += fltk::DrawingSignature(c);
     }
     Shown& s = shown_[top];
     if (s.window && s.signature == sig) {
-      for (auto& [sb, box] : s.status) {
-        std::string line = StatusLine(sb);
-        if (line == (box->label() ? box->label() : "")) continue;
-        box->copy_label(line.c_str());
-        box->redraw();
-      }
-      return;
+      Update(s, top);
+      return false;
     }
     if (s.window && fltk::MenuBar::Open()) {
       waiting_.insert(top);
-      return;
+      return false;
     }
     Rect r = GetWindowRect(top);
     int w = r.Width() > 0 ? r.Width() : 320, h = r.Height() > 0 ? r.Height() : 200;
     // The menu bar sits above the client area.
     int menuHeight = GetMenu(top) ? kMenuBarHeight : 0;
     h += menuHeight;
-    int x = r.left > 0 ? r.left : 40 + 30 * static_cast<int>(shown_.size()), y = r.top > 0 ? r.top : 40 + 30 * static_cast<int>(shown_.size());
-    if (!s.window) {
-      s.window = new Fl_Double_Window(x, y, w, h);
-      s.window->callback([](Fl_Widget*, void* data) { at::Close(static_cast<Hwnd>(reinterpret_cast<uintptr_t>(data))); },
-                         reinterpret_cast<void*>(static_cast<uintptr_t>(top)));
+    int x = r.left > 0 ? r.left : 40 + 30 * static_cast<int>(shown_.size() - 1);
+    int y = r.top > 0 ? r.top : 40 + 30 * static_cast<int>(shown_.size() - 1);
+    bool fresh = !s.window;
+    if (fresh) {
+      s.window = new ModelWindow(top, x, y, w, h);
     } else {
       s.window->clear();
       s.window->size(w, h);
@@ -326,190 +384,113 @@ class Fltk : public Backend {
       if ((r.left > 0 || r.top > 0) && (r.left != s.placed.x || r.top != s.placed.y)) s.window->position(x, y);
     }
     s.placed = Point{r.left, r.top};
-    s.title = Label(GetWindowText(top));
+    // A window without a caption text carries the program's name.
+    std::string title = Label(GetWindowText(top));
+    if (title.empty()) {
+      std::string path = plat::proc::ProgramHostPath();
+      title = path.substr(path.rfind('/') + 1);
+    }
+    s.title = title;
     s.window->label(s.title.c_str());
     s.window->begin();
     s.labels.clear();
-    s.status.clear();
+    s.updaters.clear();
+    s.widgets.clear();
     if (menuHeight) new fltk::MenuBar(top, w);
-    std::vector<DrawOp> topOps = DrawnOps(top);
-    if (controls.empty() || !topOps.empty()) new fltk::DrawnWindow(0, menuHeight, w, h - menuHeight, std::move(topOps));
-    for (auto& [c, off] : controls) Build(s, c, Point{off.x, off.y + menuHeight});
+    // The window's own drawing under its controls; a click on it is the window's.
+    auto* surface = new fltk::DrawnWindow(0, menuHeight, w, h - menuHeight, DrawnOps(top));
+    surface->MouseTo(top);
+    for (auto& [c, off] : controls) fltk::BuildControl(s, c, Point{off.x, off.y + menuHeight});
     s.window->end();
-    if (GetStyle(top) & WS_DISABLED) {
-      s.window->deactivate();
-    } else {
-      s.window->activate();
-    }
     s.signature = sig;
     // A minimised window starts and stays as an icon until the program restores it.
     if (IsIconic(top)) {
-      s.window->iconize();
-      return;
+      if (!s.window->shown()) {
+        s.window->iconize();
+      } else if (s.window->visible()) {
+        s.window->iconize();
+      }
+      return false;
     }
-    s.window->show();
+    Update(s, top);
+    if (!s.window->shown() || !s.window->visible()) {
+      // Mapping puts it on top; then the model's stacking is set again.
+      s.window->show();
+      s.mapped = false;
+      return true;
+    }
     s.window->redraw();
+    return false;
   }
 
-  const char* Keep(Shown& s, const std::string& text) {
-    s.labels.push_back(text);
-    return s.labels.back().c_str();
+  // What changes in place: the controls' live state and the keyboard focus.
+  void Update(Shown& s, Hwnd top) {
+    for (auto& u : s.updaters) u();
+    s.window->redraw();
+    Hwnd focus = at::Focus(GetWindowThread(top));
+    auto it = s.widgets.find(focus);
+    if (it != s.widgets.end() && top == GetForegroundWindow() && Fl::focus() != it->second &&
+        it->second->visible_focus())
+      it->second->take_focus();
   }
 
-  static void Clicked(Fl_Widget*, void* data) { at::Click(static_cast<Hwnd>(reinterpret_cast<uintptr_t>(data))); }
-  static void Chosen(Fl_Widget* w, void* data) {
-    Hwnd h = static_cast<Hwnd>(reinterpret_cast<uintptr_t>(data));
-    if (auto* b = dynamic_cast<Fl_Hold_Browser*>(w)) {
-      // A click on a tree's line selects its item and opens or closes it.
-      std::vector<at::TreeLine> tree = Is(GetClassName(h), kTreeViewClass) ? at::Tree(h) : std::vector<at::TreeLine>();
-      int line = b->value() - 1;
-      if (line >= 0 && line < static_cast<int>(tree.size())) {
-        at::SelectTree(h, tree[static_cast<size_t>(line)].item);
-        at::ExpandTree(h, tree[static_cast<size_t>(line)].item);
-      } else {
-        at::Select(h, line);
-      }
+  // The model's stacking on screen: owned windows above their owners, the foreground window's
+  // chain on top, topmost windows above all; the foreground window gets the keyboard.
+  void Restack() {
+    foreground_ = GetForegroundWindow();
+    Hwnd fgTop = foreground_ ? TopOf(foreground_) : 0;
+    // A disabled window's keyboard goes to the pop-up that disabled it.
+    if (fgTop && !IsWindowEnabled(fgTop)) fgTop = GetLastActivePopup(fgTop);
+    // Ownership depth first, then when each was last active.
+    std::vector<Hwnd> order;
+    for (auto& [h, s] : shown_) {
+      if (s.window && s.window->shown() && !IsIconic(h)) order.push_back(h);
     }
-    if (auto* c = dynamic_cast<Fl_Choice*>(w)) at::Select(h, c->value());
-  }
-  // A move of one is a line; anything else (a page, a drag) lands where the thumb now is.
-  static void Scrolled(Fl_Widget* w, void* data) {
-    Hwnd h = static_cast<Hwnd>(reinterpret_cast<uintptr_t>(data));
-    int v = static_cast<Fl_Scrollbar*>(w)->value(), pos = at::ScrollBar(h).pos;
-    if (v == pos) return;
-    at::Scroll(h, v == pos + 1 ? SB_LINEDOWN : v == pos - 1 ? SB_LINEUP : SB_THUMBPOSITION, v);
-  }
-  static void Typed(Fl_Widget* w, void* data) {
-    at::SetText(static_cast<Hwnd>(reinterpret_cast<uintptr_t>(data)), static_cast<Fl_Input*>(w)->value());
+    auto depth = [](Hwnd h) {
+      int d = 0;
+      for (Hwnd o = GetOwner(h); o && d < 32; o = GetOwner(o)) ++d;
+      return d;
+    };
+    auto rootOf = [](Hwnd h) {
+      for (int i = 0; i < 32 && GetOwner(h); ++i) h = GetOwner(h);
+      return h;
+    };
+    Hwnd fgRoot = fgTop ? rootOf(fgTop) : 0;
+    auto rank = [&](Hwnd h) {
+      bool topmost = (GetExStyle(h) & WS_EX_TOPMOST) != 0;
+      bool inFront = fgRoot && rootOf(h) == fgRoot;
+      return std::tuple<int, int, int, int>(topmost, inFront, depth(h), h == fgTop);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](Hwnd a, Hwnd b) { return rank(a) < rank(b); });
+    for (Hwnd h : order) {
+      Fl_Window* win = shown_[h].window;
+      if (fl_xid(win)) XRaiseWindow(fl_display, fl_xid(win));
+    }
   }
 
-  void Build(Shown& s, Hwnd c, Point off) {
-    if (!IsWindowVisible(c)) return;
-    Rect r = GetWindowRect(c);
-    int x = off.x + r.left, y = off.y + r.top, w = std::max(r.Width(), 4), h = std::max(r.Height(), 4);
-    std::string cls = GetClassName(c);
-    uint32_t style = GetStyle(c);
-    void* data = reinterpret_cast<void*>(static_cast<uintptr_t>(c));
-    const char* text = Keep(s, Label(GetWindowText(c)));
-    Fl_Widget* widget = nullptr;
-    if (IsContainer(c)) {
-      // Only what the dialog or view drew itself; its controls come after it.
-      std::vector<DrawOp> ops = DrawnOps(c);
-      if (!ops.empty()) new fltk::DrawnWindow(x, y, w, h, std::move(ops));
+  // The keyboard belongs to the model's foreground window (to the pop-up that disabled it):
+  // after every pass X is told again where it is not already.
+  void FocusWhenMapped() {
+    pendingFocus_ = 0;
+    // An open menu has the keyboard for itself.
+    if (Fl::grab() || fltk::MenuBar::Open()) return;
+    Hwnd fg = GetForegroundWindow();
+    Hwnd want = fg ? TopOf(fg) : 0;
+    if (want && !IsWindowEnabled(want)) want = GetLastActivePopup(want);
+    auto it = shown_.find(want);
+    if (it == shown_.end() || !it->second.window || !fl_xid(it->second.window) || IsIconic(want)) return;
+    ::Window xid = fl_xid(it->second.window);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(fl_display, xid, &a) || a.map_state != IsViewable) {
+      pendingFocus_ = want;  // looked at again shortly
       return;
     }
-    if (Is(cls, kButtonClass)) {
-      uint32_t kind = style & BS_TYPEMASK;
-      std::vector<DrawOp> ops = kind == BS_OWNERDRAW ? DrawnOps(c) : std::vector<DrawOp>();
-      if (!ops.empty()) {
-        // The button as its owner drew it last (the latest drawing lies on top).
-        widget = new fltk::DrawnWindow(x, y, w, h, std::move(ops));
-      } else if (kind == BS_GROUPBOX) {
-        auto* b = new Fl_Box(FL_ENGRAVED_FRAME, x, y + 6, w, h - 6, text);
-        b->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
-        widget = b;
-      } else if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE || kind == BS_AUTO3STATE) {
-        auto* b = new Fl_Check_Button(x, y, w, h, text);
-        b->value(at::CheckState(c) != 0);
-        widget = b;
-      } else if (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON) {
-        auto* b = new Fl_Round_Button(x, y, w, h, text);
-        b->value(at::CheckState(c) != 0);
-        widget = b;
-      } else {
-        auto* b = new Fl_Button(x, y, w, h, text);
-        if (kind == BS_DEFPUSHBUTTON) b->box(FL_BORDER_BOX);
-        widget = b;
-      }
-      // The model decides the new state; the widget shows it at the next rebuild.
-      widget->callback(Clicked, data);
-      widget->when(FL_WHEN_RELEASE);
-    } else if (Is(cls, kEditClass)) {
-      auto* in = new Fl_Input(x, y, w, h);
-      in->value(GetWindowText(c).c_str());
-      in->callback(Typed, data);
-      in->when(FL_WHEN_ENTER_KEY | FL_WHEN_RELEASE);
-      widget = in;
-    } else if (Is(cls, kListBoxClass) || Is(cls, kListViewClass) || Is(cls, kTreeViewClass)) {
-      auto* b = new Fl_Hold_Browser(x, y, w, h);
-      if (Is(cls, kListBoxClass)) {
-        // Items are plain text: one that starts with FLTK's format mark gets "@." (no format).
-        for (auto& i : at::Items(c)) b->add(Keep(s, i.empty() || i[0] != '@' ? i : "@." + i));
-      } else if (Is(cls, kListViewClass)) {
-        for (auto& row : at::Rows(c)) {
-          std::string line;
-          for (auto& t : row) line += (line.empty() ? "" : "   ") + t;
-          b->add(Keep(s, Label(line)));
-        }
-      } else {
-        for (auto& l : at::Tree(c)) b->add(Keep(s, std::string(static_cast<size_t>(l.depth) * 3, ' ') + Label(l.text)));
-      }
-      int sel = at::Selection(c);
-      if (sel >= 0) {
-        b->value(sel + 1);
-        b->make_visible(sel + 1);  // a rebuilt list starts at its top
-      }
-      b->callback(Chosen, data);
-      widget = b;
-    } else if (Is(cls, kComboBoxClass)) {
-      auto* ch = new Fl_Choice(x, y, w, std::min(h, 22));
-      for (auto& i : at::Items(c)) ch->add(Keep(s, Label(i)));
-      int sel = at::Selection(c);
-      if (sel >= 0) ch->value(sel);
-      ch->callback(Chosen, data);
-      widget = ch;
-    } else if (Is(cls, kProgressClass)) {
-      auto* p = new Fl_Progress(x, y, w, h);
-      at::ProgressInfo pi = at::Progress(c);
-      p->minimum(static_cast<float>(pi.min));
-      p->maximum(static_cast<float>(pi.max));
-      p->value(static_cast<float>(pi.pos));
-      p->selection_color(FL_BLUE);
-      widget = p;
-    } else if (Is(cls, kTabClass)) {
-      std::string tabs;
-      auto items = at::Items(c);
-      for (size_t i = 0; i < items.size(); ++i) {
-        tabs += (static_cast<int>(i) == at::Selection(c) ? "[" + items[i] + "]" : " " + items[i] + " ") + "  ";
-      }
-      auto* b = new Fl_Box(FL_UP_FRAME, x, y, w, h, Keep(s, Label(tabs)));
-      b->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
-      widget = b;
-    } else if (Is(cls, kScrollBarClass)) {
-      auto* sb = new Fl_Scrollbar(x, y, w, h);
-      sb->type((style & SBS_VERT) ? FL_VERTICAL : FL_HORIZONTAL);
-      at::ProgressInfo si = at::ScrollBar(c);
-      sb->value(si.pos, 1, si.min, si.max - si.min + 1);
-      sb->linesize(1);
-      sb->callback(Scrolled, data);
-      // Only once the user lets go: the position comes back from the parent and rebuilds the bar.
-      sb->when(FL_WHEN_RELEASE);
-      widget = sb;
-    } else if (Is(cls, kToolBarClass)) {
-      new fltk::ToolStrip(c, x, y, w, h, &s.labels);
-      return;
-    } else if (Is(cls, kStatusBarClass)) {
-      auto* b = new Fl_Box(FL_DOWN_BOX, x, y, w, h, nullptr);
-      b->copy_label(StatusLine(c).c_str());
-      b->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
-      s.status[c] = b;
-      widget = b;
-    } else {
-      // Static texts and anything else the model knows: a label.
-      uint32_t kind = style & SS_TYPEMASK;
-      bool picture = kind == SS_ICON || kind == SS_BITMAP;
-      Fl_Image* image = picture ? fltk::ResourceImage(at::ImageName(c)) : nullptr;
-      auto* b = new Fl_Box(x, y, w, h, image ? nullptr : picture ? Keep(s, "(i)") : text);
-      if (image) {
-        b->image(image);
-        b->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
-      } else {
-        b->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
-      }
-      widget = b;
-    }
-    widget->labelsize(12);
-    if (style & WS_DISABLED) widget->deactivate();
+    ::Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(fl_display, &focused, &revert);
+    if (focused == xid) return;
+    XSetInputFocus(fl_display, xid, RevertToParent, CurrentTime);
+    XFlush(fl_display);
   }
 
   struct PopupRequest {
@@ -525,8 +506,10 @@ class Fltk : public Backend {
   std::thread::id thread_;
   std::set<Hwnd> dirty_;
   std::deque<std::shared_ptr<PopupRequest>> popups_;
-  std::map<Hwnd, Shown> shown_;  // FLTK thread only, as the two below
+  std::map<Hwnd, Shown> shown_;  // FLTK thread only, as everything below
   std::set<Hwnd> waiting_;        // rebuilds put off while a menu is open
+  Hwnd foreground_ = 0;           // the model's foreground window at the last restacking
+  Hwnd pendingFocus_ = 0;         // to get the keyboard once X shows it
   fltk::TrayWindow tray_;
 };
 

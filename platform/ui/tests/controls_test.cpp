@@ -330,5 +330,83 @@ TEST_F(ControlsTest, TabControlItemsAndSelection) {
   EXPECT_EQ(automation::Items(tab), (std::vector<std::string>{"Scan", "Alert", "Report"}));
 }
 
+// Every tab's text shows whole. Tabs that do not fit one row wrap into rows (multi-line style)
+// that fill the width, the selected tab's row by the page; a single row scrolls instead, keeping
+// the selected tab in view left of its arrows.
+TEST_F(ControlsTest, TabsThatDoNotFitWrapOrScroll) {
+  const std::vector<std::string> names = {"Scanning", "Reporting", "Managing infections", "Additional options",
+                                          "User-specified extensions"};
+  struct Case {
+    uint32_t style;
+    int width;
+    int rows;
+    bool arrows;
+  };
+  const Case cases[] = {
+      {TCS_MULTILINE, 440, 2, false},
+      {TCS_MULTILINE, 200, 4, false},
+      {TCS_MULTILINE, 800, 1, false},
+      {0, 440, 1, true},
+      {0, 800, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.style) + " " + std::to_string(c.width));
+    Hwnd tab = Make(kTabClass, c.style);
+    MoveWindow(tab, 0, 0, c.width, 200);
+    for (const std::string& t : names) {
+      TabItem it;
+      it.mask = TCIF_TEXT;
+      it.text = t;
+      Send(tab, TCM_INSERTITEM, 99, reinterpret_cast<Lparam>(&it));
+    }
+    EXPECT_EQ(Send(tab, TCM_GETROWCOUNT), c.rows);
+    Rect page{0, 0, c.width, 200};
+    Send(tab, TCM_ADJUSTRECT, 0, reinterpret_cast<Lparam>(&page));
+    for (int sel : {0, 4, 2}) {
+      Send(tab, TCM_SETCURSEL, static_cast<Wparam>(sel));
+      TabGeometry g = GetTabGeometry(tab);
+      ASSERT_EQ(g.items.size(), names.size());
+      EXPECT_EQ(g.rows, c.rows);
+      EXPECT_EQ(g.arrows.right > g.arrows.left, c.arrows);
+      int shownRight = c.arrows ? g.arrows.left : c.width;
+      for (size_t i = 0; i < names.size(); ++i) {
+        const Rect& r = g.items[i];
+        Rect got;
+        ASSERT_TRUE(Send(tab, TCM_GETITEMRECT, i, reinterpret_cast<Lparam>(&got)));
+        EXPECT_EQ(got.left, r.left);
+        EXPECT_EQ(got.top, r.top);
+        // Room for the text and a margin either side; no two tabs of a row overlap.
+        EXPECT_GE(r.Width(), static_cast<int>(names[i].size()) * kBaseUnitX + 12) << names[i];
+        for (size_t j = 0; j < i; ++j) {
+          const Rect& o = g.items[j];
+          if (o.top == r.top) EXPECT_TRUE(o.right <= r.left || r.right <= o.left) << names[j] << " / " << names[i];
+        }
+        // All tabs lie above the page.
+        EXPECT_LE(r.bottom, page.top);
+      }
+      // The selected tab shows whole, in the row next to the page.
+      const Rect& s = g.items[static_cast<size_t>(sel)];
+      EXPECT_GE(s.left, 0);
+      EXPECT_LE(s.right, shownRight);
+      EXPECT_EQ(s.bottom, page.top);
+      // More than one row: each row reaches the control's right end.
+      if (c.rows > 1) {
+        for (const Rect& r : g.items) {
+          bool last = true;
+          for (const Rect& o : g.items) last = last && !(o.top == r.top && o.left > r.left);
+          if (last) EXPECT_EQ(r.right, c.width - 2);
+        }
+      }
+    }
+    if (c.arrows) {
+      // The arrows scroll the row back without changing the selection.
+      Send(tab, WM_HSCROLL, MakeLong(SB_THUMBPOSITION, 0));
+      EXPECT_EQ(GetTabGeometry(tab).items[0].left, 2);
+      EXPECT_EQ(Send(tab, TCM_GETCURSEL), 2);
+    }
+    DestroyWindow(tab);
+  }
+}
+
 }  // namespace
 }  // namespace plat::ui::test

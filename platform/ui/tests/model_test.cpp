@@ -1,8 +1,10 @@
-// The model across threads: modal loops, cross-thread sends, timers, ownership, destruction.
+// The model across threads: modal loops, cross-thread sends, timers, ownership, destruction;
+// and what a window shows after repaints.
 #include <atomic>
 #include <thread>
 #include <vector>
 
+#include "platform/ui/gdi.h"
 #include "platform/ui/tests/test_util.h"
 
 namespace plat::ui::test {
@@ -164,6 +166,33 @@ TEST_F(ModelTest, ThreadWaitingInGetMessageWakesWhenTestClockPassesTimer) {
   EXPECT_EQ(got, 5u);
 }
 
+// Waits end soon after what they wait for holds, well before their time-out, also when nothing
+// in the model changes for it: a condition on a flag another thread sets, a thread that ends.
+TEST_F(ModelTest, WaitsEndSoonAfterTheirConditionHolds) {
+  for (bool threadEnds : {false, true}) {
+    SCOPED_TRACE(threadEnds);
+    std::atomic<bool> flag{false};
+    std::atomic<ThreadId> tid{0};
+    std::thread other([&] {
+      Msg m;
+      PeekMessage(&m);  // the thread has a queue now, and is never idle in a message wait
+      tid = CurrentThread();
+      // Long enough for the waits below to begin first.
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      flag = true;
+    });
+    ASSERT_TRUE(automation::WaitUntil([&] { return tid != 0u; }));
+    auto start = std::chrono::steady_clock::now();
+    if (threadEnds) {
+      EXPECT_TRUE(automation::WaitIdle(tid, 20000));
+    } else {
+      EXPECT_TRUE(automation::WaitUntil([&] { return flag.load(); }, 20000));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    other.join();
+  }
+}
+
 // A send to a window that is destroyed before its thread served the send returns 0, and a
 // post to a destroyed window is dropped.
 TEST_F(ModelTest, SendToWindowDestroyedMeanwhileReturnsZero) {
@@ -276,6 +305,57 @@ TEST_F(ModelTest, DestroyOrderCoversChildrenAndOwnedWindows) {
       {grand, WM_DESTROY}, {grand, WM_NCDESTROY}, {child, WM_NCDESTROY}, {top, WM_NCDESTROY}};
   EXPECT_EQ(g_destroyLog, want);
   for (Hwnd h : {top, child, grand, owned}) EXPECT_FALSE(IsWindow(h));
+}
+
+}  // namespace
+}  // namespace plat::ui::test
+
+namespace plat::ui::test {
+namespace {
+
+int g_paintY = 10;
+Lresult PaintAt(Hwnd h, uint32_t msg, Wparam wp, Lparam lp) {
+  if (msg != WM_PAINT) return DefWindowProc(h, msg, wp, lp);
+  PaintInfo ps;
+  Dc dc = BeginPaint(h, &ps);
+  TextOut(dc, 5, g_paintY, "C:");
+  EndPaint(h, &ps);
+  return 0;
+}
+
+// What a window shows is its latest paint and what was drawn into it since: a repaint at new
+// positions replaces the old drawing instead of adding to it.
+TEST_F(ModelTest, APaintReplacesTheWindowsEarlierDrawing) {
+  RegisterClass(WindowClass{.name = "PaintAt", .proc = PaintAt});
+  Hwnd h = CreateWindow(CreateParams{.cls = "PaintAt", .style = WS_VISIBLE, .cx = 100, .cy = 100});
+  auto texts = [&] {
+    std::vector<std::pair<std::string, int>> out;
+    for (const DrawOp& op : DrawnOps(h)) out.emplace_back(op.text, op.rect.top);
+    return out;
+  };
+  UpdateWindow(h);
+  EXPECT_EQ(texts(), (std::vector<std::pair<std::string, int>>{{"C:", 10}}));
+  g_paintY = 30;
+  InvalidateRect(h);
+  UpdateWindow(h);
+  EXPECT_EQ(texts(), (std::vector<std::pair<std::string, int>>{{"C:", 30}}));
+  // Drawing outside a paint adds to the picture until the next paint.
+  Dc dc = GetDC(h);
+  TextOut(dc, 5, 50, "D:");
+  ReleaseDC(h, dc);
+  EXPECT_EQ(texts(), (std::vector<std::pair<std::string, int>>{{"C:", 30}, {"D:", 50}}));
+  InvalidateRect(h);
+  UpdateWindow(h);
+  EXPECT_EQ(texts(), (std::vector<std::pair<std::string, int>>{{"C:", 30}}));
+  // A new size is painted anew (what a program draws often hangs on its size); a mere move is not.
+  g_paintY = 40;
+  MoveWindow(h, 20, 0, 100, 100);
+  UpdateWindow(h);
+  EXPECT_EQ(texts(), (std::vector<std::pair<std::string, int>>{{"C:", 30}}));
+  MoveWindow(h, 20, 0, 100, 80);
+  UpdateWindow(h);
+  EXPECT_EQ(texts(), (std::vector<std::pair<std::string, int>>{{"C:", 40}}));
+  DestroyWindow(h);
 }
 
 }  // namespace

@@ -84,5 +84,37 @@ TEST_F(PaintTest, TheDefaultPaintLeavesNothingOfAnEarlierDrawing) {
   DestroyWindow(h);
 }
 
+// What the screen needs to lay a text out as the program asked: DrawText breaks its text at
+// line ends inside its rectangle (and at words with DT_WORDBREAK) unless it is one line;
+// TextOut's text is one line.
+TEST_F(PaintTest, TextsKeepHowTheyAreLaidOut) {
+  Hwnd h = MakeWindow("PaintTestTexts", DefWindowProc);
+  ASSERT_NE(h, 0u);
+  Dc dc = GetDC(h);
+  Rect r{0, 0, 80, 40};
+  struct Case {
+    uint32_t format;  // ~0u: TextOut
+    bool lines, wrap;
+  };
+  const Case cases[] = {{~0u, false, false}, {DT_LEFT, true, false}, {DT_LEFT | DT_WORDBREAK, true, true},
+                        {DT_SINGLELINE | DT_VCENTER, false, false}};
+  for (const Case& c : cases) {
+    if (c.format == ~0u) {
+      TextOut(dc, 0, 0, "a\nb");
+    } else {
+      DrawText(dc, "a\nb", &r, c.format);
+    }
+  }
+  ReleaseDC(h, dc);
+  std::vector<DrawOp> ops = DrawnOps(h);
+  ASSERT_EQ(ops.size(), std::size(cases));
+  for (size_t i = 0; i < ops.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ops[i].lines, cases[i].lines);
+    EXPECT_EQ(ops[i].wrap, cases[i].wrap);
+  }
+  DestroyWindow(h);
+}
+
 }  // namespace
 }  // namespace plat::ui::test

@@ -8,7 +8,7 @@ work=$(mktemp -d)
 ULBREK_ROOT=$work/root
 export ULBREK_ROOT
 trap 'rm -rf "$work"' EXIT
-xvfb-run -a -s "-screen 0 800x600x24" sh -c '
+sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 800x600x24" sh -c '
   set -eu
   out=$1
   # Pixels of the tool tip colour (the pale yellow of its box) in a screenshot: none before

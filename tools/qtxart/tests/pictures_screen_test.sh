@@ -15,7 +15,7 @@ printf '[A]\nPath=a\nType=removable\n[C]\nPath=c\nType=fixed\n[D]\nPath=/\nType=
   >"$ULBREK_ROOT/drives.ini"
 export SHOTS="$PWD" WORK="$work"
 
-xvfb-run -a -s "-screen 0 800x600x24" sh -eu -c '
+sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 800x600x24" sh -eu -c '
   . "$ULBREK_SOURCE/tools/uictl/screen_helpers.sh"
   # Where the picture file lies in the shot, best place first found on both at a smaller scale:
   # prints "X Y DIFFERING-PIXELS PIXELS".
@@ -50,42 +50,33 @@ xvfb-run -a -s "-screen 0 800x600x24" sh -eu -c '
     echo "$2: at $3,$4, $5 of $6 pixels differ"
     [ $(($5 * 10)) -lt "$6" ] || fail "$2 is not on the screen"
   }
-  # A shot of the main window alone.
-  shoot() {
-    import -window root "$WORK/screen.png"
-    eval $(xdotool getwindowgeometry --shell "$window")
-    convert "$WORK/screen.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$SHOTS/$1"
-  }
+  main="Ulbrek QTX for Windows 95"
   ULBREK_UI=fltk "$ULBREK_BIN/QTX95" & scanner=$!
-  i=0
-  until window=$(xdotool search --onlyvisible --name "^Ulbrek QTX for Windows 95\$" 2>/dev/null | head -n 1) && [ -n "$window" ]; do
-    i=$((i + 1)); [ $i -lt 300 ] || fail "no main window"
-    sleep 0.05
-  done
-  sleep 1
-  import -window root "$SHOTS/qtx95_startup_picture.png"
+  window "$main" >/dev/null
+  window QTX95 >/dev/null
+  screen_shot qtx95_startup_picture
   shows "$SHOTS/qtx95_startup_picture.png" startup.bmp
   # The start-up box goes after five seconds.
-  sleep 5
-  shoot qtx95_pictures.png
+  limit=600
+  gone QTX95
+  limit=
+  shot "$main" qtx95_pictures
   for picture in logo.bmp scan_disabled.bmp drive_removable_up.bmp drive_fixed_up.bmp drive_cdrom_up.bmp \
                  drive_network_up.bmp; do
     shows "$SHOTS/qtx95_pictures.png" $picture
   done
   # A click on the C: button presses it, and the scan button comes up.
   set -- $(find_picture "$SHOTS/qtx95_pictures.png" "$ULBREK_BIN/drive_fixed_up.bmp")
-  bx=$1
-  by=$2
-  eval $(xdotool getwindowgeometry --shell "$window")
-  xdotool mousemove $((X + bx + 25)) $((Y + by + 10)) click 1
-  sleep 1.5
-  shoot qtx95_pictures_pressed.png
+  cp "$SHOTS/qtx95_pictures.png" "$WORK/look.png"
+  click_at "$main" $(($1 + 25)) $(($2 + 10))
+  changed "$main" "$WORK/look.png" || fail "the click on C: changed nothing"
+  shot "$main" qtx95_pictures_pressed
   shows "$SHOTS/qtx95_pictures_pressed.png" drive_fixed_down.bmp
   shows "$SHOTS/qtx95_pictures_pressed.png" scan_up.bmp
   # The About box.
-  ctl command "$(ctl find QtxntClass "Ulbrek QTX for Windows 95")" 32787
-  sleep 1.5
-  import -window root "$SHOTS/qtx95_about_picture.png"
+  ctl command "$(model QtxntClass "$main")" 32787
+  window "About Ulbrek QTX" >/dev/null
+  screen_shot qtx95_about_picture
   shows "$SHOTS/qtx95_about_picture.png" about.bmp
   kill $scanner
 '

@@ -6,7 +6,7 @@ work=$(mktemp -d)
 ULBREK_ROOT=$work/root
 export ULBREK_ROOT
 trap 'rm -rf "$work"' EXIT
-xvfb-run -a -s "-screen 0 800x600x24" sh -c '
+sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 800x600x24" sh -c '
   ULBREK_UI=fltk "$ULBREK_TOOLS/ui-demo" --tour & demo=$!
   # Until the model has the dialog and the backend had time to draw it.
   i=0
