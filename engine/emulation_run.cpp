@@ -8,26 +8,37 @@ namespace engine {
 
 namespace {
 
-constexpr uint32_t kDecryptorWrites = 150;
 constexpr int kSignificantSteps = 20;
 constexpr uint8_t kAllModes = kModeLogWrites | kModeLoopGuard | kModeCompareLimit;
 
 uint32_t g_stepsLeft = kEmuStepsPerFile;
 
-// The file's step budget, held in a register for the length of one run.
+// The file's step budget, held in a register for the length of one run. `busyEnds`: the run looks
+// at the busy writer bit after every step.
 class RunBudget {
  public:
-  RunBudget() : left_(g_stepsLeft) {}
-  ~RunBudget() { g_stepsLeft = left_; }
+  explicit RunBudget(EmulatorState& s, bool busyEnds = false) : s_(s), left_(g_stepsLeft), busyEnds_(busyEnds) {}
+  ~RunBudget() {
+    g_stepsLeft = left_;
+    s_.runState &= static_cast<uint8_t>(~kRunBusyWriter);  // means something within a run only
+  }
   RunBudget(const RunBudget&) = delete;
   RunBudget& operator=(const RunBudget&) = delete;
 
   // One instruction, or a stop when the budget is spent (false). Inline: the run loops are the
-  // emulator's hot path.
+  // emulator's hot path. A stretch of zeroed memory runs as one step: between its single steps
+  // no run would have looked at anything that changed.
   __attribute__((always_inline)) bool Step(EmulatorState& s) {
     if (__builtin_expect(left_ == 0, 0)) {
       s.runState |= kRunStop;
       return false;
+    }
+    if (s.code[0] == x86::kAddRmByte && s.code[1] == 0) {
+      s.runState &= static_cast<uint8_t>(~(kRunNewJumpTarget | kRunWriteLogged | kRunTransferred | kRunBusyWriter));
+      if (uint32_t n = EmuRunZeroedCode(s, left_, busyEnds_)) {
+        left_ -= n;
+        return true;
+      }
     }
     --left_;
     EmuStep(s);
@@ -35,7 +46,9 @@ class RunBudget {
   }
 
  private:
+  EmulatorState& s_;
   uint32_t left_;
+  const bool busyEnds_;
 };
 
 void Begin(EmulatorState& s, uint8_t modes) {
@@ -85,15 +98,14 @@ void EmuResetStepBudget() { g_stepsLeft = kEmuStepsPerFile; }
 uint32_t EmuStepsLeft() { return g_stepsLeft; }
 
 void EmuRunToDecryptor(EmulatorState& s) {
-  RunBudget budget;
+  RunBudget budget(s, true);
   s.decryptor = -1;
   s.lastSeenCount = 0;
   Begin(s, kAllModes);
   while (!Ended(s)) {
     budget.Step(s);
     if (s.runState & kRunStop) return;
-    if ((s.runState & kRunWriteLogged) && s.currentWriter >= 0 &&
-        s.writeLog[s.currentWriter].count > kDecryptorWrites) {
+    if (s.runState & kRunBusyWriter) {  // the last logged write's writer: over the count
       s.decryptor = s.currentWriter;
       ReportDecryptorStart(s);
     }
@@ -101,7 +113,7 @@ void EmuRunToDecryptor(EmulatorState& s) {
 }
 
 void EmuRunToNewTarget(EmulatorState& s) {
-  RunBudget budget;
+  RunBudget budget(s);
   Begin(s, kAllModes);
   while (!Ended(s)) {
     budget.Step(s);
@@ -114,13 +126,14 @@ void EmuRunToNewTarget(EmulatorState& s) {
 }
 
 void EmulateProgram(EmulatorState& s) {
-  RunBudget steps;
+  RunBudget steps(s);
   Begin(s, kAllModes);
   bool deferredStop = false, callPending = false;
   for (int budget = kSignificantSteps; budget > 0;) {
     uint8_t code[4];
-    for (int i = 0; i < 4; ++i) code[i] = s.queue[i];
+    for (int i = 0; i < 4; ++i) code[i] = s.code[i];
     const uint16_t startCs = s.sregs[kCS], startIp = s.ip;
+    s.callInterrupt = 0;
     // A spent budget ends the stretch whatever instruction waits: the step was not run.
     if (!steps.Step(s)) return;
     if (s.runState & kRunStop) {
@@ -155,12 +168,12 @@ void EmulateProgram(EmulatorState& s) {
 }
 
 void EmuRunToExit(EmulatorState& s) {
-  RunBudget budget;
+  RunBudget budget(s);
   Begin(s, 0);
   while (!Ended(s)) {
     budget.Step(s);
     if (Ended(s)) return;
-    const uint8_t* q = s.queue;
+    const uint8_t* q = s.code;
     bool cleared = s.regs[kAX] == 0 && s.regs[kDX] == 0 && s.regs[kSI] == 0;
     if ((q[0] == x86::kGroupFF && q[1] == x86::kModRmJmpFarBx) ||
         (cleared && (q[0] == x86::kGroupFF || q[0] == x86::kJmpFar || q[0] == x86::kRetFar || q[0] == x86::kJmpNear))) {

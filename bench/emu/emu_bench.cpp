@@ -57,8 +57,11 @@ Result RunImage(const std::vector<uint8_t>& image, uint64_t limit, int repeats) 
     }
     auto t0 = std::chrono::steady_clock::now();
     EmuStartProgram(*s);
-    uint64_t n = 0;
-    while (!(s->runState & kRunStop) && n < limit) {
+    // A 32-bit count, as the run loops keep their budget (a 64-bit one costs i386 more than some
+    // instructions do).
+    uint32_t n = 0;
+    const uint32_t stepLimit = static_cast<uint32_t>(std::min<uint64_t>(limit, UINT32_MAX));
+    while (!(s->runState & kRunStop) && n < stepLimit) {
       EmuStep(*s);  // as the run loops step
       ++n;
     }

@@ -1,5 +1,6 @@
 // The 16-bit x86 emulator: one instruction (a prefix counts as one) per call, decoded through
 // the opcode table, operands resolved to pointers into emulated memory or the register file.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -7,6 +8,7 @@
 #include "engine/emu/emu_internal.h"
 #include "engine/emu/emu_step.h"
 #include "engine/emu/opcode_table.h"
+#include "engine/emu/x86_opcodes.h"
 
 namespace engine {
 
@@ -40,111 +42,123 @@ inline uint16_t Szp(uint32_t r, bool w) {
 }
 enum AluKind { kAdd, kOr, kAdc, kSbb, kAnd, kSub, kXor, kCmp, kTestKind };
 
-// Lazy flag kinds: an ALU kind + 1, or INC and DEC (the carry kept apart).
+// Lazy flag kinds: an ALU kind + 1, or INC and DEC.
 enum : uint8_t { kLazyNone = 0, kLazyInc = kTestKind + 2, kLazyDec };
 
-// The status flags of a waiting arithmetic or logic step.
-uint16_t LazyFlags(const EmulatorState& s) {
+// Flags are kept so that the two most read cost nothing to read: CF always stands in `cf`, and
+// ZF is set exactly when `lazyResult` is 0. The others either stand in `status` (lazyOp 0) or
+// wait for the last arithmetic or logic step's operands and masked result.
+
+// SF, PF, AF and OF of a waiting step.
+uint16_t LazyOthers(const EmulatorState& s) {
   const bool w = s.lazyWide;
-  const uint32_t mask = w ? 0xFFFF : 0xFF;
   const uint32_t sign = w ? 0x8000 : 0x80;
   const uint32_t d = s.lazyDst, v = s.lazySrc, r = s.lazyResult;
+  uint16_t f = (__builtin_parity(r & 0xFF) ? 0 : kFlagPF) | ((r & sign) ? kFlagSF : 0);
   switch (s.lazyOp) {
     case kAdd + 1:
     case kAdc + 1:
-      return Szp(r, w) | (r > mask ? kFlagCF : 0) | ((d ^ v ^ r) & kFlagAF) |
-             ((~(d ^ v) & (d ^ r) & sign) ? kFlagOF : 0);
+      return f | ((d ^ v ^ r) & kFlagAF) | ((~(d ^ v) & (d ^ r) & sign) ? kFlagOF : 0);
     case kSub + 1:
     case kCmp + 1:
-    case kSbb + 1: {
-      // r = d - v - c: the borrow in is what the result says it was.
-      const uint32_t c = d - v - r;
-      return Szp(r, w) | (d < v + (c & 1) ? kFlagCF : 0) | ((d ^ v ^ r) & kFlagAF) |
-             (((d ^ v) & (d ^ r) & sign) ? kFlagOF : 0);
-    }
+    case kSbb + 1:
+      return f | ((d ^ v ^ r) & kFlagAF) | (((d ^ v) & (d ^ r) & sign) ? kFlagOF : 0);
     case kLazyInc:
-      return Szp(r, w) | s.lazyCarry | ((d ^ 1 ^ r) & kFlagAF) | ((~(d ^ 1) & (d ^ r) & sign) ? kFlagOF : 0);
+      return f | ((d ^ 1 ^ r) & kFlagAF) | ((~(d ^ 1) & (d ^ r) & sign) ? kFlagOF : 0);
     case kLazyDec:
-      return Szp(r, w) | s.lazyCarry | ((d ^ 1 ^ r) & kFlagAF) | (((d ^ 1) & (d ^ r) & sign) ? kFlagOF : 0);
+      return f | ((d ^ 1 ^ r) & kFlagAF) | (((d ^ 1) & (d ^ r) & sign) ? kFlagOF : 0);
     default:
-      return Szp(r, w);
+      return f;
   }
 }
 
-inline uint16_t Status(EmulatorState& s) {
-  if (s.lazyOp != kLazyNone) {
-    s.status = LazyFlags(s);
-    s.lazyOp = kLazyNone;
-  }
-  return s.status;
+inline uint16_t Composed(const EmulatorState& s) {
+  const uint16_t others = s.lazyOp != kLazyNone ? LazyOthers(s) : (s.status & ~(kFlagCF | kFlagZF));
+  return static_cast<uint16_t>(others | (s.cf ? kFlagCF : 0) | (s.lazyResult == 0 ? kFlagZF : 0));
 }
+
 inline void SetStatusAll(EmulatorState& s, uint16_t value) {
   s.lazyOp = kLazyNone;
   s.status = value;
+  s.cf = value & kFlagCF;
+  s.lazyResult = (value & kFlagZF) ? 0 : 1;
+}
+// The flags, settled: the lazy ones computed into `status`.
+inline uint16_t Status(EmulatorState& s) {
+  if (s.lazyOp != kLazyNone) SetStatusAll(s, Composed(s));
+  return static_cast<uint16_t>((s.status & ~(kFlagCF | kFlagZF)) | (s.cf ? kFlagCF : 0) |
+                               (s.lazyResult == 0 ? kFlagZF : 0));
 }
 inline void SetStatus(EmulatorState& s, uint16_t mask, uint16_t value) {
   SetStatusAll(s, static_cast<uint16_t>((Status(s) & ~mask) | (value & mask)));
 }
 
-// CF alone, without computing the others.
-inline uint16_t Carry(const EmulatorState& s) {
-  const uint32_t mask = s.lazyWide ? 0xFFFF : 0xFF;
+inline uint16_t Carry(const EmulatorState& s) { return s.cf; }
+inline bool Zero(const EmulatorState& s) { return s.lazyResult == 0; }
+
+// SF, OF and PF one at a time, for the conditions and shifts, which read one or two of them: a
+// waiting step's flags are computed, not settled.
+inline bool Sign(const EmulatorState& s) {
+  if (s.lazyOp == kLazyNone) return s.status & kFlagSF;
+  return s.lazyResult & (s.lazyWide ? 0x8000 : 0x80);
+}
+inline bool Overflow(const EmulatorState& s) {
+  const uint32_t d = s.lazyDst, r = s.lazyResult, sign = s.lazyWide ? 0x8000 : 0x80;
   switch (s.lazyOp) {
-    case kLazyNone: return s.status & kFlagCF;
+    case kLazyNone: return s.status & kFlagOF;
     case kAdd + 1:
-    case kAdc + 1: return s.lazyResult > mask ? kFlagCF : 0;
+    case kAdc + 1: return ~(d ^ s.lazySrc) & (d ^ r) & sign;
     case kSub + 1:
     case kCmp + 1:
-    case kSbb + 1: {
-      const uint32_t c = s.lazyDst - s.lazySrc - s.lazyResult;
-      return s.lazyDst < s.lazySrc + (c & 1) ? kFlagCF : 0;
-    }
-    case kLazyInc:
-    case kLazyDec: return s.lazyCarry;
-    default: return 0;
+    case kSbb + 1: return (d ^ s.lazySrc) & (d ^ r) & sign;
+    case kLazyInc: return ~(d ^ 1) & (d ^ r) & sign;
+    case kLazyDec: return (d ^ 1) & (d ^ r) & sign;
+    default: return false;
   }
 }
-
-// ZF alone.
-inline bool Zero(const EmulatorState& s) {
-  if (s.lazyOp == kLazyNone) return s.status & kFlagZF;
-  return (s.lazyResult & (s.lazyWide ? 0xFFFF : 0xFF)) == 0;
+inline bool Parity(const EmulatorState& s) {
+  if (s.lazyOp == kLazyNone) return s.status & kFlagPF;
+  return !__builtin_parity(s.lazyResult & 0xFF);
 }
 
-// Inlined: most callers pass a constant kind, and the ALU step is the hottest path. The flags
-// wait until something reads them; most are overwritten first.
+// Inlined: most callers pass a constant kind, and the ALU step is the hottest path. CF is
+// taken at once (bit 8 or 16 of the unmasked result); the other flags wait until something
+// reads them, and most are overwritten first.
 __attribute__((always_inline)) inline uint32_t Alu(EmulatorState& s, unsigned kind, uint32_t d, uint32_t v, bool w) {
   const uint32_t mask = w ? 0xFFFF : 0xFF;
+  const unsigned bits = w ? 16 : 8;
   uint32_t r;
   switch (kind) {
     case kAdd: r = d + v; break;
-    case kAdc: r = d + v + Carry(s); break;
+    case kAdc: r = d + v + s.cf; break;
     case kSub:
     case kCmp: r = d - v; break;
-    case kSbb: r = d - v - Carry(s); break;
+    case kSbb: r = d - v - s.cf; break;
     case kOr: r = d | v; break;
     case kXor: r = d ^ v; break;
     default: r = d & v; break;
   }
   s.lazyOp = static_cast<uint8_t>(kind + 1);
   s.lazyWide = w;
-  s.lazyDst = d;
-  s.lazySrc = v;
-  s.lazyResult = r;
+  const bool arithmetic = kind == kAdd || kind == kAdc || kind == kSub || kind == kCmp || kind == kSbb;
+  s.cf = arithmetic ? static_cast<uint8_t>((r >> bits) & 1) : 0;
+  if (arithmetic) {
+    s.lazyDst = d;
+    s.lazySrc = v;
+  }
+  s.lazyResult = r & mask;
   return r & mask;
 }
 
-// INC and DEC: as ADD and SUB of 1, carry kept.
+// INC and DEC: as ADD and SUB of 1, CF kept.
 __attribute__((always_inline)) inline uint32_t IncDec(EmulatorState& s, uint32_t d, bool dec, bool w) {
   const uint32_t mask = w ? 0xFFFF : 0xFF;
-  s.lazyCarry = Carry(s);
-  const uint32_t r = dec ? d - 1 : d + 1;
+  const uint32_t r = (dec ? d - 1 : d + 1) & mask;
   s.lazyOp = dec ? kLazyDec : kLazyInc;
   s.lazyWide = w;
   s.lazyDst = d;
-  s.lazySrc = 1;
   s.lazyResult = r;
-  return r & mask;
+  return r;
 }
 
 enum ShiftKind { kRol, kRor, kRcl, kRcr, kShl, kShr, kSal, kSar };
@@ -159,16 +173,20 @@ void Shift(EmulatorState& s, unsigned kind, uint8_t* dst, bool w, unsigned count
   }
   uint32_t v = Get(dst, w);
   uint32_t r = v;
-  const uint16_t flags = Status(s);
-  uint16_t cf = flags & kFlagCF;
-  uint16_t of = flags & kFlagOF;
+  // Rotates change CF and OF only, and OF only by one; the shifts set all the flags anew.
+  uint16_t cf = Carry(s) ? kFlagCF : 0;
+  uint16_t of = Overflow(s) ? kFlagOF : 0;
+  const auto setRotateFlags = [&] {
+    if (byOne) SetStatus(s, kFlagCF | kFlagOF, cf | of);
+    else s.cf = cf ? 1 : 0;
+  };
   switch (kind) {
     case kRol: {
       unsigned n = count % bits;
       r = n ? ((v << n) | (v >> (bits - n))) & mask : v;
       cf = (r & 1) ? kFlagCF : 0;
       if (byOne) of = ((r & msb) != 0) != (cf != 0) ? kFlagOF : 0;
-      SetStatus(s, kFlagCF | kFlagOF, cf | of);
+      setRotateFlags();
       break;
     }
     case kRor: {
@@ -176,7 +194,7 @@ void Shift(EmulatorState& s, unsigned kind, uint8_t* dst, bool w, unsigned count
       r = n ? ((v >> n) | (v << (bits - n))) & mask : v;
       cf = (r & msb) ? kFlagCF : 0;
       if (byOne) of = (((r ^ (r << 1)) & msb) != 0) ? kFlagOF : 0;
-      SetStatus(s, kFlagCF | kFlagOF, cf | of);
+      setRotateFlags();
       break;
     }
     case kRcl:
@@ -198,7 +216,7 @@ void Shift(EmulatorState& s, unsigned kind, uint8_t* dst, bool w, unsigned count
       }
       cf = c ? kFlagCF : 0;
       if (kind == kRcl && byOne) of = (((r & msb) != 0) != (c != 0)) ? kFlagOF : 0;
-      SetStatus(s, kFlagCF | kFlagOF, cf | of);
+      setRotateFlags();
       break;
     }
     case kShl:
@@ -229,38 +247,37 @@ void Shift(EmulatorState& s, unsigned kind, uint8_t* dst, bool w, unsigned count
 inline bool Condition(EmulatorState& s, unsigned c) {
   bool r;
   switch (c >> 1) {
+    case 0: r = Overflow(s); break;
     case 1: r = Carry(s); break;
     case 2: r = Zero(s); break;
-    default: {
-      const uint16_t f = Status(s);
-      switch (c >> 1) {
-        case 0: r = f & kFlagOF; break;
-        case 3: r = f & (kFlagCF | kFlagZF); break;
-        case 4: r = f & kFlagSF; break;
-        case 5: r = f & kFlagPF; break;
-        case 6: r = ((f & kFlagSF) != 0) != ((f & kFlagOF) != 0); break;
-        default: r = (f & kFlagZF) || (((f & kFlagSF) != 0) != ((f & kFlagOF) != 0)); break;
-      }
-    }
+    case 3: r = Carry(s) || Zero(s); break;
+    case 4: r = Sign(s); break;
+    case 5: r = Parity(s); break;
+    case 6: r = Sign(s) != Overflow(s); break;
+    default: r = Zero(s) || Sign(s) != Overflow(s); break;
   }
   return (c & 1) ? !r : r;
 }
 
 inline bool Stopped(const EmulatorState& s) { return s.runState & kRunStop; }
 
+inline void WatchWrite(EmulatorState& s, const uint8_t* to);
+
 inline void Push(EmulatorState& s, uint16_t v) {
   uint16_t sp = static_cast<uint16_t>(s.regs[kSP] - 2);
   uint8_t* p = EmuTranslate(s, EmuLinear(s.sregs[kSS], sp), true);
   if (Stopped(s)) return;
+  WatchWrite(s, p);
   Put16(p, v);
   s.regs[kSP] = sp;
 }
 
 // Return addresses, interrupt frames, PUSHF, PUSHA and segment pushes stay out of the write log.
 inline void PushUnlogged(EmulatorState& s, uint16_t v) {
-  s.logSuspended = true;
+  const uint8_t mode = s.runMode;
+  s.runMode = mode & static_cast<uint8_t>(~kModeLogWrites);
   Push(s, v);
-  s.logSuspended = false;
+  s.runMode = mode;
 }
 
 inline uint16_t Pop(EmulatorState& s) {
@@ -270,11 +287,25 @@ inline uint16_t Pop(EmulatorState& s) {
   return v;
 }
 
-// The queue at CS:IP after a transfer or at the end of a stretch.
+// The prefetch queue is read where it lies in memory: `code` points at the bytes of the
+// instruction at CS:IP. A write into those bytes by the instruction before them copies them
+// first (SaveQueue), so that they run as they were fetched. The queue is read anew (through
+// translation) after a transfer, when the 2048-byte stretch is used up, when its 8 bytes would
+// reach past the present pages, and when IP wraps; all three limits are one pointer.
+void SetQueue(EmulatorState& s, const uint8_t* p, const uint8_t* presentEnd) {
+  s.queuePointer = p;
+  s.code = p;
+  const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+  uintptr_t limit = at + kEmuPageSize;
+  limit = std::min<uintptr_t>(limit, reinterpret_cast<uintptr_t>(presentEnd) - (kQueueBytes - 1));
+  limit = std::min<uintptr_t>(limit, at + (0x10000u - s.ip));
+  s.queueLimit = limit;
+}
+
 __attribute__((noinline)) void ReloadQueueSlow(EmulatorState& s, uint32_t linear) {
   EmulatedMemory& m = s.mem;
   const uint8_t* p = EmuTranslate(s, linear, false);
-  uint32_t page = linear >> 11;
+  uint32_t page = linear / kEmuPageSize;
   const uint8_t* end;
   if (p >= m.fillerPage && p < m.fillerPage + sizeof m.fillerPage) {
     end = m.fillerPage + sizeof m.fillerPage;
@@ -282,48 +313,46 @@ __attribute__((noinline)) void ReloadQueueSlow(EmulatorState& s, uint32_t linear
     end = m.pageTable[page] + kEmuPageSize;
     if (page + 1 < kEmuBackedPages && m.pageTable[page + 1] == end) end += kEmuPageSize;
   }
-  s.queuePointer = p;
-  s.queueSafeEnd = end;
-  memcpy(s.queue, p, 8);
-  s.stretchLeft = kEmuPageSize;
+  SetQueue(s, p, end);
 }
 
 // A page and the one after it present, the usual case, takes no call.
 __attribute__((always_inline)) inline void ReloadQueue(EmulatorState& s) {
   EmulatedMemory& m = s.mem;
-  const uint32_t linear = EmuLinear(s.sregs[kCS], s.ip) & 0xFFFFF;
-  const uint32_t page = linear >> 11;
+  const uint32_t linear = EmuLinear(s.sregs[kCS], s.ip) & kEmuAddressMask;
+  const uint32_t page = linear / kEmuPageSize;
   uint8_t* ready = m.ready[page];
   if (!ready || page + 1 >= kEmuBackedPages) {
     ReloadQueueSlow(s, linear);
     return;
   }
-  // ready[page] means the next page is present as well; its bytes follow in the page area.
-  const uint8_t* p = ready + (linear & (kEmuPageSize - 1));
-  const uint8_t* end = ready + kEmuPageSize;
-  if (m.pageTable[page + 1] == end) end += kEmuPageSize;
-  s.queuePointer = p;
-  s.queueSafeEnd = end;
-  memcpy(s.queue, p, 8);
-  s.stretchLeft = kEmuPageSize;
+  // ready[page] means the next page is present as well; pages lie in order in the page area.
+  SetQueue(s, ready + (linear & (kEmuPageSize - 1)), ready + 2 * kEmuPageSize);
 }
 
-// The queue moves on by the instruction's length before the instruction runs. It is read anew
-// at the end of a stretch, at the end of the present bytes, and when IP wraps.
+// The queue moves on by the instruction's length before the instruction runs.
 __attribute__((always_inline)) inline void AdvanceQueue(EmulatorState& s, unsigned len) {
-  s.stretchLeft -= static_cast<int32_t>(len);
   const uint8_t* p = s.queuePointer + len;
-  if (__builtin_expect(s.stretchLeft <= 0 || s.ip < len || p + 8 > s.queueSafeEnd, 0)) {
-    ReloadQueueSlow(s, EmuLinear(s.sregs[kCS], s.ip) & 0xFFFFF);
+  if (__builtin_expect(reinterpret_cast<uintptr_t>(p) >= s.queueLimit, 0)) {
+    ReloadQueueSlow(s, EmuLinear(s.sregs[kCS], s.ip) & kEmuAddressMask);
     return;
   }
   s.queuePointer = p;
-  memcpy(s.queue, p, 8);
+  s.code = p;
 }
 
-inline void PassLoopGuard(EmulatorState& s) {
-  if (s.runMode & kModeLoopGuard) EmuPassLoopGuard(s);
+__attribute__((noinline)) void SaveQueue(EmulatorState& s) {
+  if (s.code != s.queuePointer) return;  // saved already
+  memcpy(s.queue, s.queuePointer, kQueueBytes);
+  s.code = s.queue;
 }
+
+// Before the instruction writes (up to two bytes) at `to`: the queue keeps what it fetched.
+__attribute__((always_inline)) inline void WatchWrite(EmulatorState& s, const uint8_t* to) {
+  if (__builtin_expect(static_cast<uintptr_t>(to + 1 - s.code) <= kQueueBytes, 0)) SaveQueue(s);
+}
+
+inline void PassLoopGuard(EmulatorState& s) { EmuPassLoopGuardInline(s); }
 
 inline void TransferTo(EmulatorState& s, uint16_t ip) {
   s.ip = ip;
@@ -367,6 +396,7 @@ bool StringElement(EmulatorState& s, uint8_t op, bool w) {
       uint32_t v = Get(EmuTranslate(s, EmuLinear(seg, si), false), w);
       uint8_t* to = EmuTranslate(s, EmuLinear(s.sregs[kES], di), true);
       if (Stopped(s)) return false;
+      WatchWrite(s, to);
       Put(to, w, v);
       si = static_cast<uint16_t>(si + d);
       di = static_cast<uint16_t>(di + d);
@@ -384,6 +414,7 @@ bool StringElement(EmulatorState& s, uint8_t op, bool w) {
     case kOpStos: {
       uint8_t* to = EmuTranslate(s, EmuLinear(s.sregs[kES], di), true);
       if (Stopped(s)) return false;
+      WatchWrite(s, to);
       Put(to, w, w ? s.regs[kAX] : AL(s));
       di = static_cast<uint16_t>(di + d);
       break;
@@ -436,7 +467,7 @@ void StringInstruction(EmulatorState& s, uint8_t op, bool w) {
 }
 
 void RepeatPrefix(EmulatorState& s, bool whileEqual) {
-  const uint8_t* q = s.queue;  // the bytes behind the prefix
+  const uint8_t* q = s.code;  // the bytes behind the prefix
   int i = 0;
   while (i < 3 && IsOverride(q[i])) ++i;
   uint8_t next = q[i];
@@ -574,9 +605,9 @@ void Aaa(EmulatorState& s, bool subtract) {
       ah = static_cast<uint8_t>(ah + 1 + (al > 0xF9 ? 1 : 0));
       al = static_cast<uint8_t>(al + 6);
     }
-    s.status |= kFlagCF | kFlagAF;
+    SetStatus(s, kFlagCF | kFlagAF, kFlagCF | kFlagAF);
   } else {
-    s.status &= static_cast<uint16_t>(~(kFlagCF | kFlagAF));
+    SetStatus(s, kFlagCF | kFlagAF, 0);
   }
   AL(s) = al & 0x0F;
   AH(s) = ah;
@@ -604,9 +635,11 @@ void RaiseTimer(EmulatorState& s) {
 
 }  // namespace
 
-uint16_t EmuStatusFlags(const EmulatorState& s) { return s.lazyOp != kLazyNone ? LazyFlags(s) : s.status; }
+uint16_t EmuStatusFlags(const EmulatorState& s) { return Composed(s); }
 
-void EmuSettleFlags(EmulatorState& s) { Status(s); }
+void EmuSettleFlags(EmulatorState& s) { SetStatusAll(s, Composed(s)); }
+
+void EmuSetStatusFlags(EmulatorState& s, uint16_t flags) { SetStatusAll(s, flags & kStatusFlags); }
 
 uint16_t EmuFlagsImage(const EmulatorState& s) { return static_cast<uint16_t>(EmuStatusFlags(s) | s.control); }
 
@@ -634,7 +667,6 @@ void EmuResetCpu(EmulatorState& s) {
   s.overridePending = false;
   s.repeatActive = false;
   s.timerDue = false;
-  s.logSuspended = false;
   s.callInterrupt = 0;
   EmuResetPages(s);
 }
@@ -649,22 +681,62 @@ void EmuStartProgram(EmulatorState& s) {
 
 namespace {
 
+// A ModRM memory form (mod 0-2): base + index + displacement, each register masked in or out,
+// and the default segment.
+struct MemoryForm {
+  uint8_t base, index;
+  uint16_t baseMask, indexMask;
+  uint16_t disp8, disp16;  // masks of the sign-extended byte and of the word behind the ModRM byte
+  uint8_t dispBytes;
+  uint8_t segment;
+};
+
+constexpr std::array<MemoryForm, 24> BuildMemoryForms() {
+  std::array<MemoryForm, 24> forms{};
+  constexpr uint8_t bases[8] = {kBX, kBX, kBP, kBP, kSI, kDI, kBP, kBX};
+  constexpr uint8_t indexes[8] = {kSI, kDI, kSI, kDI, 0, 0, 0, 0};
+  for (int mod = 0; mod < 3; ++mod) {
+    for (int rm = 0; rm < 8; ++rm) {
+      MemoryForm f{};
+      f.base = bases[rm];
+      f.baseMask = 0xFFFF;
+      f.index = indexes[rm];
+      f.indexMask = rm < 4 ? 0xFFFF : 0;
+      f.segment = (rm == 2 || rm == 3 || rm == 6) ? kSS : kDS;
+      f.dispBytes = static_cast<uint8_t>(mod == 2 ? 2 : mod);
+      f.disp8 = mod == 1 ? 0xFFFF : 0;
+      f.disp16 = mod == 2 ? 0xFFFF : 0;
+      if (mod == 0 && rm == 6) {  // a direct offset
+        f.baseMask = 0;
+        f.segment = kDS;
+        f.dispBytes = 2;
+        f.disp16 = 0xFFFF;
+      }
+      forms[mod * 8 + rm] = f;
+    }
+  }
+  return forms;
+}
+constexpr std::array<MemoryForm, 24> kMemoryForms = BuildMemoryForms();
+
 // One instruction after its opcode byte, with the opcode's operation and attributes (a group
 // entry's added) known at compile time, so that decoding does only what the instruction needs.
-template <uint8_t kOpcode, uint8_t kOperation, uint8_t kOperand, uint16_t kAttributes>
-void Execute(EmulatorState& s) {
+// kModRm: the ModRM byte when a handler is built for one form (-1: read from the queue).
+template <uint8_t kOpcode, uint8_t kOperation, uint8_t kOperand, uint16_t kAttributes, int kModRm = -1>
+__attribute__((always_inline)) inline void Execute(EmulatorState& s) {
   constexpr uint8_t opcode = kOpcode;
   constexpr uint8_t op = kOperation;
   constexpr uint8_t sub = kOperand;
   constexpr uint16_t attr = kAttributes;
-  const uint8_t* q = s.queue;
+  const uint8_t* q = s.code;
   unsigned len = 1;
   uint8_t* rm = nullptr;
+  bool rmInMemory = false;
   uint8_t* reg = nullptr;
   uint16_t ea = 0;
 
   if constexpr ((attr & kAttrModRm) != 0) {
-    const uint8_t modrm = q[1];
+    const uint8_t modrm = kModRm >= 0 ? static_cast<uint8_t>(kModRm) : q[1];
     len = 2;
     const unsigned r = (modrm >> 3) & 7;
     const bool w = attr & kAttrWord;
@@ -679,52 +751,33 @@ void Execute(EmulatorState& s) {
       }
       rm = w ? RegW(s, rmField) : RegB(s, rmField);
     } else {
-      uint16_t seg = s.sregs[kDS];
-      switch (rmField) {
-        case 0: ea = static_cast<uint16_t>(s.regs[kBX] + s.regs[kSI]); break;
-        case 1: ea = static_cast<uint16_t>(s.regs[kBX] + s.regs[kDI]); break;
-        case 2: ea = static_cast<uint16_t>(s.regs[kBP] + s.regs[kSI]); seg = s.sregs[kSS]; break;
-        case 3: ea = static_cast<uint16_t>(s.regs[kBP] + s.regs[kDI]); seg = s.sregs[kSS]; break;
-        case 4: ea = s.regs[kSI]; break;
-        case 5: ea = s.regs[kDI]; break;
-        case 6:
-          if (mod == 0) {
-            ea = Get16(q + 2);
-            len += 2;
-          } else {
-            ea = s.regs[kBP];
-            seg = s.sregs[kSS];
-          }
-          break;
-        default: ea = s.regs[kBX]; break;
-      }
-      if (mod == 1) {
-        ea = static_cast<uint16_t>(ea + static_cast<int8_t>(q[len]));
-        len += 1;
-      } else if (mod == 2) {
-        ea = static_cast<uint16_t>(ea + Get16(q + len));
-        len += 2;
-      }
+      // The 16-bit forms from the table: no branch on the form.
+      const MemoryForm& f = kMemoryForms[mod * 8 + rmField];
+      const uint16_t raw = Get16(q + 2);
+      const uint16_t disp = static_cast<uint16_t>((raw & f.disp16) | (static_cast<int8_t>(raw) & f.disp8));
+      ea = static_cast<uint16_t>((s.regs[f.base] & f.baseMask) + (s.regs[f.index] & f.indexMask) + disp);
+      len += f.dispBytes;
       if (op == kOpRefuse) {
         Refuse(s, len + ((attr & kAttrImm) ? ((attr & (kAttrByte | kAttrShortImm)) ? 1 : 2) : 0));
         return;
       }
+      uint16_t seg = s.sregs[f.segment];
       if (s.overridePending) {
         seg = s.overrideSegment;
         s.overridePending = false;
       }
-      s.lastOffset = ea;
       if (op != kOpLea) {
         const bool write = (attr & (kAttrWrites | kAttrDestRm)) == (kAttrWrites | kAttrDestRm);
         rm = EmuTranslate(s, EmuLinear(seg, ea), write);
+        rmInMemory = true;
         if (Stopped(s)) return;
       }
     }
   } else if constexpr ((attr & kAttrDirect) != 0) {
     ea = Get16(q + 1);
     len = 3;
-    s.lastOffset = ea;
     rm = EmuTranslate(s, EmuLinear(SourceSegment(s), ea), attr & kAttrWrites);
+    rmInMemory = true;
     if (Stopped(s)) return;
   }
 
@@ -770,6 +823,9 @@ void Execute(EmulatorState& s) {
 
     s.ip = static_cast<uint16_t>(s.stepIp + len);
     AdvanceQueue(s, len);
+    if constexpr ((attr & kAttrWrites) != 0 && (attr & (kAttrDestRm | kAttrDirect)) != 0) {
+      if (rmInMemory) WatchWrite(s, rm);
+    }
 
     const bool w = attr & kAttrWord;
     const bool destRm = attr & kAttrDestRm;
@@ -985,9 +1041,9 @@ void Execute(EmulatorState& s) {
       case kOpJmpShort: TransferTo(s, static_cast<uint16_t>(s.ip + static_cast<int8_t>(imm))); break;
       case kOpJmpFar: FarTransferTo(s, static_cast<uint16_t>(imm >> 16), static_cast<uint16_t>(imm)); break;
       case kOpRep: RepeatPrefix(s, sub != 0); break;
-      case kOpCmc: SetStatusAll(s, Status(s) ^ kFlagCF); break;
-      case kOpClc: SetStatusAll(s, Status(s) & static_cast<uint16_t>(~kFlagCF)); break;
-      case kOpStc: SetStatusAll(s, Status(s) | kFlagCF); break;
+      case kOpCmc: s.cf ^= 1; break;
+      case kOpClc: s.cf = 0; break;
+      case kOpStc: s.cf = 1; break;
       case kOpCli: s.control &= static_cast<uint16_t>(~kFlagIF); break;
       case kOpSti: s.control |= kFlagIF; break;
       case kOpCld: s.control &= static_cast<uint16_t>(~kFlagDF); break;
@@ -1036,17 +1092,41 @@ constexpr OpcodeEntry GroupEntry() {
   return OpcodeEntry{g.op, g.sub, static_cast<uint16_t>(e.attr | g.attr)};
 }
 
+// The decryptor's forms of the immediate group (XOR, ADD, SUB ... byte or word [SI], [DI] or
+// [BX] with an immediate) get handlers of their own.
+constexpr bool HotGroup(uint8_t opcode) { return opcode == 0x80 || opcode == 0x81 || opcode == 0x83; }
+constexpr uint8_t kHotForms[] = {0x04, 0x05, 0x07};  // mod 0: [SI], [DI], [BX]
+
 template <uint8_t kOpcode, int kReg>
-void ExecuteGroupEntry(EmulatorState& s) {
+EMU_HANDLER void ExecuteGroupEntry(EmulatorState& s) {
   constexpr OpcodeEntry g = GroupEntry<kOpcode, kReg>();
+  if constexpr (HotGroup(kOpcode)) {
+    switch (s.code[1] & 0xC7) {
+      case kHotForms[0]: Execute<kOpcode, g.op, g.sub, g.attr, kHotForms[0] | (kReg << 3)>(s); return;
+      case kHotForms[1]: Execute<kOpcode, g.op, g.sub, g.attr, kHotForms[1] | (kReg << 3)>(s); return;
+      case kHotForms[2]: Execute<kOpcode, g.op, g.sub, g.attr, kHotForms[2] | (kReg << 3)>(s); return;
+      default: break;
+    }
+  }
   Execute<kOpcode, g.op, g.sub, g.attr>(s);
 }
 
+// One form of an opcode in a function of its own, so that the common one carries none of the
+// others' register pressure.
+template <uint8_t kOpcode, int kModRm>
+__attribute__((noinline)) EMU_HANDLER void ExecuteForm(EmulatorState& s) {
+  constexpr OpcodeEntry e = kOpcodeTable[kOpcode];
+  Execute<kOpcode, e.op, e.sub, e.attr, kModRm>(s);
+}
+
+// Forms that get a handler of their own: ADD [BX+SI],AL is what zeroed memory runs as.
+constexpr int HotModRm(uint8_t opcode) { return opcode == x86::kAddRmByte ? 0x00 : -1; }
+
 template <uint8_t kOpcode>
-void Handle(EmulatorState& s) {
+EMU_HANDLER void Handle(EmulatorState& s) {
   constexpr OpcodeEntry e = kOpcodeTable[kOpcode];
   if constexpr ((e.attr & kAttrGroup) != 0) {
-    switch ((s.queue[1] >> 3) & 7) {
+    switch ((s.code[1] >> 3) & 7) {
       case 0: ExecuteGroupEntry<kOpcode, 0>(s); break;
       case 1: ExecuteGroupEntry<kOpcode, 1>(s); break;
       case 2: ExecuteGroupEntry<kOpcode, 2>(s); break;
@@ -1056,6 +1136,9 @@ void Handle(EmulatorState& s) {
       case 6: ExecuteGroupEntry<kOpcode, 6>(s); break;
       default: ExecuteGroupEntry<kOpcode, 7>(s); break;
     }
+  } else if constexpr (HotModRm(kOpcode) >= 0) {
+    if (s.code[1] == HotModRm(kOpcode)) ExecuteForm<kOpcode, HotModRm(kOpcode)>(s);
+    else ExecuteForm<kOpcode, -1>(s);
   } else {
     Execute<kOpcode, e.op, e.sub, e.attr>(s);
   }
@@ -1066,9 +1149,90 @@ constexpr std::array<EmuHandler, 256> BuildHandlers(std::index_sequence<kOpcodes
   return {&Handle<static_cast<uint8_t>(kOpcodes)>...};
 }
 
+// The 00 00 words at `code`, up to `most` of them; eight bytes at a time where it can.
+uint32_t ZeroedWords(const uint8_t* code, uint32_t most) {
+  uint32_t n = 0;
+  for (uint64_t v; n + 4 <= most; n += 4) {
+    memcpy(&v, code + 2 * n, sizeof v);
+    if (v) break;
+  }
+  while (n < most && Get16(code + 2 * n) == 0) ++n;
+  return n;
+}
+
+// The write log's steps for up to `steps` ADD [BX+SI],AL at IP, IP + 2, ... writing at `linear`:
+// each writer exists (a new one takes from the log's budget and is left to a single step), and a
+// write away from its lowest address counts. With kBusyEnds the first step whose writer is then
+// busy is the last. Returns the steps logged.
+template <bool kBusyEnds>
+uint32_t LogZeroedWrites(EmulatorState& s, uint32_t ip, uint32_t steps, uint32_t linear) {
+  const uint16_t* byIp = s.writerByIp + ip;
+  WriterEntry* log = s.writeLog;
+  uint32_t n = 0;
+  while (n < steps) {
+    const uint32_t slot = byIp[2 * n];
+    if (!slot) break;
+    WriterEntry& w = log[slot - 1];
+    ++n;
+    if (linear != w.lowest) {
+      w.count++;
+      if (linear < w.lowest) w.lowest = linear;
+    }
+    if (kBusyEnds && w.count > kEmuDecryptorWrites) break;
+  }
+  return n;
+}
+
 }  // namespace
 
 const std::array<EmuHandler, 256> kEmuHandlers = BuildHandlers(std::make_index_sequence<256>());
+
+uint32_t EmuRunZeroedCode(EmulatorState& s, uint32_t most, bool busyEnds) {
+  // What each of the steps would need to leave to the next, checked once for the stretch:
+  // nothing pending and the write target present. The code is read from memory: where the
+  // queue holds a copy, the caller saw 00 00 there, and memory that differs ends the stretch at
+  // once. With AL 0 the writes change no byte, so they may fall into the code; otherwise they
+  // must miss the bytes run over and the queue behind them.
+  const uint8_t al = AL(s);
+  if (s.overridePending || s.repeatActive || s.timerDue) return 0;
+  most = std::min<uint32_t>(most, s.countdown - 1u);  // the step that runs the countdown out is single
+  const uint32_t linear = EmuLinear(s.sregs[kDS], static_cast<uint16_t>(s.regs[kBX] + s.regs[kSI])) & kEmuAddressMask;
+  uint8_t* page = s.mem.ready[linear / kEmuPageSize];
+  if (!page || most == 0) return 0;
+  uint8_t* target = page + (linear & (kEmuPageSize - 1));
+  const uint8_t* code = s.queuePointer;
+  // The queue after step n (code + 2n) must stay below its limit.
+  const uintptr_t at = reinterpret_cast<uintptr_t>(code);
+  if (s.queueLimit <= at) return 0;  // every step reads the queue anew here
+  most = std::min<uint32_t>(most, static_cast<uint32_t>((s.queueLimit - 1 - at) / 2));
+  const uintptr_t to = reinterpret_cast<uintptr_t>(target);
+  if (al != 0 && to >= at) {
+    most = to < at + kQueueBytes ? 0 : std::min<uint32_t>(most, static_cast<uint32_t>((to - at - kQueueBytes) / 2));
+  }
+  uint32_t n = ZeroedWords(code, most);
+  uint32_t ip = s.ip;  // does not wrap: the queue's limit comes first
+  const bool logged = EmuLoggingWrites(s);
+  bool busy = false;
+  if (logged && n) {
+    n = busyEnds ? LogZeroedWrites<true>(s, ip, n, linear) : LogZeroedWrites<false>(s, ip, n, linear);
+    if (n) {
+      const uint32_t slot = s.writerByIp[ip + 2 * (n - 1)];
+      s.currentWriter = static_cast<int32_t>(slot) - 1;
+      busy = s.writeLog[slot - 1].count > kEmuDecryptorWrites;
+    }
+  }
+  ip += 2 * n;
+  if (n == 0) return 0;
+  // n times ADD [BX+SI],AL: the byte gains n x AL, the flags are those of the last addition.
+  const uint8_t before = static_cast<uint8_t>(*target + (n - 1) * al);
+  *target = static_cast<uint8_t>(Alu(s, kAdd, before, al, false));
+  s.countdown = static_cast<uint16_t>(s.countdown - n);
+  s.stepIp = static_cast<uint16_t>(ip - 2);
+  s.ip = static_cast<uint16_t>(ip);
+  s.queuePointer = s.code = code + 2 * n;
+  if (logged) s.runState |= kRunWriteLogged | (busy ? kRunBusyWriter : 0);
+  return n;
+}
 
 void EmuTimerDue(EmulatorState& s) {
   s.timerDue = false;
@@ -1081,6 +1245,11 @@ void EmuTimerDue(EmulatorState& s) {
   RaiseTimer(s);
 }
 
-void EmulateInstructions(EmulatorState& s) { EmuStep(s); }
+void EmulateInstructions(EmulatorState& s) {
+  const uint8_t carriedStop = s.runState & kRunStop;
+  s.callInterrupt = 0;
+  EmuStep(s);
+  s.runState = static_cast<uint8_t>((s.runState & ~kRunBusyWriter) | carriedStop);
+}
 
 }  // namespace engine

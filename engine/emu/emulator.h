@@ -28,7 +28,8 @@ constexpr uint16_t kEmuDefaultVectorOffset = 0x0102;
 constexpr uint16_t kEmuCountdownStart = 3000;
 constexpr uint16_t kEmuMaxRelocations = 128;
 constexpr uint16_t kEmuTraceCapacity = 20;
-constexpr uint32_t kEmuWindowMax = 4096;  // largest window a caller may read behind a location
+constexpr uint32_t kEmuWindowMax = 4096;
+constexpr uint32_t kQueueBytes = 8;  // largest window a caller may read behind a location
 
 // Run-state bits, set during a step and read by the run control.
 enum : uint8_t {
@@ -37,7 +38,11 @@ enum : uint8_t {
   kRunNewJumpTarget = 0x04,
   kRunWriteLogged = 0x08,
   kRunTransferred = 0x10,
+  // Within a run only (the run loops clear it when they end): the last logged write's writer
+  // has written more than kEmuDecryptorWrites times.
+  kRunBusyWriter = 0x80,
 };
+constexpr uint32_t kEmuDecryptorWrites = 150;
 
 // Run-mode bits, set by the run control.
 enum : uint8_t {
@@ -119,27 +124,28 @@ struct EmulatorState {
   uint16_t sregs[4];  // ES CS SS DS
   uint16_t fs, gs;    // storage only
   uint16_t ip;
-  uint16_t status;    // OF SF ZF AF PF CF, unless lazyOp says they wait in the lazy fields
-  // Status flags of the last arithmetic or logic step, computed only when read: its kind
-  // (0: none waiting), operand size, operands and unmasked result, and the CF that INC and
-  // DEC keep. EmuStatusFlags gives the flags either way.
+  // Status flags: CF in `cf` and ZF as lazyResult == 0, always; OF SF AF PF in `status`
+  // unless lazyOp names the last arithmetic or logic step, whose operand size, operands and
+  // masked result they are computed from when read. EmuStatusFlags gives them all; tests and
+  // loaders set them with EmuSetStatusFlags.
+  uint16_t status;
   uint8_t lazyOp;
   bool lazyWide;
-  uint16_t lazyCarry;
+  uint8_t cf;
   uint32_t lazyDst, lazySrc, lazyResult;
   uint16_t control;   // TF IF DF
   uint16_t countdown;
 
-  // Prefetch queue: the 8 bytes at CS:IP, where they came from, and what is left of the stretch.
-  uint8_t queue[8];
+  // Prefetch queue: the bytes of the instruction at CS:IP (`code`: where they lie in memory, at
+  // queuePointer, or the copy in `queue` when the instruction before them wrote into them), and
+  // the address at which the queue is read anew.
+  const uint8_t* code;
   const uint8_t* queuePointer;
-  const uint8_t* queueSafeEnd;  // end of the present bytes behind queuePointer
-  int32_t stretchLeft;
+  uintptr_t queueLimit;
+  uint8_t queue[8];
 
   // Decode scratch.
   uint16_t stepIp;
-  uint8_t opcode;
-  uint16_t lastOffset;
 
   bool overridePending;
   uint16_t overrideSegment;
@@ -151,9 +157,9 @@ struct EmulatorState {
 
   uint8_t runState;
   uint8_t runMode;
-  bool logSuspended;
 
-  // Engine call of the last step: interrupt being served and AH at the call.
+  // Engine call: interrupt being served and AH at the call (0: none since it was last cleared;
+  // the traced run clears it before each step).
   uint8_t callInterrupt;
   uint8_t callAh;
 
@@ -172,11 +178,22 @@ struct EmulatorState {
   TraceRecord* trace;
   uint16_t traceCount;
   uint16_t traceCapacity;
-  // The items by IP (an IP is 16 bits): slot = item index + 1, trusted only when that item is
-  // one of the current ones and holds the IP, so emptying a table needs no clearing here.
+  // The items by IP (an IP is 16 bits): slot = item index + 1, 0 for none; emptying a table
+  // clears the slots of its items, whose IPs stand in the lists beside. A state starts zeroed.
   uint16_t writerByIp[0x10000];
   uint16_t jumpTargetByIp[0x10000];
+  uint16_t writerIps[0x10000];
+  uint16_t jumpTargetIps[0x10000];
 };
+
+}  // namespace engine
+
+// None of the functions is called from outside the engine's own link: hidden symbols are called
+// directly, without the i386 position-independent call sequence. (The types stay as they are:
+// other headers name them.)
+#pragma GCC visibility push(hidden)
+
+namespace engine {
 
 // segment x 16 + offset, not yet wrapped at 1 MB.
 inline uint32_t EmuLinear(uint16_t segment, uint16_t offset) { return static_cast<uint32_t>(segment) * 16 + offset; }
@@ -211,12 +228,14 @@ void EmuLoadQueue(EmulatorState& s);
 void EmuInterrupt(EmulatorState& s, uint8_t n);
 uint16_t EmuFlagsImage(const EmulatorState& s);
 uint16_t EmuStatusFlags(const EmulatorState& s);
-// Computes waiting status flags into `status` (before the caller reads or sets it directly).
+// Computes waiting status flags into `status`, where they then all stand.
 void EmuSettleFlags(EmulatorState& s);
+void EmuSetStatusFlags(EmulatorState& s, uint16_t flags);
 
 // --- run tables fed by the steps ---
 void EmuLogWrite(EmulatorState& s, uint32_t linear);
-void EmuPassLoopGuard(EmulatorState& s);
 void EmuResetRunTables(EmulatorState& s);
 
 }  // namespace engine
+
+#pragma GCC visibility pop

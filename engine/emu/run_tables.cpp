@@ -1,6 +1,8 @@
 // What the steps feed for the run control: the write log (which instruction writes where) and
 // the loop guard over the addresses reached by transfers. An item's IP is unique in its table,
 // so the index by IP finds the same item a search from the newest back would, in one look-up.
+// The index keeps its own copy of the items' IPs: the work areas are the engine's and may hold
+// anything between two programs.
 #include <cstring>
 
 #include "engine/emu/emu_internal.h"
@@ -35,30 +37,32 @@ void EmuLogNewWriter(EmulatorState& s, uint32_t linear) {
     return;
   }
   s.writeLog[s.writeLogCount] = WriterEntry{s.stepIp, linear, 0, 0};
+  s.writerIps[s.writeLogCount] = s.stepIp;
   s.currentWriter = s.writeLogCount++;
   s.writerByIp[s.stepIp] = s.writeLogCount;
 }
 
 void EmuLogWrite(EmulatorState& s, uint32_t linear) { EmuLogWriteInline(s, linear); }
 
-void EmuPassLoopGuard(EmulatorState& s) {
-  if (!(s.runMode & kModeLoopGuard)) return;
-  const uint16_t ip = s.ip;
-  const int i = s.jumpTargetByIp[ip] - 1;
-  if (i >= 0 && i < s.jumpTargetCount && s.jumpTargets[i].ip == ip) {
-    if (--s.jumpTargets[i].remaining == 0) ProgressCheck(s);
+void EmuLoopGuardSlow(EmulatorState& s, uint16_t slot) {
+  if (slot) {
+    ProgressCheck(s);
     return;
   }
+  const uint16_t ip = s.ip;
   if (--s.jumpTargetBudget <= 0 || s.jumpTargetCount >= s.jumpTargetCapacity) {
     s.runState |= kRunStop;
     return;
   }
-  s.jumpTargets[s.jumpTargetCount++] = JumpTargetEntry{ip, kPassesPerTarget};
+  s.jumpTargets[s.jumpTargetCount] = JumpTargetEntry{ip, kPassesPerTarget};
+  s.jumpTargetIps[s.jumpTargetCount++] = ip;
   s.jumpTargetByIp[ip] = s.jumpTargetCount;
   s.runState |= kRunNewJumpTarget;
 }
 
 void EmuResetRunTables(EmulatorState& s) {
+  for (uint16_t i = 0; i < s.writeLogCount; ++i) s.writerByIp[s.writerIps[i]] = 0;
+  for (uint16_t i = 0; i < s.jumpTargetCount; ++i) s.jumpTargetByIp[s.jumpTargetIps[i]] = 0;
   s.writeLogCount = 0;
   s.currentWriter = -1;
   s.decryptor = -1;

@@ -574,7 +574,7 @@ TEST_F(EmulationCheck, RandomImagesRunAsRecorded) {
     mix32(EmuFlagsImage(s));
     mix32(s.countdown);
     mix32(s.runState);
-    mix(s.queue, sizeof s.queue);
+    mix(s.code, kQueueBytes);  // the queue as fetched
     mix32(s.traceCount);
     mix(s.trace, sizeof(TraceRecord) * s.traceCount);
     mix32(s.writeLogCount);

@@ -107,14 +107,9 @@ int main(int argc, char** argv) {
   }
   if (paths.empty()) return Usage();
 
-  std::string sigPath = dbDir + "/QTXBIN.DEF", macroPath = dbDir + "/QTXMACRO.DEF";
+  enginecheck::DatabasePaths dbPaths;
   EngineInfo info{};
-  info.hostWord = 32;
-  info.hostByte = 8;
-  info.signatureDbPath = sigPath.c_str();
-  info.macroDbPath = macroPath.c_str();
-  info.host = enginecheck::PosixHostInterface();
-  if (!LoadSignatureDatabase(&info)) {
+  if (!enginecheck::LoadDatabases(dbDir, dbPaths, info)) {
     fprintf(stderr, "enginecheck: cannot load the databases in %s: status %u\n", dbDir.c_str(), info.status);
     return 2;
   }

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "engine/engine.h"
+
 namespace enginecheck {
 
 namespace {
@@ -73,5 +75,17 @@ HostInterface PosixHostInterface() {
 
 uint32_t ReadErrors() { return g_readErrors; }
 void ResetReadErrors() { g_readErrors = 0; }
+
+bool LoadDatabases(const std::string& dbDir, DatabasePaths& paths, engine::EngineInfo& info) {
+  paths.signatures = dbDir + "/QTXBIN.DEF";
+  paths.macros = dbDir + "/QTXMACRO.DEF";
+  info = engine::EngineInfo{};
+  info.hostWord = 32;
+  info.hostByte = 8;
+  info.signatureDbPath = paths.signatures.c_str();
+  info.macroDbPath = paths.macros.c_str();
+  info.host = PosixHostInterface();
+  return engine::LoadSignatureDatabase(&info) != 0;
+}
 
 }  // namespace enginecheck

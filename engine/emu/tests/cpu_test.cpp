@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/emu/emu_step.h"
 #include "engine/emu/tests/emu_harness.h"
 
 namespace {
@@ -23,11 +24,18 @@ struct Case {
   uint16_t flagMask = kStatusFlags;  // status bits compared when STATUS is expected
 };
 
-uint16_t& Ref(EmulatorState& s, int f) {
+uint16_t Get(const EmulatorState& s, int f) {
   if (f <= DI) return s.regs[f];
   if (f <= DS) return s.sregs[f - ES];
   if (f == IP) return s.ip;
-  return s.status;
+  return EmuStatusFlags(s);
+}
+
+void Set(EmulatorState& s, int f, uint16_t v) {
+  if (f <= DI) s.regs[f] = v;
+  else if (f <= DS) s.sregs[f - ES] = v;
+  else if (f == IP) s.ip = v;
+  else EmuSetStatusFlags(s, v);
 }
 
 const Case kCases[] = {
@@ -134,12 +142,11 @@ TEST_P(Instruction, RunsAsStated) {
   const Case& c = GetParam();
   Machine m;
   m.StartComSource(c.code);
-  for (const Value& v : c.init) Ref(m.s(), v.field) = v.v;
+  for (const Value& v : c.init) Set(m.s(), v.field, v.v);
   m.Run();
   EXPECT_TRUE(m.s().runState & kRunStop);
-  EmuSettleFlags(m.s());
   for (const Value& v : c.expect) {
-    uint16_t got = Ref(m.s(), v.field);
+    uint16_t got = Get(m.s(), v.field);
     uint16_t want = v.v;
     if (v.field == STATUS) {
       got &= c.flagMask;
@@ -312,6 +319,87 @@ TEST(Queue, StraightCodeAcrossManyStretches) {
   m.Run();
   EXPECT_EQ(m.s().regs[kAX], 19999);
 }
+
+// Zeroed memory runs as ADD [BX+SI],AL; the run loops take such a stretch at once. Each program
+// below runs both ways and must leave the same machine: AL 0 or not, the write target ahead in
+// the stretch, in the queue, behind the code or away from it, fixed or moving from pass to pass
+// (its writers' counts grow until they are busy), with and without the write log, and a run that
+// stops at the first busy writer.
+struct ZeroedCase {
+  const char* name;
+  uint8_t al;
+  int target;  // offset from the stretch's start; kAway: a byte outside the program
+  bool logged;
+  bool moving = false;     // SI steps on after every pass over the stretch
+  bool stopAtBusy = false;
+};
+constexpr int kAway = 0x7000;
+
+// Steps until a stop or, with `stopAtBusy`, a step whose logged write made its writer busy.
+uint32_t RunZeroedCase(Machine& m, bool stretches, bool stopAtBusy, uint32_t limit) {
+  EmulatorState& s = m.s();
+  s.runState &= static_cast<uint8_t>(~(kRunStop | kRunLocationReported));
+  uint32_t steps = 0;
+  while (steps < limit && !(s.runState & kRunStop) && !(stopAtBusy && (s.runState & kRunBusyWriter))) {
+    if (stretches && s.code[0] == 0 && s.code[1] == 0) {
+      s.runState &= static_cast<uint8_t>(~(kRunNewJumpTarget | kRunWriteLogged | kRunTransferred | kRunBusyWriter));
+      if (uint32_t n = EmuRunZeroedCode(s, limit - steps, stopAtBusy)) {
+        steps += n;
+        continue;
+      }
+    }
+    EmuStep(s);  // as the run loops step
+    ++steps;
+  }
+  return steps;
+}
+
+class ZeroedCode : public ::testing::TestWithParam<ZeroedCase> {};
+
+TEST_P(ZeroedCode, StretchRunsAsSingleSteps) {
+  const ZeroedCase& c = GetParam();
+  std::string source = "mov al, " + std::to_string(c.al) + "\nmov bx, " +
+                       (c.target == kAway ? std::to_string(kAway) : "z + " + std::to_string(c.target)) +
+                       "\nxor si, si\nmov cx, " + (c.moving ? "200" : "3") + "\nz: times 64 db 0\n" +
+                       (c.moving ? "inc si\n" : "") + "loop z";
+  Machine single, stretched;
+  for (Machine* m : {&single, &stretched}) {
+    m->StartComSource(source);
+    m->s().runMode = c.logged ? kModeLogWrites : 0;
+  }
+  const uint32_t steps = RunZeroedCase(single, false, c.stopAtBusy, 50000);
+  ASSERT_EQ(RunZeroedCase(stretched, true, c.stopAtBusy, 50000), steps);
+  const EmulatorState& a = single.s();
+  const EmulatorState& b = stretched.s();
+  EXPECT_EQ(0, memcmp(a.regs, b.regs, sizeof a.regs));
+  EXPECT_EQ(a.ip, b.ip);
+  EXPECT_EQ(EmuFlagsImage(a), EmuFlagsImage(b));
+  EXPECT_EQ(a.countdown, b.countdown);
+  EXPECT_EQ(a.runState, b.runState);
+  EXPECT_EQ(0, memcmp(a.code, b.code, kQueueBytes));
+  ASSERT_EQ(a.writeLogCount, b.writeLogCount);
+  EXPECT_EQ(0, memcmp(a.writeLog, b.writeLog, sizeof(WriterEntry) * a.writeLogCount));
+  EXPECT_EQ(a.currentWriter, b.currentWriter);
+  for (uint32_t at = 0x20100; at < 0x20400; ++at) ASSERT_EQ(single.Byte(at), stretched.Byte(at)) << std::hex << at;
+  for (uint32_t at = 0x20000 + kAway; at < 0x20000 + kAway + 256; ++at) ASSERT_EQ(single.Byte(at), stretched.Byte(at));
+}
+
+const ZeroedCase kZeroedCases[] = {
+    {"al0_ahead", 0, 40, false},
+    {"al0_in_queue", 0, 3, true},
+    {"al0_ahead_logged", 0, 40, true},
+    {"al5_ahead", 5, 40, false},
+    {"al5_ahead_logged", 5, 40, true},
+    {"al5_in_queue", 5, 3, false},
+    {"al5_behind", 5, -20, true},
+    {"al5_away", 5, kAway, false},
+    {"al5_away_logged", 5, kAway, true},
+    {"al5_away_moving_busy", 5, kAway, true, true},
+    {"al5_away_moving_stop_at_busy", 5, kAway, true, true, true},
+    {"al0_behind_moving_stop_at_busy", 0, -40, true, true, true},
+};
+INSTANTIATE_TEST_SUITE_P(Table, ZeroedCode, ::testing::ValuesIn(kZeroedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Unbacked, ExecutionAtA0000IsRefused) {
   Machine m;

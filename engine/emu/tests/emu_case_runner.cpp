@@ -52,7 +52,7 @@ int main() {
     for (int i = 0; i < 8; ++i) s->regs[i] = static_cast<uint16_t>(v[i]);
     for (int i = 0; i < 4; ++i) s->sregs[i] = static_cast<uint16_t>(v[8 + i]);
     s->ip = static_cast<uint16_t>(v[12]);
-    s->status = v[13] & kStatusFlags;
+    EmuSetStatusFlags(*s, static_cast<uint16_t>(v[13]));
     s->control = v[13] & kControlFlags;
     std::vector<uint8_t> bytes = Hex(code);
     uint32_t at = (static_cast<uint32_t>(s->sregs[kCS]) << 4) + s->ip;

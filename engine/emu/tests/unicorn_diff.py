@@ -204,6 +204,15 @@ def gen_adjust(r):
     return Case([r.choice([0xD4, 0xD5]), 0x0A], CF | OF | AF)
 
 
+def gen_flag_jump(r):
+    # A conditional jump right after the step whose flags it reads (they may still wait to be
+    # computed in the emulator).
+    step = r.choice([gen_alu, gen_group1, gen_incdec_pushpop, gen_incdec_rm])(r)
+    skip = r.randrange(1, 4)
+    return Case(step.code + bytes([0x70 + r.randrange(16), skip] + [0x40] * skip), step.flag_mask, step.reg_masks,
+                step.patches)
+
+
 def gen_xlat(r):
     return Case(override(r) + [0xD7])
 
@@ -279,7 +288,7 @@ def gen_far(r):
 
 SINGLE = [gen_alu, gen_group1, gen_incdec_pushpop, gen_seg_pushpop, gen_bcd, gen_misc, gen_lahf,
           gen_mov, gen_test_xchg_lea, gen_shift, gen_unary, gen_incdec_rm, gen_string, gen_adjust,
-          gen_xlat, gen_jump, gen_loop, gen_return, gen_far]
+          gen_xlat, gen_jump, gen_flag_jump, gen_loop, gen_return, gen_far]
 CLEAN = [gen_alu, gen_group1, gen_incdec_pushpop, gen_mov, gen_misc, gen_incdec_rm]
 
 
