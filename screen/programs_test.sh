@@ -3,16 +3,8 @@
 # page shot, its sheet the one window on the screen, Enter presses its default button (OK ends
 # the program); each program sleeps while idle.
 set -eu
-if [ -z "${SCREEN_INNER:-}" ]; then
-  exec sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 1280x1024x24" env SCREEN_INNER=1 sh "$0" "$@"
-fi
 . "$ULBREK_SOURCE/tools/uictl/screen_helpers.sh"
-work=$(mktemp -d)
-pid=
-trap 'kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
-export ULBREK_ROOT="$work/root"
-printf 'leak:libfontconfig.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp"
+own_screen "$@"
 mkdir -p "$ULBREK_ROOT/c/PELLIX"
 printf '[C]\nPath=c\nType=fixed\n\n[D]\nPath=/\nType=fixed\n' >"$ULBREK_ROOT/drives.ini"
 # The program with its database and its pictures, as installed.
@@ -49,11 +41,7 @@ while [ $n -le 5 ]; do
 done
 # Enter presses OK, the default button: the program ends.
 xdotool key Return
-i=0
-while kill -0 $pid 2>/dev/null; do
-  i=$((i + 1)); [ $i -lt 200 ] || fail "Enter did not press pelxcfg's OK"
-  sleep 0.05
-done
+poll ended $pid || fail "Enter did not press pelxcfg's OK"
 
 # VANTUMX and PELX95 idle, each started in its folder (where its driver lies) on a fresh root
 # (the host as D:), with no error.

@@ -5,16 +5,8 @@
 # boot sector and of a file, the file and folder choosers, the styles and their delete question,
 # the diskette choice; F1 opens the help.
 set -eu
-if [ -z "${SCREEN_INNER:-}" ]; then
-  exec sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 1280x1024x24" env SCREEN_INNER=1 sh "$0" "$@"
-fi
 . "$ULBREK_SOURCE/tools/uictl/screen_helpers.sh"
-work=$(mktemp -d)
-qtx=
-trap 'kill $qtx 2>/dev/null || true; rm -rf "$work"' EXIT
-export ULBREK_ROOT="$work/root"
-printf 'leak:libfontconfig.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp"
+own_screen "$@"
 
 # Two diskette drives, a hard disk with a partition for the boot sectors, the host (where the
 # programs lie) and a tree with a test virus.
@@ -31,7 +23,7 @@ printf '%s' 'X5O!P%@AP[4\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H
 cp "$work/tree/BAD/V.COM" "$work/tree/BAD/W.COM"
 
 main="Ulbrek QTX for Windows 95"
-ULBREK_UI=fltk "$ULBREK_BIN/QTX95" >"$work/qtx.log" 2>&1 & qtx=$!
+ULBREK_UI=fltk "$ULBREK_BIN/QTX95" >"$work/qtx.log" 2>&1 & pid=$!
 # The splash, then the main window once the splash is gone.
 shot QTX95 qtx95_splash
 gone QTX95
@@ -139,9 +131,5 @@ ctl close "$(model UlbrekHelpViewer "Ulbrek QTX Help (QTX95.HLP)")" >/dev/null
 gone "Ulbrek QTX Help (QTX95.HLP)"
 
 ctl command "$frame" 32778 >/dev/null
-i=0
-while kill -0 $qtx 2>/dev/null; do
-  i=$((i + 1)); [ $i -lt 200 ] || fail "QTX95 did not end"
-  sleep 0.05
-done
+poll ended $pid || fail "QTX95 did not end"
 echo "screenshots in $shots"

@@ -5,17 +5,8 @@
 # of the scanning options switches the page, the program sleeps while idle; a screenshot of
 # each dialog.
 set -eu
-if [ -z "${SCREEN_INNER:-}" ]; then
-  exec sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 1280x1024x24" env SCREEN_INNER=1 sh "$0" "$@"
-fi
 . "$ULBREK_SOURCE/tools/uictl/screen_helpers.sh"
-work=$(mktemp -d)
-trap 'kill $qtx 2>/dev/null || true; rm -rf "$work"' EXIT
-qtx=
-export ULBREK_ROOT="$work/root"
-# The font cache the X libraries keep for the whole process is not ours to free.
-printf 'leak:libfontconfig.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp"
+own_screen "$@"
 
 # Two folders of a few thousand files (sparse: large, but nothing on the disk), each ending in a
 # test virus. The scan stops at each virus to ask.
@@ -32,7 +23,7 @@ mkdir -p "$ULBREK_ROOT/c" "$ULBREK_ROOT/registry"
 printf '[C]\nPath=c\nType=fixed\n\n[D]\nPath=/\nType=fixed\n\n[E]\nPath=%s\nType=fixed\n' "$work/tree" >"$ULBREK_ROOT/drives.ini"
 printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\ULBREK\\QTX]\r\n"ScanOptNBool"="0010000011"\r\n\r\n' >"$ULBREK_ROOT/registry/HKCU.reg"
 
-ULBREK_UI=fltk "$ULBREK_BIN/QTX95" E: /N /BS- >"$work/qtx.log" 2>&1 & qtx=$!
+ULBREK_UI=fltk "$ULBREK_BIN/QTX95" E: /N /BS- >"$work/qtx.log" 2>&1 & pid=$!
 main="Ulbrek QTX for Windows 95"
 question="Possible virus found"
 scanning="Scanning for viruses"
@@ -77,14 +68,10 @@ shot "$scanning" qtx95_scan_done
 # line ends the program).
 xdotool key Escape
 gone "$scanning"
-i=0
-while kill -0 $qtx 2>/dev/null; do
-  i=$((i + 1)); [ $i -lt 200 ] || fail "QTX95 still runs after its command-line scan"
-  sleep 0.05
-done
+poll ended $pid || fail "QTX95 still runs after its command-line scan"
 
 # Started by the user: Esc in the main window does nothing (once its start-up picture is gone).
-ULBREK_UI=fltk "$ULBREK_BIN/QTX95" >"$work/qtx.log" 2>&1 & qtx=$!
+ULBREK_UI=fltk "$ULBREK_BIN/QTX95" >"$work/qtx.log" 2>&1 & pid=$!
 window QTX95 >/dev/null
 limit=600
 gone QTX95
@@ -94,9 +81,9 @@ xdotool mousemove $((X + WIDTH - 30)) $((Y + HEIGHT / 2)) click 1
 wait_focus "$main"
 xdotool key Escape
 shot "$main" qtx95_main
-kill -0 $qtx 2>/dev/null || fail "QTX95 ended on Esc"
+kill -0 $pid 2>/dev/null || fail "QTX95 ended on Esc"
 
-permille=$(idle_permille $qtx)
+permille=$(idle_permille $pid)
 echo "QTX95 idle: $permille per mille of a core over 5 s"
 [ "$permille" -lt 20 ] || fail "QTX95 uses $permille per mille of a core while idle"
 

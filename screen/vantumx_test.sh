@@ -4,17 +4,9 @@
 # "Add->" at once, Tab and Shift+Tab move through the page and back, Alt+H and F1 open the help
 # on screen, Esc closes the settings; every window on the screen carries a name.
 set -eu
-if [ -z "${SCREEN_INNER:-}" ]; then
-  exec sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 1280x1024x24" env SCREEN_INNER=1 sh "$0" "$@"
-fi
 . "$ULBREK_SOURCE/tools/uictl/screen_helpers.sh"
-work=$(mktemp -d)
-pid=
-trap 'kill $pid 2>/dev/null || true; for p in $(pgrep -x HELPVIEW -P $$ 2>/dev/null); do kill $p; done; rm -rf "$work"' EXIT
+own_screen "$@"
 # A fresh root; the program in its folder, where its driver lies.
-export ULBREK_ROOT="$work/root"
-printf 'leak:libfontconfig.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp"
 cd "$ULBREK_BIN"
 ULBREK_UI=fltk ./VANTUMX /NOLOGO >"$work/vantumx.log" 2>&1 & pid=$!
 name="Ulbrek Drevix"
@@ -74,23 +66,22 @@ xdotool type --delay 40 '*.COM'
 poll typed_in "$field" '*.COM' || fail "after Tab and Shift+Tab the field has \"$(ctl text "$field")\""
 
 # Alt+H presses Help, F1 asks for help as well: the help viewer comes on screen, each time.
-helps() { pgrep -c -x HELPVIEW 2>/dev/null || true; }
-help_on_screen() { [ "$(helps)" -ge 1 ] && shown "Ulbrek QTX Help (QTX95.HLP)"; }
+help="Ulbrek QTX Help (QTX95.HLP)"
+closed_help() {
+  ctl close "$(model UlbrekHelpViewer "$help")" >/dev/null
+  gone "$help"
+  ctl front "$dlg" >/dev/null
+  wait_focus "$name"
+}
 xdotool key alt+h
-poll help_on_screen || fail "Alt+H did not open the help"
+window "$help" >/dev/null
 screen_shot vantumx_help
-for p in $(pgrep -x HELPVIEW); do kill "$p"; done
-no_help() { [ "$(helps)" -eq 0 ]; }
-poll no_help || fail "the help viewer did not end"
-ctl front "$dlg" >/dev/null
-wait_focus "$name"
+closed_help
 xdotool key F1
-poll help_on_screen || fail "F1 did not open the help"
-for p in $(pgrep -x HELPVIEW); do kill "$p"; done
-poll no_help || fail "the help viewer did not end"
+window "$help" >/dev/null
+closed_help
 
 # Esc closes the settings; the program stays in the tray.
-ctl front "$dlg" >/dev/null
 escape "$name"
 kill -0 $pid 2>/dev/null || fail "VANTUMX ended on Esc"
 window Tray >/dev/null

@@ -163,7 +163,8 @@ __attribute__((always_inline)) inline uint32_t IncDec(EmulatorState& s, uint32_t
 
 enum ShiftKind { kRol, kRor, kRcl, kRcr, kShl, kShr, kSal, kSar };
 
-void Shift(EmulatorState& s, unsigned kind, uint8_t* dst, bool w, unsigned count, bool byOne) {
+// Inlined into each handler, where kind, width and the count form are constants.
+__attribute__((always_inline)) inline void Shift(EmulatorState& s, unsigned kind, uint8_t* dst, bool w, unsigned count, bool byOne) {
   const unsigned bits = w ? 16 : 8;
   const uint32_t mask = w ? 0xFFFF : 0xFF;
   const uint32_t msb = w ? 0x8000 : 0x80;

@@ -29,7 +29,8 @@ Backend& ActiveBackend() {
 #ifdef ULBREK_HAVE_FLTK
     const char* d = std::getenv("DISPLAY");
     // Without a display there is nothing to show on: the model runs alone.
-    if (Mode() == "fltk" && d && *d) return MakeFltkBackend();
+    if (Mode() == "fltk" && d && *d)
+      if (Backend* screen = MakeFltkBackend()) return screen;
 #endif
     return MakeHeadlessBackend();
   }();

@@ -5,6 +5,24 @@
 # Screenshots go to $SHOTS (default: shots/ in the test's folder). Every wait is a bounded poll
 # on a condition, never a guess at how fast the machine is.
 
+# For a screen test script of its own: runs the script again on a virtual X server of its own,
+# there gives it a work folder ($work) with a fresh system root, and at its end stops the
+# program it started last ($pid) and removes the folder.
+own_screen() {
+  if [ -z "${SCREEN_INNER:-}" ]; then
+    exec sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 1280x1024x24" env SCREEN_INNER=1 sh "$0" "$@"
+  fi
+  work=$(mktemp -d)
+  pid=
+  trap 'kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
+  export ULBREK_ROOT="$work/root"
+  # The font cache the X libraries keep for the whole process is not ours to free.
+  printf 'leak:libfontconfig.so\n' >"$work/lsan.supp"
+  export LSAN_OPTIONS="suppressions=$work/lsan.supp"
+}
+# True once the process has ended.
+ended() { ! kill -0 "$1" 2>/dev/null; }
+
 shots=${SHOTS:-$PWD/shots}
 mkdir -p "$shots"
 ctl() { ULBREK_UI=headless "$ULBREK_TOOLS/ui-ctl" "$@"; }

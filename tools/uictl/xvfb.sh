@@ -12,8 +12,10 @@ fi
 dir=$(mktemp -d)
 server=
 trap '[ -z "$server" ] || kill "$server" 2>/dev/null || true; rm -rf "$dir"' EXIT
+# -noreset: a program that starts just as the last one ended finds the server there, not in the
+# middle of its reset.
 # shellcheck disable=SC2086
-Xvfb -displayfd 3 -nolisten tcp $args 3>"$dir/display" 2>"$dir/log" & server=$!
+Xvfb -displayfd 3 -nolisten tcp -noreset $args 3>"$dir/display" 2>"$dir/log" & server=$!
 i=0
 until grep -q '^[0-9][0-9]*$' "$dir/display" 2>/dev/null; do
   if ! kill -0 "$server" 2>/dev/null || [ $i -ge 600 ]; then

@@ -27,8 +27,9 @@ wait $scan || true
 cd "$ULBREK_ROOT/c"
 sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 1024x768x24" sh -eu -c '
   . "$ULBREK_SOURCE/tools/uictl/screen_helpers.sh"
-  # The arguments of the newest running program of that name, one a line.
-  arguments() { tr "\0" "\n" < /proc/$(pgrep -n -x "$1")/cmdline | tail -n +2; }
+  # The arguments of the newest program of that name that QTX95 started, one a line (other
+  # programs of that name on the machine are not ours).
+  arguments() { tr "\0" "\n" < /proc/$(pgrep -n -P "$scanner" -x "$1")/cmdline | tail -n +2; }
 
   ULBREK_UI=fltk "$ULBREK_BIN/QTX95" & scanner=$!
   frame=$(model QtxntClass "Ulbrek QTX for Windows 95")
@@ -65,7 +66,7 @@ sh "$ULBREK_SOURCE/tools/uictl/xvfb.sh" -s "-screen 0 1024x768x24" sh -eu -c '
     sleep 0.05
   done
   window "Ulbrek QTX Help (QTX95.HLP)" >/dev/null
-  one_help() { [ "$(pgrep -c -x HELPVIEW)" -eq 1 ]; }
+  one_help() { [ "$(pgrep -c -P "$scanner" -x HELPVIEW)" -eq 1 ]; }
   poll one_help || fail "the first help window stays"
   screen_shot viewer_help_options
   ctl click "$(item "$sheet" 2)"

@@ -16,6 +16,7 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -515,6 +516,18 @@ class Fltk : public Backend {
 
 }  // namespace
 
-Backend* MakeFltkBackend() { return new Fltk; }
+Backend* MakeFltkBackend() {
+  // The screen library ends the program when its display cannot be opened, from inside the
+  // backend's own start-up; a display that cannot be reached is therefore tried here first, and
+  // the program then runs on the model alone, as it does without a display.
+  ::Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    const char* name = std::getenv("DISPLAY");
+    std::fprintf(stderr, "Cannot open display %s: the windows are not shown\n", name ? name : "");
+    return nullptr;
+  }
+  XCloseDisplay(display);
+  return new Fltk;
+}
 
 }  // namespace plat::ui::detail
