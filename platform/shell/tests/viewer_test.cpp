@@ -175,7 +175,8 @@ TEST_F(ViewerTest, HelpViewerOpensTheTopicAskedForAndFollowsItsLinks) {
   EXPECT_TRUE(at::WaitUntil([&] { return Selected(list) == "Scheduling Concepts:"; })) << Selected(list);
   ASSERT_TRUE(at::Click(help.Item(kHelpShow)));
   ASSERT_TRUE(at::WaitUntil([&] { return ShowsPage(list, "Scheduled scans"); }));
-  EXPECT_FALSE(ui::IsWindowVisible(help.Item(kHelpFind)));
+  // The viewer fills the lines before it hides the field: seen from here, one may come first.
+  EXPECT_TRUE(at::WaitUntil([&] { return !ui::IsWindowVisible(help.Item(kHelpFind)); }));
 }
 
 // Where no one sees its window (headless), a viewer ends with the program that started it, so
