@@ -218,6 +218,8 @@ ui::Lresult CMonitorDlg::OnProtectionOffMsg(ui::Wparam, ui::Lparam) { return OnP
 ui::Lresult CMonitorDlg::OnProtectionRestoreMsg(ui::Wparam, ui::Lparam) { return OnProtectionRestore(); }
 
 void CMonitorDlg::OnConfigure() {
+  // The settings asked for before the start-up hide ran stay: that hide is no longer due.
+  KillTimer(IDT_HIDE);
   ShowWindow(ui::SW_SHOWNORMAL);
   SetForegroundWindow();
 }

@@ -107,6 +107,20 @@ TEST_F(AppTest, StartsTheMonitorShowsTheTrayIconAndEndsOnUnload) {
   EXPECT_NE(ini.find("SID = 33 C0 8E D0 BC 00 7C"), std::string::npos) << ini;
 }
 
+// Settings asked for from the tray before the start-up hide stay on the screen.
+TEST_F(AppTest, SettingsAskedForInTheFirstSecondStayShown) {
+  Start();
+  ui::Hwnd dlg = MainDialog();
+  ASSERT_NE(dlg, 0u);
+  Idle();
+  ASSERT_TRUE(ui::TrayClick(dlg, 1, ui::WM_LBUTTONDBLCLK));
+  ASSERT_TRUE(au::WaitUntil([&] { return ui::IsWindowVisible(dlg) && !ui::IsIconic(dlg); }));
+  Clock::Advance(1000);
+  Idle();
+  EXPECT_TRUE(ui::IsWindowVisible(dlg));
+  Unload();
+}
+
 TEST_F(AppTest, TheSplashShowsForThreeSecondsUnlessNoLogoIsGiven) {
   Start("");
   ASSERT_NE(MainDialog(), 0u);
