@@ -125,9 +125,9 @@ class ModelWindow : public Fl_Double_Window {
 
 class Fltk : public Backend {
  public:
-  Fltk() {
+  explicit Fltk(::Display* display) {
     // The screen's size is known before the first window is placed.
-    fl_open_display();
+    fl_open_display(display);
     SetScreenRect(Rect{0, 0, Fl::w(), Fl::h()});
     std::thread t([this] { Loop(); });
     thread_ = t.get_id();
@@ -518,16 +518,17 @@ class Fltk : public Backend {
 
 Backend* MakeFltkBackend() {
   // The screen library ends the program when its display cannot be opened, from inside the
-  // backend's own start-up; a display that cannot be reached is therefore tried here first, and
-  // the program then runs on the model alone, as it does without a display.
+  // backend's own start-up; the display is therefore opened here and handed to it, and one that
+  // cannot be reached leaves the program on the model alone, as it runs without a display.
+  // (Closing a trial connection would let a server that resets with its last client refuse the
+  // next one.)
   ::Display* display = XOpenDisplay(nullptr);
   if (!display) {
     const char* name = std::getenv("DISPLAY");
     std::fprintf(stderr, "Cannot open display %s: the windows are not shown\n", name ? name : "");
     return nullptr;
   }
-  XCloseDisplay(display);
-  return new Fltk;
+  return new Fltk(display);
 }
 
 }  // namespace plat::ui::detail
